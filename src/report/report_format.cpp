@@ -1,0 +1,126 @@
+#include "report/report_format.h"
+
+namespace report {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHigh(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendCodePoint(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void AppendHex4(std::string& out, unsigned value) {
+    static const char digits[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+}
+
+// Walks the text by code points; a lone surrogate is passed to onLone.
+template <typename OnCodePoint, typename OnLone>
+void ForEachCodePoint(std::wstring_view text, OnCodePoint onCodePoint, OnLone onLone) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (IsHigh(c) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            onCodePoint(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                        (static_cast<char32_t>(text[i + 1]) - 0xDC00));
+            ++i;
+        } else if (IsHigh(c) || IsLow(c)) {
+            onLone(c);
+        } else {
+            onCodePoint(static_cast<char32_t>(c));
+        }
+    }
+}
+
+void AppendTabField(std::string& out, std::wstring_view text) {
+    ForEachCodePoint(
+        text,
+        [&](char32_t cp) {
+            switch (cp) {
+                case U'\t': out += "\\t"; break;
+                case U'\r': out += "\\r"; break;
+                case U'\n': out += "\\n"; break;
+                case U'\\': out += "\\\\"; break;
+                default: AppendCodePoint(out, cp);
+            }
+        },
+        [&](wchar_t) { AppendCodePoint(out, kReplacement); });
+}
+
+void AppendJsonString(std::string& out, std::wstring_view text) {
+    out += '"';
+    ForEachCodePoint(
+        text,
+        [&](char32_t cp) {
+            switch (cp) {
+                case U'"': out += "\\\""; break;
+                case U'\\': out += "\\\\"; break;
+                case U'\b': out += "\\b"; break;
+                case U'\f': out += "\\f"; break;
+                case U'\n': out += "\\n"; break;
+                case U'\r': out += "\\r"; break;
+                case U'\t': out += "\\t"; break;
+                default:
+                    if (cp < 0x20) AppendHex4(out, cp);
+                    else AppendCodePoint(out, cp);
+            }
+        },
+        // JSON can carry a lone surrogate as an escape, so the text stays exact.
+        [&](wchar_t c) { AppendHex4(out, c); });
+    out += '"';
+}
+
+}  // namespace
+
+std::string ToUtf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    ForEachCodePoint(
+        text, [&](char32_t cp) { AppendCodePoint(out, cp); },
+        [&](wchar_t) { AppendCodePoint(out, kReplacement); });
+    return out;
+}
+
+std::string FormatFinding(const scan::TFinding& finding, TReportFormat format) {
+    std::string line;
+    if (format == TReportFormat::rfTabs) {
+        AppendTabField(line, finding.Key);
+        line += '\t';
+        AppendTabField(line, finding.Modified);
+        line += '\t';
+        AppendTabField(line, finding.Name);
+        line += '\t';
+        AppendTabField(line, finding.Data);
+    } else {
+        line += "{\"key\":";
+        AppendJsonString(line, finding.Key);
+        line += ",\"modified\":";
+        AppendJsonString(line, finding.Modified);
+        line += ",\"name\":";
+        AppendJsonString(line, finding.Name);
+        line += ",\"data\":";
+        AppendJsonString(line, finding.Data);
+        line += '}';
+    }
+    line += '\n';
+    return line;
+}
+
+}  // namespace report

@@ -1,0 +1,170 @@
+#include "scan/registry_cursor.h"
+
+#include <algorithm>
+
+#include "win32/app_error.h"
+
+namespace scan {
+namespace {
+
+constexpr DWORD kMaxKeyNameChars = 256;      // 255 and the NUL
+constexpr DWORD kMaxValueNameChars = 16384;  // 16,383 and the NUL
+constexpr size_t kDataBufferBytes = 4096;
+constexpr size_t kDataBufferKeepBytes = 1 << 20;  // shrink back after a huge value
+constexpr int kReadAttempts = 8;  // a value that keeps growing while we read it
+
+}  // namespace
+
+TRegDataType DataTypeOf(DWORD type) {
+    switch (type) {
+        case REG_SZ: return TRegDataType::rdString;
+        case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
+        case REG_DWORD: return TRegDataType::rdInteger;
+        case REG_BINARY: return TRegDataType::rdBinary;
+        default: return TRegDataType::rdUnknown;
+    }
+}
+
+void TRegistryCursor::SetRootKey(HKEY root) {
+    if (root == root_) return;
+    CloseKey();
+    root_ = root;
+}
+
+void TRegistryCursor::CloseKey() noexcept {
+    current_.reset();
+    path_.clear();
+}
+
+bool TRegistryCursor::OpenKey(std::wstring_view path) {
+    const bool absolute = !path.empty() && path.front() == L'\\';
+    const std::wstring_view rest = absolute ? path.substr(1) : path;
+    if (!absolute && current_) {
+        std::wstring newPath;
+        newPath.reserve(path_.size() + 1 + rest.size());
+        newPath.append(path_).append(1, L'\\').append(rest);
+        return OpenFrom(current_.get(), rest, std::move(newPath));
+    }
+    return OpenFrom(root_, rest, std::wstring(rest));
+}
+
+bool TRegistryCursor::ReopenKey(const std::wstring& keptPath) {
+    const std::wstring_view rest =
+        !keptPath.empty() && keptPath.front() == L'\\' ? std::wstring_view(keptPath).substr(1)
+                                                       : std::wstring_view(keptPath);
+    return OpenFrom(root_, rest, keptPath);
+}
+
+bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath) {
+    // The API wants a terminated string; subkey may be a view into a longer one.
+    nameBuffer_.assign(subkey);
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(base, nameBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return false;
+    current_.reset(key);
+    path_ = std::move(newPath);
+    return true;
+}
+
+void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
+    names.clear();
+    if (!current_) return;
+    nameBuffer_.resize(kMaxKeyNameChars);
+    for (DWORD index = 0;;) {
+        DWORD length = static_cast<DWORD>(nameBuffer_.size());
+        const LSTATUS rc = ::RegEnumKeyExW(current_.get(), index, nameBuffer_.data(), &length,
+                                           nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_MORE_DATA && nameBuffer_.size() < kMaxValueNameChars * 2) {
+            nameBuffer_.resize(nameBuffer_.size() * 2);
+            continue;  // same index, larger buffer
+        }
+        if (rc != ERROR_SUCCESS) break;  // the end, or the key went away
+        names.emplace_back(nameBuffer_.data(), length);
+        ++index;
+    }
+}
+
+void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
+    values.clear();
+    if (!current_) return;
+    nameBuffer_.resize(kMaxValueNameChars);
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(nameBuffer_.size());
+        DWORD type = REG_NONE;
+        const LSTATUS rc = ::RegEnumValueW(current_.get(), index, nameBuffer_.data(), &length,
+                                           nullptr, &type, nullptr, nullptr);
+        if (rc == ERROR_MORE_DATA) continue;  // cannot happen for a legal name; pass it over
+        if (rc != ERROR_SUCCESS) break;
+        values.push_back({std::wstring(nameBuffer_.data(), length), DataTypeOf(type)});
+    }
+}
+
+std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
+    if (!current_) return {};
+    if (dataBuffer_.size() > kDataBufferKeepBytes || dataBuffer_.empty())
+        dataBuffer_.assign(kDataBufferBytes, 0);
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        DWORD type = REG_NONE;
+        DWORD size = static_cast<DWORD>(dataBuffer_.size());
+        const LSTATUS rc =
+            ::RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type, dataBuffer_.data(), &size);
+        if (rc == ERROR_MORE_DATA) {
+            dataBuffer_.resize(size + sizeof(wchar_t));
+            continue;
+        }
+        if (rc != ERROR_SUCCESS || size == 0) return {};  // gone, unreadable or empty
+        if (type != REG_SZ && type != REG_EXPAND_SZ)
+            throw win32::EAppError(L"Invalid data type for '" + name + L"'");
+        // An odd last byte is half a character: it is not part of the text.
+        const auto* text = reinterpret_cast<const wchar_t*>(dataBuffer_.data());
+        const size_t count = size / sizeof(wchar_t);
+        return std::wstring_view(text, std::find(text, text + count, L'\0') - text);
+    }
+    throw win32::EAppError(L"Failed to get data for '" + name + L"'");
+}
+
+bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const {
+    if (!current_) return false;
+    std::vector<BYTE> data(kDataBufferBytes);
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        DWORD type = REG_NONE;
+        DWORD size = static_cast<DWORD>(data.size());
+        const LSTATUS rc = ::RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type,
+                                              data.data(), &size);
+        if (rc == ERROR_MORE_DATA) {
+            data.resize(size);
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return false;
+        data.resize(size);
+        value.Type = type;
+        value.Data = std::move(data);
+        return true;
+    }
+    return false;
+}
+
+TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
+    TRegKeyInfo info;
+    if (!current_ ||
+        ::RegQueryInfoKeyW(current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
+                           &info.MaxSubKeyLen, nullptr, &info.NumValues, &info.MaxValueLen,
+                           &info.MaxDataLen, nullptr, &info.FileTime) != ERROR_SUCCESS)
+        return {};
+    return info;
+}
+
+bool TRegistryCursor::HasSubKeys() const {
+    DWORD subKeys = 0;
+    return current_ &&
+           ::RegQueryInfoKeyW(current_.get(), nullptr, nullptr, nullptr, &subKeys, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr) == ERROR_SUCCESS &&
+           subKeys > 0;
+}
+
+bool TRegistryCursor::DeleteValue(const std::wstring& name) {
+    return current_ && ::RegDeleteValueW(current_.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace scan

@@ -1,0 +1,119 @@
+#include "scan/registry_scan.h"
+
+#include "scan/key_path.h"
+#include "scan/roots.h"
+#include "win32/app_error.h"
+
+namespace scan {
+namespace {
+
+// Marks a scan as on the stack for as long as it runs, errors included.
+class TScanningFlag {
+public:
+    explicit TScanningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TScanningFlag() { flag_ = false; }
+    TScanningFlag(const TScanningFlag&) = delete;
+    TScanningFlag& operator=(const TScanningFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+bool IsStringType(TRegDataType type) {
+    return type == TRegDataType::rdString || type == TRegDataType::rdExpandString;
+}
+
+}  // namespace
+
+void TRegistryScan::Start() {
+    if (scanning_) return;
+    window_.ClearDetails();
+    window_.ClearFindings();
+    RunScan();
+}
+
+void TRegistryScan::Stop() {
+    FStopScan = true;
+    window_.EnableButton(TCommandButton::cbStart, true);
+    window_.EnableButton(TCommandButton::cbStop, false);
+}
+
+void TRegistryScan::RunScan() {
+    if (scanning_) return;
+    TScanningFlag scanning(scanning_);
+    window_.EnableButton(TCommandButton::cbStop, true);
+    window_.EnableButton(TCommandButton::cbStart, false);
+    window_.EnableButton(TCommandButton::cbRemove, false);
+    FFoundCount = 0;
+    ScanRegistry();
+    window_.EnableButton(TCommandButton::cbStart, true);
+    window_.EnableButton(TCommandButton::cbStop, false);
+}
+
+void TRegistryScan::ScanRegistry() {
+    FStopScan = false;
+    separators_ = UserDateSeparators();
+    for (const TRootEntry& root : Roots()) {
+        if (FStopScan) break;
+        FRootName = root.Name;
+        FRegistry.SetRootKey(root.Handle);
+        FRegistry.OpenKey(root.StartPath);
+        ScanSubKeys();
+    }
+    window_.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
+    if (FFoundCount == 0) {
+        window_.ShowMessage(TMessageKind::mkInformation, L"No invalid references detected.");
+        window_.EnableButton(TCommandButton::cbRemove, false);
+    } else {
+        window_.EnableButton(TCommandButton::cbRemove, true);
+    }
+}
+
+void TRegistryScan::ScanSubKeys() {
+    const std::wstring kept = FRegistry.CurrentPath();
+    std::vector<std::wstring> names;
+    FRegistry.GetKeyNames(names);
+    for (const std::wstring& name : names) {
+        if (FRegistry.OpenKey(name)) {
+            ScanValues(name);
+            if (FStopScan) return;
+            // A key without subkeys lists no names below, so walking it
+            // directly answers the same as asking first whether it has any.
+            ScanSubKeys();
+        }
+        if (FStopScan) return;
+        if (!FRegistry.ReopenKey(kept))
+            throw win32::EAppError(L"Can not open key " + AddLeadingBackslash(kept));
+    }
+}
+
+void TRegistryScan::ScanValues(const std::wstring& keyName) {
+    std::vector<TValueEntry> values;
+    FRegistry.GetValueNames(values);
+    std::wstring status;  // the same for every value of this key
+    for (const TValueEntry& value : values) {
+        if (!IsStringType(value.DataType)) continue;
+        if (status.empty()) status = L"Analyzing: " + keyName;
+        window_.SetStatusText(status);
+        window_.ProcessMessages();
+        if (FStopScan) return;
+        const std::wstring_view data = FRegistry.ReadString(value.Name);
+        if (CheckReference(value.Name, services_) && CheckReference(data, services_)) continue;
+        AddFinding(value.Name, data);
+    }
+}
+
+void TRegistryScan::AddFinding(const std::wstring& name, std::wstring_view data) {
+    TFinding finding;
+    finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
+    finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
+    finding.Modified = FormatLastModified(FRegistry.GetKeyInfo().FileTime, separators_);
+    finding.Name = name;
+    finding.Data = data;
+    window_.AddFinding(std::move(finding));
+    window_.ScrollFindings(0, 10);
+    ++FFoundCount;
+}
+
+}  // namespace scan
+

@@ -1,0 +1,59 @@
+// The registry scan: walks HKEY_CURRENT_USER, HKEY_USERS and
+// HKEY_LOCAL_MACHINE\Software depth first, checks the name and the data of
+// every string value, and adds a finding to the window for each one that
+// fails the reference check.
+//
+// Error model: a key that cannot be opened is passed over with its subtree.
+// A parent that cannot be reopened ("Can not open key ...") and the cursor's
+// read errors throw win32::EAppError out of Start; the window's buttons are
+// then left as they were at that moment, as is the list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scan/last_modified.h"
+#include "scan/reference_check.h"
+#include "scan/registry_cursor.h"
+#include "scan/scan_window.h"
+
+namespace scan {
+
+class TRegistryScan {
+public:
+    TRegistryScan(TRegistryCursor& registry, IScanWindow& window, IReferenceServices& services)
+        : FRegistry(registry), window_(window), services_(services) {}
+
+    // The Start command: clears the details and the list, then scans.
+    void Start();
+    // The Stop command: the running scan ends at its next look at the flag.
+    void Stop();
+
+    // The scan with its button states, as Start and Remove both run it:
+    // Stop enabled while it runs, Start enabled once it returns.
+    void RunScan();
+
+    // True while a scan is on the stack. Start and Remove do nothing then:
+    // they would run inside the scan's own event pump.
+    bool IsScanning() const noexcept { return scanning_; }
+    bool StopRequested() const noexcept { return FStopScan; }
+    int FoundCount() const noexcept { return FFoundCount; }
+
+    void ScanRegistry();
+    void ScanSubKeys();
+    void ScanValues(const std::wstring& keyName);
+
+private:
+    void AddFinding(const std::wstring& name, std::wstring_view data);
+
+    TRegistryCursor& FRegistry;
+    IScanWindow& window_;
+    IReferenceServices& services_;
+    int FFoundCount = 0;
+    std::wstring FRootName;
+    bool FStopScan = false;
+    bool scanning_ = false;
+    TDateSeparators separators_;
+};
+
+}  // namespace scan

@@ -1,0 +1,173 @@
+#include "support/scratch.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+namespace {
+
+const wchar_t kKeyBase[] = L"Software\\OrvaneTest";
+const wchar_t kFolderBase[] = L"C:\\OrvaneTest";
+
+HKEY CreateOrFail(const std::wstring& path) {
+    HKEY key = nullptr;
+    const LSTATUS rc = ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
+                                         KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    EXPECT_EQ(rc, ERROR_SUCCESS) << "creating " << Narrow(path);
+    return key;
+}
+
+}  // namespace
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string out(size, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                          nullptr, nullptr);
+    return out;
+}
+
+TScratchKey::TScratchKey(const std::wstring& name) : path_(std::wstring(kKeyBase) + L"\\" + name) {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    ::RegCloseKey(CreateOrFail(path_));
+}
+
+TScratchKey::~TScratchKey() {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, kKeyBase);  // only when no other test still uses it
+}
+
+std::wstring TScratchKey::PathOf(const std::wstring& sub) const {
+    return sub.empty() ? path_ : path_ + L"\\" + sub;
+}
+
+void TScratchKey::CreateKey(const std::wstring& sub) const { ::RegCloseKey(CreateOrFail(PathOf(sub))); }
+
+void TScratchKey::SetString(const std::wstring& sub, const std::wstring& name,
+                            const std::wstring& data, DWORD type) const {
+    SetRaw(sub, name, type, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+}
+
+void TScratchKey::SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type,
+                         const void* data, DWORD bytes) const {
+    HKEY key = CreateOrFail(PathOf(sub));
+    EXPECT_EQ(::RegSetValueExW(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
+              ERROR_SUCCESS)
+        << "setting " << Narrow(name);
+    ::RegCloseKey(key);
+}
+
+void TScratchKey::DeleteValue(const std::wstring& sub, const std::wstring& name) const {
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, PathOf(sub).c_str(), name.c_str());
+}
+
+void TScratchKey::DeleteKey(const std::wstring& sub) const {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, PathOf(sub).c_str());
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, PathOf(sub).c_str());
+}
+
+bool TScratchKey::ValueExists(const std::wstring& sub, const std::wstring& name) const {
+    return ::RegGetValueW(HKEY_CURRENT_USER, PathOf(sub).c_str(), name.c_str(), RRF_RT_ANY,
+                          nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+void RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring full = path + L"\\" + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+            else ::DeleteFileW(full.c_str());
+        } while (::FindNextFileW(find, &data));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(path.c_str());
+}
+
+TScratchFolder::TScratchFolder(const std::wstring& name)
+    : path_(std::wstring(kFolderBase) + L"\\" + name) {
+    // The reference check moves the current directory; never stand inside.
+    ::SetCurrentDirectoryW(L"C:\\");
+    RemoveTree(path_);
+    ::CreateDirectoryW(kFolderBase, nullptr);
+    EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << Narrow(path_);
+}
+
+TScratchFolder::~TScratchFolder() {
+    ::SetCurrentDirectoryW(L"C:\\");
+    RemoveTree(path_);
+    ::RemoveDirectoryW(kFolderBase);
+}
+
+void TScratchFolder::CreateFolder(const std::wstring& sub) const {
+    EXPECT_TRUE(::CreateDirectoryW(PathOf(sub).c_str(), nullptr)) << Narrow(PathOf(sub));
+}
+
+void TScratchFolder::CreateFile(const std::wstring& sub) const {
+    HANDLE file = ::CreateFileW(PathOf(sub).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << Narrow(PathOf(sub));
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+}
+
+void TRecordingWindow::ClearFindings() {
+    Findings.clear();
+    Selected.clear();
+}
+
+void TRecordingWindow::AddFinding(scan::TFinding finding) {
+    Findings.push_back(std::move(finding));
+    Selected.push_back(false);
+}
+
+void TRecordingWindow::ScrollFindings(int dx, int dy) {
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 10);
+    ++Scrolls;
+}
+
+bool TRecordingWindow::IsFindingSelected(size_t index) const {
+    return index < Selected.size() && Selected[index];
+}
+
+size_t TRecordingWindow::SelectedFindingCount() const {
+    size_t count = 0;
+    for (bool selected : Selected) count += selected ? 1 : 0;
+    return count;
+}
+
+void TRecordingWindow::SetStatusText(const std::wstring& text) {
+    Status = text;
+    if (RecordStatus) StatusHistory.push_back(text);
+}
+
+void TRecordingWindow::EnableButton(scan::TCommandButton button, bool enabled) {
+    switch (button) {
+        case scan::TCommandButton::cbStart: StartEnabled = enabled; break;
+        case scan::TCommandButton::cbStop: StopEnabled = enabled; break;
+        case scan::TCommandButton::cbRemove: RemoveEnabled = enabled; break;
+    }
+}
+
+bool TRecordingWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
+    Messages.push_back({kind, text});
+    return kind == scan::TMessageKind::mkWarning ? Answer : true;
+}
+
+void TRecordingWindow::ProcessMessages() {
+    ++Pumps;
+    if (OnPump) OnPump();
+}
+
+std::vector<scan::TFinding> TRecordingWindow::FindingsUnder(const std::wstring& part) const {
+    std::vector<scan::TFinding> result;
+    for (const auto& finding : Findings)
+        if (finding.Key.find(part) != std::wstring::npos) result.push_back(finding);
+    return result;
+}
+
+}  // namespace testing_support

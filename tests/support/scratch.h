@@ -1,0 +1,104 @@
+// Scratch material for tests on the real registry and file system: keys under
+// HKEY_CURRENT_USER\Software\OrvaneTest and folders under C:\OrvaneTest, each
+// removed before it is made and again when the test is done.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scan/scan_window.h"
+
+namespace testing_support {
+
+// HKEY_CURRENT_USER\Software\OrvaneTest\<name>.
+class TScratchKey {
+public:
+    explicit TScratchKey(const std::wstring& name);
+    ~TScratchKey();
+    TScratchKey(const TScratchKey&) = delete;
+    TScratchKey& operator=(const TScratchKey&) = delete;
+
+    // The key's path below HKEY_CURRENT_USER, without a leading backslash.
+    const std::wstring& Path() const { return path_; }
+    // Path() + "\" + sub (or Path() when sub is empty).
+    std::wstring PathOf(const std::wstring& sub) const;
+
+    void CreateKey(const std::wstring& sub) const;
+    void SetString(const std::wstring& sub, const std::wstring& name, const std::wstring& data,
+                   DWORD type = REG_SZ) const;
+    void SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type,
+                const void* data, DWORD bytes) const;
+    void DeleteValue(const std::wstring& sub, const std::wstring& name) const;
+    void DeleteKey(const std::wstring& sub) const;  // with everything below it
+    bool ValueExists(const std::wstring& sub, const std::wstring& name) const;
+
+private:
+    std::wstring path_;
+};
+
+// C:\OrvaneTest\<name>.
+class TScratchFolder {
+public:
+    explicit TScratchFolder(const std::wstring& name);
+    ~TScratchFolder();
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+    // The folder's full path, without a trailing backslash.
+    const std::wstring& Path() const { return path_; }
+    std::wstring PathOf(const std::wstring& sub) const { return path_ + L"\\" + sub; }
+    void CreateFolder(const std::wstring& sub) const;
+    void CreateFile(const std::wstring& sub) const;
+
+private:
+    std::wstring path_;
+};
+
+// Removes a folder and everything in it; missing folders are fine.
+void RemoveTree(const std::wstring& path);
+
+// A window for the scan and Remove that records what they do to it.
+class TRecordingWindow : public scan::IScanWindow {
+public:
+    struct TMessage {
+        scan::TMessageKind Kind;
+        std::wstring Text;
+    };
+
+    std::vector<scan::TFinding> Findings;
+    std::vector<bool> Selected;
+    std::wstring Status;
+    std::vector<std::wstring> StatusHistory;  // only when RecordStatus is set
+    bool RecordStatus = false;
+    bool StartEnabled = true, StopEnabled = false, RemoveEnabled = false;
+    int DetailClears = 0;
+    int Scrolls = 0;
+    int Pumps = 0;
+    std::vector<TMessage> Messages;
+    bool Answer = true;                // what a warning box is answered
+    std::function<void()> OnPump;      // runs inside ProcessMessages
+
+    void ClearFindings() override;
+    void AddFinding(scan::TFinding finding) override;
+    void ScrollFindings(int dx, int dy) override;
+    size_t FindingCount() const override { return Findings.size(); }
+    const scan::TFinding& FindingAt(size_t index) const override { return Findings.at(index); }
+    bool IsFindingSelected(size_t index) const override;
+    size_t SelectedFindingCount() const override;
+    void SetStatusText(const std::wstring& text) override;
+    void EnableButton(scan::TCommandButton button, bool enabled) override;
+    void ClearDetails() override { ++DetailClears; }
+    bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
+    void ProcessMessages() override;
+
+    // The findings whose key text contains `part`.
+    std::vector<scan::TFinding> FindingsUnder(const std::wstring& part) const;
+};
+
+// UTF-8 for test messages.
+std::string Narrow(const std::wstring& text);
+
+}  // namespace testing_support
