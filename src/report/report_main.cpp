@@ -60,7 +60,7 @@ public:
     void EnableButton(scan::TCommandButton, bool) override {}
     void ClearDetails() override {}
     bool ShowMessage(scan::TMessageKind, const std::wstring&) override { return true; }
-    void ProcessMessages() override {}
+    bool ProcessMessages() override { return false; }
 
 private:
     TOutput& out_;

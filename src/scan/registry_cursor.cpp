@@ -11,6 +11,7 @@ constexpr DWORD kMaxKeyNameChars = 256;      // 255 and the NUL
 constexpr DWORD kMaxValueNameChars = 16384;  // 16,383 and the NUL
 constexpr size_t kDataBufferBytes = 4096;
 constexpr size_t kDataBufferKeepBytes = 1 << 20;  // shrink back after a huge value
+constexpr size_t kListDataKeepChars = 1 << 19;  // per listing; the rest is read on demand
 constexpr int kReadAttempts = 8;  // a value that keeps growing while we read it
 
 }  // namespace
@@ -88,14 +89,37 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
     values.clear();
     if (!current_) return;
     nameBuffer_.resize(kMaxValueNameChars);
-    for (DWORD index = 0;; ++index) {
+    if (listBuffer_.size() > kDataBufferKeepBytes || listBuffer_.empty())
+        listBuffer_.assign(kDataBufferBytes, 0);
+    size_t keptChars = 0;
+    int attempts = 0;
+    for (DWORD index = 0;;) {
         DWORD length = static_cast<DWORD>(nameBuffer_.size());
         DWORD type = REG_NONE;
+        DWORD size = static_cast<DWORD>(listBuffer_.size());
         const LSTATUS rc = ::RegEnumValueW(current_.get(), index, nameBuffer_.data(), &length,
-                                           nullptr, &type, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA) continue;  // cannot happen for a legal name; pass it over
-        if (rc != ERROR_SUCCESS) break;
-        values.push_back({std::wstring(nameBuffer_.data(), length), DataTypeOf(type)});
+                                           nullptr, &type, listBuffer_.data(), &size);
+        if (rc == ERROR_MORE_DATA) {
+            if (size > listBuffer_.size() && ++attempts < kReadAttempts) {
+                listBuffer_.resize(size);  // the data did not fit: same index, larger buffer
+                continue;
+            }
+            attempts = 0;  // a name longer than any legal one: pass it over
+            ++index;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) break;  // the end, or the key went away
+        attempts = 0;
+        TValueEntry entry{std::wstring(nameBuffer_.data(), length), DataTypeOf(type)};
+        if ((type == REG_SZ || type == REG_EXPAND_SZ) && keptChars < kListDataKeepChars) {
+            const auto* text = reinterpret_cast<const wchar_t*>(listBuffer_.data());
+            const size_t count = size / sizeof(wchar_t);
+            entry.Data.assign(text, std::find(text, text + count, L'\0') - text);
+            entry.HasData = true;
+            keptChars += entry.Data.size();
+        }
+        values.push_back(std::move(entry));
+        ++index;
     }
 }
 

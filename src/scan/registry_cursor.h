@@ -26,6 +26,10 @@ TRegDataType DataTypeOf(DWORD type);
 struct TValueEntry {
     std::wstring Name;  // empty for the key's default value
     TRegDataType DataType = TRegDataType::rdUnknown;
+    // A string value's data as it was when listed, cut at its first NUL;
+    // HasData is false for other types and for data too large to keep.
+    bool HasData = false;
+    std::wstring Data;
 };
 
 struct TRegKeyInfo {  // all zero when the query fails
@@ -75,7 +79,9 @@ public:
     void GetKeyNames(std::vector<std::wstring>& names);
 
     // Value names of the current key with their types, in enumeration order;
-    // the default value is listed with an empty name.
+    // the default value is listed with an empty name. String data up to a
+    // bounded total is kept with the names, since the registry hands it over
+    // in the same call.
     void GetValueNames(std::vector<TValueEntry>& values);
 
     // The data of a string value, cut at its first NUL. A value that is gone,
@@ -101,6 +107,7 @@ private:
     std::wstring path_;
     std::wstring nameBuffer_;     // reused by the listings
     std::vector<BYTE> dataBuffer_;  // reused by ReadString
+    std::vector<BYTE> listBuffer_;  // reused by GetValueNames
 };
 
 }  // namespace scan

@@ -1,22 +1,25 @@
 #include "scan/registry_scan.h"
 
 #include "scan/key_path.h"
+#include "scan/reference_cache.h"
 #include "scan/roots.h"
 #include "win32/app_error.h"
 
 namespace scan {
 namespace {
 
-// Marks a scan as on the stack for as long as it runs, errors included.
-class TScanningFlag {
+// Sets a value for as long as it lives, then puts back the old one.
+template <typename T>
+class TValueReset {
 public:
-    explicit TScanningFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TScanningFlag() { flag_ = false; }
-    TScanningFlag(const TScanningFlag&) = delete;
-    TScanningFlag& operator=(const TScanningFlag&) = delete;
+    TValueReset(T& target, T value) : target_(target), old_(target) { target_ = value; }
+    ~TValueReset() { target_ = old_; }
+    TValueReset(const TValueReset&) = delete;
+    TValueReset& operator=(const TValueReset&) = delete;
 
 private:
-    bool& flag_;
+    T& target_;
+    T old_;
 };
 
 bool IsStringType(TRegDataType type) {
@@ -40,7 +43,7 @@ void TRegistryScan::Stop() {
 
 void TRegistryScan::RunScan() {
     if (scanning_) return;
-    TScanningFlag scanning(scanning_);
+    const TValueReset<bool> scanning(scanning_, true);  // errors included
     window_.EnableButton(TCommandButton::cbStop, true);
     window_.EnableButton(TCommandButton::cbStart, false);
     window_.EnableButton(TCommandButton::cbRemove, false);
@@ -53,6 +56,8 @@ void TRegistryScan::RunScan() {
 void TRegistryScan::ScanRegistry() {
     FStopScan = false;
     separators_ = UserDateSeparators();
+    TReferenceCache answers(services_);
+    const TValueReset<IReferenceServices*> answering(check_, &answers);
     for (const TRootEntry& root : Roots()) {
         if (FStopScan) break;
         FRootName = root.Name;
@@ -91,14 +96,19 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
     std::vector<TValueEntry> values;
     FRegistry.GetValueNames(values);
     std::wstring status;  // the same for every value of this key
+    // The data listed with the names is current until an event runs; after
+    // that every value is read again.
+    bool listingCurrent = true;
     for (const TValueEntry& value : values) {
         if (!IsStringType(value.DataType)) continue;
         if (status.empty()) status = L"Analyzing: " + keyName;
         window_.SetStatusText(status);
-        window_.ProcessMessages();
+        if (window_.ProcessMessages()) listingCurrent = false;
         if (FStopScan) return;
-        const std::wstring_view data = FRegistry.ReadString(value.Name);
-        if (CheckReference(value.Name, services_) && CheckReference(data, services_)) continue;
+        const std::wstring_view data = listingCurrent && value.HasData
+                                           ? std::wstring_view(value.Data)
+                                           : FRegistry.ReadString(value.Name);
+        if (CheckReference(value.Name, *check_) && CheckReference(data, *check_)) continue;
         AddFinding(value.Name, data);
     }
 }

@@ -49,6 +49,7 @@ private:
     TRegistryCursor& FRegistry;
     IScanWindow& window_;
     IReferenceServices& services_;
+    IReferenceServices* check_ = &services_;  // the system's answers, remembered per scan
     int FFoundCount = 0;
     std::wstring FRootName;
     bool FStopScan = false;

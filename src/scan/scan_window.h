@@ -38,9 +38,10 @@ public:
     // Shows a message box; true when the answer is "Yes" (or "OK").
     virtual bool ShowMessage(TMessageKind kind, const std::wstring& text) = 0;
 
-    // Runs the pending user-interface events, then returns. Called once for
-    // every string value the scan examines.
-    virtual void ProcessMessages() = 0;
+    // Runs the pending user-interface events, then returns; true when any
+    // event ran (a handler may then have changed what the scan had read).
+    // Called once for every string value the scan examines.
+    virtual bool ProcessMessages() = 0;
 };
 
 }  // namespace scan

@@ -158,9 +158,11 @@ bool TRecordingWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& 
     return kind == scan::TMessageKind::mkWarning ? Answer : true;
 }
 
-void TRecordingWindow::ProcessMessages() {
+bool TRecordingWindow::ProcessMessages() {
     ++Pumps;
-    if (OnPump) OnPump();
+    if (!OnPump) return false;
+    OnPump();
+    return true;
 }
 
 std::vector<scan::TFinding> TRecordingWindow::FindingsUnder(const std::wstring& part) const {

@@ -92,7 +92,7 @@ public:
     void EnableButton(scan::TCommandButton button, bool enabled) override;
     void ClearDetails() override { ++DetailClears; }
     bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
-    void ProcessMessages() override;
+    bool ProcessMessages() override;  // true when OnPump is set
 
     // The findings whose key text contains `part`.
     std::vector<scan::TFinding> FindingsUnder(const std::wstring& part) const;

@@ -1,0 +1,36 @@
+// Answers of the reference check's services, remembered for one scan.
+//
+// A registry names the same few drives and folders thousands of times, and
+// asking the system is by far the dearest part of a check. Drive types and
+// folders that were entered are remembered; a missing folder is asked again
+// each time (a cheap answer, and a folder may appear while the scan runs),
+// and file attributes are never remembered.
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_set>
+
+#include "scan/reference_check.h"
+
+namespace scan {
+
+class TReferenceCache final : public IReferenceServices {
+public:
+    explicit TReferenceCache(IReferenceServices& system) : system_(system) {}
+
+    UINT DriveType(const std::wstring& root) override;
+    TPathAnswer EnterFolder(const std::wstring& folder) override;
+    TPathAnswer ReadAttributes(const std::wstring& path) override {
+        return system_.ReadAttributes(path);
+    }
+
+private:
+    static constexpr size_t kMaxFolders = 65536;  // keeps memory bounded
+
+    IReferenceServices& system_;
+    std::map<std::wstring, UINT> drives_;
+    std::unordered_set<std::wstring> entered_;
+};
+
+}  // namespace scan
