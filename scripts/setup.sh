@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs, from Debian 12's archive, everything Orvane needs to build, test
+# and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
+# sources, Wine 8 and Xvfb. Packages already present are left alone.
+set -euo pipefail
+packages=(
+  cmake make xz-utils
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  googletest
+  wine64
+  xvfb xauth
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

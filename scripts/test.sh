@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds both programs and runs every test under Wine,
+# on a virtual display (Xvfb) unless one is given.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+
+cd "$root/build/x86_64"
+status=0
+if [ -n "${DISPLAY:-}" ]; then
+  ctest --output-on-failure "$@" || status=$?
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@" || status=$?
+fi
+# Leave no Wine server behind.
+for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/realprefix; do
+  [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+done
+exit $status
