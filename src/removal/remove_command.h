@@ -1,15 +1,20 @@
 // The Remove command: deletes the values behind the selected findings, after
-// the user confirms, and then scans again.
+// the user confirms, and then scans again. Before it deletes anything it saves
+// the present type and data of those values in a new registry file in the
+// backup folder, which restores them when imported.
 //
-// Error model: a key that cannot be opened throws win32::EAppError ("Error
-// opening registry key <path>") and ends the command; values deleted before
-// it stay deleted. A value that is already gone is passed over silently.
+// Error model: a backup that cannot be written whole throws win32::EAppError
+// ("Could not write the backup file <path> ...; nothing was removed") before
+// anything is deleted. A key that cannot be opened throws win32::EAppError
+// ("Error opening registry key <path>") and ends the command; values deleted
+// before it stay deleted. A value that is already gone is passed over silently.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"
