@@ -58,9 +58,9 @@ bool TRegistryCursor::ReopenKey(const std::wstring& keptPath) {
 
 bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath) {
     // The API wants a terminated string; subkey may be a view into a longer one.
-    nameBuffer_.assign(subkey);
+    subkeyBuffer_.assign(subkey);
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(base, nameBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(base, subkeyBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return false;
     current_.reset(key);
     path_ = std::move(newPath);
@@ -70,17 +70,17 @@ bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring
 void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
     names.clear();
     if (!current_) return;
-    nameBuffer_.resize(kMaxKeyNameChars);
+    if (keyNameBuffer_.size() < kMaxKeyNameChars) keyNameBuffer_.resize(kMaxKeyNameChars);
     for (DWORD index = 0;;) {
-        DWORD length = static_cast<DWORD>(nameBuffer_.size());
-        const LSTATUS rc = ::RegEnumKeyExW(current_.get(), index, nameBuffer_.data(), &length,
+        DWORD length = static_cast<DWORD>(keyNameBuffer_.size());
+        const LSTATUS rc = ::RegEnumKeyExW(current_.get(), index, keyNameBuffer_.data(), &length,
                                            nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA && nameBuffer_.size() < kMaxValueNameChars * 2) {
-            nameBuffer_.resize(nameBuffer_.size() * 2);
+        if (rc == ERROR_MORE_DATA && keyNameBuffer_.size() < kMaxValueNameChars) {
+            keyNameBuffer_.resize(keyNameBuffer_.size() * 2);
             continue;  // same index, larger buffer
         }
         if (rc != ERROR_SUCCESS) break;  // the end, or the key went away
-        names.emplace_back(nameBuffer_.data(), length);
+        names.emplace_back(keyNameBuffer_.data(), length);
         ++index;
     }
 }
@@ -88,16 +88,16 @@ void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
 void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
     values.clear();
     if (!current_) return;
-    nameBuffer_.resize(kMaxValueNameChars);
+    if (valueNameBuffer_.size() < kMaxValueNameChars) valueNameBuffer_.resize(kMaxValueNameChars);
     if (listBuffer_.size() > kDataBufferKeepBytes || listBuffer_.empty())
         listBuffer_.assign(kDataBufferBytes, 0);
     size_t keptChars = 0;
     int attempts = 0;
     for (DWORD index = 0;;) {
-        DWORD length = static_cast<DWORD>(nameBuffer_.size());
+        DWORD length = static_cast<DWORD>(valueNameBuffer_.size());
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(listBuffer_.size());
-        const LSTATUS rc = ::RegEnumValueW(current_.get(), index, nameBuffer_.data(), &length,
+        const LSTATUS rc = ::RegEnumValueW(current_.get(), index, valueNameBuffer_.data(), &length,
                                            nullptr, &type, listBuffer_.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             if (size > listBuffer_.size() && ++attempts < kReadAttempts) {
@@ -110,7 +110,7 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
         }
         if (rc != ERROR_SUCCESS) break;  // the end, or the key went away
         attempts = 0;
-        TValueEntry entry{std::wstring(nameBuffer_.data(), length), DataTypeOf(type)};
+        TValueEntry entry{std::wstring(valueNameBuffer_.data(), length), DataTypeOf(type)};
         if ((type == REG_SZ || type == REG_EXPAND_SZ) && keptChars < kListDataKeepChars) {
             const auto* text = reinterpret_cast<const wchar_t*>(listBuffer_.data());
             const size_t count = size / sizeof(wchar_t);

@@ -105,9 +105,12 @@ private:
     HKEY root_ = HKEY_CURRENT_USER;
     win32::UniqueHkey current_;
     std::wstring path_;
-    std::wstring nameBuffer_;     // reused by the listings
-    std::vector<BYTE> dataBuffer_;  // reused by ReadString
-    std::vector<BYTE> listBuffer_;  // reused by GetValueNames
+    // Buffers reused across calls, so the walk does not allocate per key.
+    std::wstring subkeyBuffer_;   // the terminated subkey path of an open
+    std::wstring keyNameBuffer_;  // GetKeyNames
+    std::wstring valueNameBuffer_;  // GetValueNames
+    std::vector<BYTE> dataBuffer_;  // ReadString
+    std::vector<BYTE> listBuffer_;  // GetValueNames
 };
 
 }  // namespace scan
