@@ -1,1 +1,363 @@
+#include "scan/registry_cursor.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+#include "win32/app_error.h"
+
+using scan::TRegDataType;
+using scan::TRegistryCursor;
+using testing_support::Narrow;
+using testing_support::TScratchKey;
+
+namespace {
+
+// Every key of the tree holds a value "Where" naming the key, so a test can
+// tell which key the cursor stands on without trusting its path.
+class CursorTest : public ::testing::Test {
+protected:
+    TScratchKey scratch_{L"Cursor"};
+    std::wstring base_ = scratch_.Path();  // Software\OrvaneTest\Cursor
+
+    void SetUp() override {
+        for (const wchar_t* sub : {L"", L"A", L"A\\B", L"A\\C"})
+            scratch_.SetString(sub, L"Where", *sub ? sub : L"top");
+    }
+
+    static std::wstring Where(TRegistryCursor& cursor) {
+        return std::wstring(cursor.ReadString(L"Where"));
+    }
+};
+
+TEST_F(CursorTest, OpenKeyPathRules) {
+    struct TCase {
+        const char* What;
+        std::vector<std::wstring> Before;  // opened first, each must succeed
+        std::wstring Open;
+        bool Opens;
+        std::wstring Path;   // the current path afterwards
+        std::wstring Where;  // the key it stands on afterwards ("" for none)
+    };
+    const std::wstring abs = L"\\" + base_;
+    const std::vector<TCase> cases = {
+        {"absolute, no key open", {}, abs + L"\\A", true, base_ + L"\\A", L"A"},
+        {"absolute ignores the open key", {abs + L"\\A"}, abs + L"\\A\\C", true, base_ + L"\\A\\C", L"A\\C"},
+        {"relative, no key open: below the root", {}, base_ + L"\\A", true, base_ + L"\\A", L"A"},
+        {"relative to the open key", {abs}, L"A\\B", true, base_ + L"\\A\\B", L"A\\B"},
+        {"\\ opens the root itself", {abs + L"\\A"}, L"\\", true, L"", L""},
+        {"empty, no key open: the root itself", {}, L"", true, L"", L""},
+        // The old path, "\" and the (empty) path: the key itself, one "\" longer.
+        {"empty, key open: that key again", {abs + L"\\A"}, L"", true, base_ + L"\\A\\", L"A"},
+        {"root, then relative names", {L"\\", L"Software", L"OrvaneTest"}, L"Cursor", true,
+         abs, L"top"},
+        {"\\Software, then relative names", {L"\\Software", L"OrvaneTest"}, L"Cursor\\A", true,
+         base_ + L"\\A", L"A"},
+        {"missing relative name", {abs + L"\\A"}, L"Nowhere", false, base_ + L"\\A", L"A"},
+        {"missing absolute path", {abs + L"\\A\\B"}, abs + L"\\Nowhere", false, base_ + L"\\A\\B",
+         L"A\\B"},
+        {"relative name of a sibling", {abs + L"\\A\\B"}, L"C", false, base_ + L"\\A\\B", L"A\\B"},
+        {"missing, no key open", {}, L"Nowhere\\At\\All", false, L"", L""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRegistryCursor cursor;
+        for (const auto& path : c.Before) ASSERT_TRUE(cursor.OpenKey(path)) << Narrow(path);
+        const HKEY before = cursor.CurrentKey();
+        const std::wstring pathBefore = cursor.CurrentPath();
+        EXPECT_EQ(cursor.OpenKey(c.Open), c.Opens);
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(c.Path));
+        EXPECT_TRUE(cursor.HasCurrentKey() || c.Before.empty());
+        EXPECT_EQ(Narrow(Where(cursor)), Narrow(c.Where));
+        if (!c.Opens) {
+            EXPECT_EQ(cursor.CurrentKey(), before);  // the same handle, still open
+            EXPECT_EQ(cursor.CurrentPath(), pathBefore);
+        }
+    }
+}
+
+TEST_F(CursorTest, ReopenKeyKeepsThePathAsKept) {
+    TRegistryCursor cursor;
+    ASSERT_TRUE(cursor.OpenKey(L"\\"));
+    for (const wchar_t* name : {L"Software", L"OrvaneTest", L"Cursor", L"A", L"B"})
+        ASSERT_TRUE(cursor.OpenKey(name));
+    ASSERT_EQ(Narrow(cursor.CurrentPath()), Narrow(L"\\" + base_ + L"\\A\\B"));
+
+    struct TCase {
+        std::wstring Kept;
+        bool Opens;
+        std::wstring Where;
+    };
+    const std::vector<TCase> cases = {
+        {L"\\" + base_ + L"\\A", true, L"A"},  // the form the walk keeps under HKCU
+        {base_ + L"\\A\\C", true, L"A\\C"},    // the form it keeps under HKLM\Software
+        {L"\\" + base_, true, L"top"},
+        {L"", true, L""},                       // the root
+        {L"\\" + base_ + L"\\Gone", false, L""},  // fails, nothing changes
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.Kept));
+        const std::wstring pathBefore = cursor.CurrentPath();
+        const HKEY keyBefore = cursor.CurrentKey();
+        EXPECT_EQ(cursor.ReopenKey(c.Kept), c.Opens);
+        if (c.Opens) {
+            EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(c.Kept));
+            EXPECT_EQ(Narrow(Where(cursor)), Narrow(c.Where));
+        } else {
+            EXPECT_EQ(cursor.CurrentPath(), pathBefore);
+            EXPECT_EQ(cursor.CurrentKey(), keyBefore);
+        }
+    }
+    // A relative open after a reopen builds on the kept form.
+    ASSERT_TRUE(cursor.ReopenKey(L"\\" + base_));
+    ASSERT_TRUE(cursor.OpenKey(L"A"));
+    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(L"\\" + base_ + L"\\A"));
+}
+
+TEST_F(CursorTest, SetRootKeyClosesOnlyOnAChange) {
+    TRegistryCursor cursor;
+    EXPECT_EQ(cursor.RootKey(), HKEY_CURRENT_USER);
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    const HKEY key = cursor.CurrentKey();
+
+    cursor.SetRootKey(HKEY_CURRENT_USER);  // the same root: nothing changes
+    EXPECT_EQ(cursor.CurrentKey(), key);
+    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(base_ + L"\\A"));
+    EXPECT_EQ(Narrow(Where(cursor)), "A");
+
+    cursor.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(cursor.RootKey(), HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(cursor.HasCurrentKey());
+    EXPECT_EQ(cursor.CurrentPath(), L"");
+    // Relative names now start from the new root.
+    EXPECT_FALSE(cursor.OpenKey(base_ + L"\\A"));
+    EXPECT_TRUE(cursor.OpenKey(L"Software"));
+    EXPECT_EQ(cursor.CurrentPath(), L"Software");
+}
+
+TEST_F(CursorTest, KeyNames) {
+    const std::wstring longest(255, L'k');
+    const std::vector<std::wstring> subs = {L"plain", L"with space", L"Пример", L"日本語", longest};
+    for (const auto& sub : subs) scratch_.CreateKey(L"A\\B\\" + sub);
+
+    TRegistryCursor cursor;
+    std::vector<std::wstring> names = {L"left over"};
+    cursor.GetKeyNames(names);  // no key open
+    EXPECT_TRUE(names.empty());
+
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A\\B"));
+    names = {L"left over"};
+    cursor.GetKeyNames(names);
+    std::sort(names.begin(), names.end());
+    std::vector<std::wstring> expected = subs;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    ASSERT_TRUE(cursor.OpenKey(L"plain"));  // a key without subkeys
+    cursor.GetKeyNames(names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(CursorTest, ValueNamesWithTypes) {
+    const std::wstring longName(16383, L'v');
+    const DWORD number = 7;
+    const BYTE bytes[] = {1, 2, 3};
+    const wchar_t multi[] = L"C:\\a\0C:\\b\0";
+    scratch_.SetString(L"A\\B", L"", L"C:\\default");
+    scratch_.SetString(L"A\\B", L"Expand", L"%SystemRoot%", REG_EXPAND_SZ);
+    scratch_.SetRaw(L"A\\B", L"Number", REG_DWORD, &number, sizeof number);
+    scratch_.SetRaw(L"A\\B", L"Bytes", REG_BINARY, bytes, sizeof bytes);
+    scratch_.SetRaw(L"A\\B", L"Multi", REG_MULTI_SZ, multi, sizeof multi);
+    scratch_.SetString(L"A\\B", L"Имя", L"значение");
+    scratch_.SetString(L"A\\B", longName, L"long name");
+    const wchar_t cut[] = L"ab\0cd";
+    scratch_.SetRaw(L"A\\B", L"Cut", REG_SZ, cut, sizeof cut);
+
+    struct TExpected {
+        TRegDataType Type;
+        std::wstring Data;  // for string types
+    };
+    const std::map<std::wstring, TExpected> expected = {
+        {L"", {TRegDataType::rdString, L"C:\\default"}},  // the default value
+        {L"Where", {TRegDataType::rdString, L"A\\B"}},
+        {L"Expand", {TRegDataType::rdExpandString, L"%SystemRoot%"}},
+        {L"Number", {TRegDataType::rdInteger, L""}},
+        {L"Bytes", {TRegDataType::rdBinary, L""}},
+        {L"Multi", {TRegDataType::rdUnknown, L""}},
+        {L"Имя", {TRegDataType::rdString, L"значение"}},
+        {longName, {TRegDataType::rdString, L"long name"}},
+        {L"Cut", {TRegDataType::rdString, L"ab"}},
+    };
+
+    TRegistryCursor cursor;
+    std::vector<scan::TValueEntry> values(1);
+    cursor.GetValueNames(values);  // no key open
+    EXPECT_TRUE(values.empty());
+
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A\\B"));
+    cursor.GetValueNames(values);
+    EXPECT_EQ(values.size(), expected.size());
+    for (const auto& value : values) {
+        SCOPED_TRACE(Narrow(value.Name.substr(0, 20)));
+        const auto found = expected.find(value.Name);
+        ASSERT_NE(found, expected.end());
+        EXPECT_EQ(value.DataType, found->second.Type);
+        const bool isString = value.DataType == TRegDataType::rdString ||
+                              value.DataType == TRegDataType::rdExpandString;
+        if (isString && value.HasData) {
+            EXPECT_EQ(Narrow(value.Data), Narrow(found->second.Data));
+        }
+        if (!isString) {
+            EXPECT_FALSE(value.HasData);
+        }
+    }
+}
+
+TEST_F(CursorTest, ReadString) {
+    struct TCase {
+        const char* What;
+        std::wstring Name;
+        DWORD Type;
+        std::vector<BYTE> Bytes;  // stored as is; none: the value is not made
+        bool Make;
+        std::wstring Text;         // what reads back
+        bool Throws;
+    };
+    auto bytesOf = [](const std::wstring& text, bool terminated) {
+        const auto* p = reinterpret_cast<const BYTE*>(text.c_str());
+        return std::vector<BYTE>(p, p + (text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t));
+    };
+    const std::wstring over4k(3000, L'x');       // 6,002 bytes
+    const std::wstring exactly4k(2048, L'y');    // 4,096 bytes, no NUL
+    std::wstring over1m(600000, L'z');           // 1.2 MB
+    over1m[0] = L'C';
+    over1m.back() = L'!';
+    std::vector<BYTE> odd = bytesOf(L"abc", false);
+    odd.push_back('d');  // half a character
+    const DWORD number = 42;
+    const std::vector<BYTE> dword(reinterpret_cast<const BYTE*>(&number),
+                                  reinterpret_cast<const BYTE*>(&number) + sizeof number);
+    const std::vector<TCase> cases = {
+        {"plain", L"Plain", REG_SZ, bytesOf(L"C:\\x", true), true, L"C:\\x", false},
+        {"over 4 KB", L"Long", REG_SZ, bytesOf(over4k, true), true, over4k, false},
+        {"over 1 MB", L"Huge", REG_SZ, bytesOf(over1m, true), true, over1m, false},
+        {"small after huge", L"Small", REG_SZ, bytesOf(L"s", true), true, L"s", false},
+        {"4 KB exactly, no NUL", L"Exact", REG_SZ, bytesOf(exactly4k, false), true, exactly4k, false},
+        {"no NUL", L"NoNul", REG_SZ, bytesOf(L"abc", false), true, L"abc", false},
+        {"odd byte count", L"Odd", REG_SZ, odd, true, L"abc", false},
+        {"one byte", L"OneByte", REG_SZ, {'a'}, true, L"", false},
+        {"embedded NUL", L"Cut", REG_SZ, bytesOf(std::wstring(L"ab\0cd", 5), true), true, L"ab", false},
+        {"NUL first", L"NulFirst", REG_SZ, bytesOf(std::wstring(L"\0cd", 3), true), true, L"", false},
+        {"expandable, not expanded", L"Expand", REG_EXPAND_SZ, bytesOf(L"%SystemRoot%\\x", true),
+         true, L"%SystemRoot%\\x", false},
+        {"default value", L"", REG_SZ, bytesOf(L"C:\\default", true), true, L"C:\\default", false},
+        {"non-ASCII", L"Имя", REG_SZ, bytesOf(L"C:\\Пример\\файл.txt", true), true,
+         L"C:\\Пример\\файл.txt", false},
+        {"zero bytes", L"Empty", REG_SZ, {}, true, L"", false},
+        {"missing", L"Missing", REG_SZ, {}, false, L"", false},
+        {"zero bytes of another type", L"EmptyBinary", REG_BINARY, {}, true, L"", false},
+        {"integer", L"Number", REG_DWORD, dword, true, L"", true},
+        {"binary", L"Bytes", REG_BINARY, {1, 2, 3}, true, L"", true},
+        {"multi-string", L"Multi", REG_MULTI_SZ, bytesOf(std::wstring(L"a\0b\0", 4), true), true,
+         L"", true},
+    };
+    for (const TCase& c : cases)
+        if (c.Make) scratch_.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(), static_cast<DWORD>(c.Bytes.size()));
+
+    TRegistryCursor cursor;
+    EXPECT_EQ(cursor.ReadString(L"Where"), L"");  // no key open
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Throws) {
+            try {
+                cursor.ReadString(c.Name);
+                ADD_FAILURE() << "no error";
+            } catch (const win32::EAppError& error) {
+                EXPECT_EQ(Narrow(error.Message()), Narrow(L"Invalid data type for '" + c.Name + L"'"));
+            }
+        } else {
+            const std::wstring text(cursor.ReadString(c.Name));
+            EXPECT_EQ(text.size(), c.Text.size());
+            EXPECT_TRUE(text == c.Text);  // not printed: some are a megabyte long
+        }
+    }
+}
+
+TEST_F(CursorTest, KeyInfoAndSubKeys) {
+    FILETIME before{}, after{};
+    ::GetSystemTimeAsFileTime(&before);
+    scratch_.SetString(L"A\\Fresh", L"One", L"1");
+    scratch_.SetString(L"A\\Fresh", L"Two", L"22");
+    ::GetSystemTimeAsFileTime(&after);
+    auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const unsigned long long slack = 20000000;  // 2 s: the registry keeps its own clock
+
+    TRegistryCursor cursor;
+    const scan::TRegKeyInfo none = cursor.GetKeyInfo();  // no key open: all zero
+    EXPECT_EQ(ticks(none.FileTime), 0u);
+    EXPECT_EQ(none.NumSubKeys + none.NumValues + none.MaxSubKeyLen + none.MaxValueLen + none.MaxDataLen, 0u);
+    EXPECT_FALSE(cursor.HasSubKeys());
+
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A\\Fresh"));
+    const scan::TRegKeyInfo info = cursor.GetKeyInfo();
+    EXPECT_GE(ticks(info.FileTime) + slack, ticks(before));
+    EXPECT_LE(ticks(info.FileTime), ticks(after) + slack);
+    EXPECT_EQ(info.NumSubKeys, 0u);
+    EXPECT_EQ(info.NumValues, 2u);
+    EXPECT_FALSE(cursor.HasSubKeys());
+
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    EXPECT_TRUE(cursor.HasSubKeys());
+    EXPECT_EQ(cursor.GetKeyInfo().NumSubKeys, 3u);  // B, C, Fresh
+
+    // The key deleted under the open handle: the query fails, all zero.
+    ASSERT_TRUE(cursor.OpenKey(L"Fresh"));
+    scratch_.DeleteKey(L"A\\Fresh");
+    EXPECT_EQ(ticks(cursor.GetKeyInfo().FileTime), 0u);
+    EXPECT_FALSE(cursor.HasSubKeys());
+}
+
+TEST_F(CursorTest, DeleteValue) {
+    scratch_.SetString(L"A", L"Doomed", L"C:\\gone");
+    scratch_.SetString(L"A", L"", L"C:\\default");
+    TRegistryCursor cursor;
+    EXPECT_FALSE(cursor.DeleteValue(L"Doomed"));  // no key open
+    EXPECT_TRUE(scratch_.ValueExists(L"A", L"Doomed"));
+
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    EXPECT_TRUE(cursor.DeleteValue(L"Doomed"));
+    EXPECT_FALSE(scratch_.ValueExists(L"A", L"Doomed"));
+    EXPECT_FALSE(cursor.DeleteValue(L"Doomed"));  // already gone
+    EXPECT_TRUE(cursor.DeleteValue(L""));         // the default value
+    EXPECT_FALSE(scratch_.ValueExists(L"A", L""));
+    EXPECT_TRUE(scratch_.ValueExists(L"A", L"Where"));  // the others stay
+    EXPECT_TRUE(scratch_.ValueExists(L"A\\B", L"Where"));
+}
+
+TEST_F(CursorTest, DeepTree) {
+    std::wstring sub;
+    for (int level = 0; level < 100; ++level) sub += (sub.empty() ? L"" : L"\\") + std::wstring(L"L") + std::to_wstring(level);
+    scratch_.SetString(sub, L"Bottom", L"yes");
+
+    TRegistryCursor cursor;
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+    std::wstring expected = base_;
+    for (int level = 0; level < 100; ++level) {
+        const std::wstring name = L"L" + std::to_wstring(level);
+        ASSERT_TRUE(cursor.OpenKey(name)) << level;
+        expected += L"\\" + name;
+    }
+    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(expected));
+    EXPECT_EQ(cursor.ReadString(L"Bottom"), L"yes");
+    ASSERT_TRUE(cursor.ReopenKey(L"\\" + base_));
+    EXPECT_EQ(Narrow(Where(cursor)), "top");
+}
+
+}  // namespace
