@@ -1,0 +1,127 @@
+#include "removal_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "win32/unique_handle.h"
+
+namespace removal_testing {
+namespace {
+
+using testing_support::Narrow;
+
+void SnapshotKey(HKEY key, const std::wstring& sub, TSnapshot& out) {
+    DWORD values = 0, maxName = 0, maxData = 0, subKeys = 0, maxSubKey = 0;
+    ASSERT_EQ(::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr,
+                                 &values, &maxName, &maxData, nullptr, nullptr),
+              ERROR_SUCCESS);
+    for (DWORD i = 0; i < values; ++i) {
+        std::wstring name(maxName + 1, L'\0');
+        DWORD nameLength = maxName + 1;
+        TStoredValue value;
+        value.Data.resize(maxData);
+        DWORD size = maxData;
+        ASSERT_EQ(::RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &value.Type,
+                                  value.Data.data(), &size),
+                  ERROR_SUCCESS);
+        name.resize(nameLength);
+        value.Data.resize(size);
+        out[EntryOf(sub, name)] = std::move(value);
+    }
+    for (DWORD i = 0; i < subKeys; ++i) {
+        std::wstring name(maxSubKey + 1, L'\0');
+        DWORD length = maxSubKey + 1;
+        ASSERT_EQ(::RegEnumKeyExW(key, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        name.resize(length);
+        win32::UniqueHkey child;
+        ASSERT_EQ(::RegOpenKeyExW(key, name.c_str(), 0, KEY_READ, child.put()), ERROR_SUCCESS);
+        SnapshotKey(child.get(), sub.empty() ? name : sub + L"\\" + name, out);
+    }
+}
+
+std::string Describe(const std::wstring& entry, const TStoredValue& value) {
+    std::ostringstream out;
+    out << Narrow(entry) << " type " << value.Type << " bytes";
+    for (const BYTE b : value.Data) out << ' ' << std::hex << static_cast<int>(b);
+    return out.str();
+}
+
+}  // namespace
+
+TSnapshot Snapshot(const std::wstring& path) {
+    TSnapshot out;
+    win32::UniqueHkey key;
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()),
+              ERROR_SUCCESS);
+    if (key) SnapshotKey(key.get(), L"", out);
+    return out;
+}
+
+std::string Difference(const TSnapshot& before, const TSnapshot& after) {
+    std::string text;
+    for (const auto& [entry, value] : before) {
+        const auto found = after.find(entry);
+        if (found == after.end()) text += "  lost: " + Describe(entry, value) + "\n";
+        else if (!(found->second == value))
+            text += "  changed: " + Describe(entry, value) + "\n    to " +
+                    Describe(entry, found->second) + "\n";
+    }
+    for (const auto& [entry, value] : after)
+        if (!before.count(entry)) text += "  added: " + Describe(entry, value) + "\n";
+    return text;
+}
+
+std::wstring EntryOf(const std::wstring& sub, const std::wstring& name) { return sub + L"|" + name; }
+
+scan::TFinding RowFor(const testing_support::TScratchKey& key, const std::wstring& sub,
+                      const std::wstring& name) {
+    return scan::TFinding{L"HKEY_CURRENT_USER: \\" + key.PathOf(sub), L"01/01/2026 12:00AM", name,
+                          L"C:\\OrvaneGone\\x.exe"};
+}
+
+std::vector<std::wstring> RegFilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((folder + L"\\*.reg").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do files.push_back(folder + L"\\" + data.cFileName);
+    while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<BYTE> ReadBytes(const std::wstring& path) {
+    win32::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(file) << Narrow(path);
+    std::vector<BYTE> bytes;
+    if (!file) return bytes;
+    bytes.resize(::GetFileSize(file.get(), nullptr));
+    DWORD read = 0;
+    EXPECT_TRUE(::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr));
+    bytes.resize(read);
+    return bytes;
+}
+
+DWORD ImportRegFile(const std::wstring& path) {
+    std::wstring command = L"reg.exe import \"" + path + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
+        return static_cast<DWORD>(-1);
+    }
+    win32::UniqueFile processHandle(process.hProcess), threadHandle(process.hThread);
+    EXPECT_EQ(::WaitForSingleObject(process.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(::GetExitCodeProcess(process.hProcess, &code));
+    return code;
+}
+
+}  // namespace removal_testing

@@ -1,0 +1,46 @@
+// Helpers for the Remove tests: registry snapshots compared value by value,
+// rows written as the scan writes them, backup files and their import.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scan/finding.h"
+#include "support/scratch.h"
+
+namespace removal_testing {
+
+struct TStoredValue {
+    DWORD Type = REG_NONE;
+    std::vector<BYTE> Data;
+    bool operator==(const TStoredValue&) const = default;
+};
+
+// Every value below HKEY_CURRENT_USER\<path>, keyed "sub\key|name".
+using TSnapshot = std::map<std::wstring, TStoredValue>;
+TSnapshot Snapshot(const std::wstring& path);
+
+// What `before` holds and `after` lacks or holds differently, and the reverse,
+// one line per value, for a readable failure.
+std::string Difference(const TSnapshot& before, const TSnapshot& after);
+
+// The snapshot key of value `name` in scratch subkey `sub`.
+std::wstring EntryOf(const std::wstring& sub, const std::wstring& name);
+
+// A findings row for a value of the scratch key, its key text as the scan
+// writes it under HKEY_CURRENT_USER.
+scan::TFinding RowFor(const testing_support::TScratchKey& key, const std::wstring& sub,
+                      const std::wstring& name);
+
+// The .reg files in a folder, by name.
+std::vector<std::wstring> RegFilesIn(const std::wstring& folder);
+
+std::vector<BYTE> ReadBytes(const std::wstring& path);
+
+// Runs `reg.exe import "<path>"` and waits for it; its exit code.
+DWORD ImportRegFile(const std::wstring& path);
+
+}  // namespace removal_testing
