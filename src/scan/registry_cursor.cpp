@@ -11,6 +11,7 @@ constexpr DWORD kMaxKeyNameChars = 256;      // 255 and the NUL
 constexpr DWORD kMaxValueNameChars = 16384;  // 16,383 and the NUL
 constexpr size_t kDataBufferBytes = 4096;
 constexpr size_t kDataBufferKeepBytes = 1 << 20;  // shrink back after a huge value
+constexpr size_t kMaxPathStretch = 16384;  // well inside what one open takes
 constexpr size_t kListDataKeepChars = 1 << 19;  // per listing; the rest is read on demand
 constexpr int kReadAttempts = 8;  // a value that keeps growing while we read it
 
@@ -57,6 +58,21 @@ bool TRegistryCursor::ReopenKey(const std::wstring& keptPath) {
 }
 
 bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath) {
+    // One call takes a path of at most 32,767 characters, and a tree 512
+    // levels deep can hold longer ones: those are opened a stretch at a time,
+    // each stretch below the key the one before it opened.
+    win32::UniqueHkey step;
+    while (subkey.size() > kMaxPathStretch) {
+        const size_t cut = subkey.find_last_of(L'\\', kMaxPathStretch);
+        if (cut == std::wstring_view::npos || cut == 0) return false;
+        subkeyBuffer_.assign(subkey.substr(0, cut));
+        HKEY next = nullptr;
+        if (::RegOpenKeyExW(base, subkeyBuffer_.c_str(), 0, KEY_READ, &next) != ERROR_SUCCESS)
+            return false;
+        step.reset(next);
+        base = next;
+        subkey.remove_prefix(cut + 1);
+    }
     // The API wants a terminated string; subkey may be a view into a longer one.
     subkeyBuffer_.assign(subkey);
     HKEY key = nullptr;
