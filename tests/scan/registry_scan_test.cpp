@@ -1,1 +1,363 @@
+#include "scan/registry_scan.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+#include "win32/app_error.h"
+
+using scan::TMessageKind;
+using testing_support::Narrow;
+using testing_support::TRecordingWindow;
+using testing_support::TScratchFolder;
+using testing_support::TScratchKey;
+
+namespace {
+
+const std::wstring kHkcuScratch = L"HKEY_CURRENT_USER: \\Software\\OrvaneTest\\Scan";
+const std::wstring kScratchTail = L"\\Software\\OrvaneTest\\Scan";
+
+// The system's answers, with every path the scan asked about kept.
+class TRecordingServices final : public scan::IReferenceServices {
+public:
+    std::vector<std::wstring> Asked;
+
+    UINT DriveType(const std::wstring& root) override { return system_.DriveType(root); }
+    scan::TPathAnswer EnterFolder(const std::wstring& folder) override {
+        Asked.push_back(folder);
+        return system_.EnterFolder(folder);
+    }
+    scan::TPathAnswer ReadAttributes(const std::wstring& path) override {
+        Asked.push_back(path);
+        return system_.ReadAttributes(path);
+    }
+
+private:
+    scan::TWin32ReferenceServices system_;
+};
+
+// A value outside the scratch tree, removed again when the test ends.
+class TRootValue {
+public:
+    TRootValue(HKEY root, const wchar_t* key, const std::wstring& name, const std::wstring& data)
+        : root_(root), key_(key), name_(name) {
+        EXPECT_EQ(::RegSetKeyValueW(root_, key_, name_.c_str(), REG_SZ, data.c_str(),
+                                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+    ~TRootValue() { ::RegDeleteKeyValueW(root_, key_, name_.c_str()); }
+    TRootValue(const TRootValue&) = delete;
+    TRootValue& operator=(const TRootValue&) = delete;
+
+private:
+    HKEY root_;
+    const wchar_t* key_;
+    std::wstring name_;
+};
+
+class ScanTest : public ::testing::Test {
+protected:
+    TScratchKey scratch_{L"Scan"};
+    TScratchFolder folder_{L"Scan"};
+    std::wstring base_ = folder_.Path();  // C:\OrvaneTest\Scan
+    scan::TRegistryCursor cursor_;
+    TRecordingWindow window_;
+    TRecordingServices services_;
+    scan::TRegistryScan scan_{cursor_, window_, services_};
+
+    // "<key below the scratch key> | name | data" for the findings under the
+    // scratch key reached through `prefix`, sorted.
+    std::vector<std::string> RowsUnder(const std::wstring& prefix) const {
+        std::vector<std::string> rows;
+        for (const auto& f : window_.Findings)
+            if (f.Key.compare(0, prefix.size(), prefix) == 0)
+                rows.push_back(Narrow(f.Key.substr(prefix.size()) + L" | " + f.Name + L" | " + f.Data));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    // HKEY_CURRENT_USER as Wine keeps it under HKEY_USERS, from the findings.
+    std::wstring UsersPrefix() const {
+        const std::wstring users = L"HKEY_USERS: \\";
+        for (const auto& f : window_.Findings) {
+            const size_t tail = f.Key.find(kScratchTail + L"\\");
+            if (f.Key.compare(0, users.size(), users) == 0 && tail != std::wstring::npos)
+                return f.Key.substr(0, tail) + kScratchTail;
+        }
+        return L"(none under HKEY_USERS)";
+    }
+
+    int StatusCount(const std::wstring& text) const {
+        return static_cast<int>(
+            std::count(window_.StatusHistory.begin(), window_.StatusHistory.end(), text));
+    }
+
+    void ExpectButtons(bool start, bool stop, bool remove) const {
+        EXPECT_EQ(window_.StartEnabled, start);
+        EXPECT_EQ(window_.StopEnabled, stop);
+        EXPECT_EQ(window_.RemoveEnabled, remove);
+    }
+
+    void ExpectSummary() const {
+        EXPECT_EQ(Narrow(window_.Status),
+                  "Number of invalid references: " + std::to_string(window_.Findings.size()));
+        EXPECT_EQ(scan_.FoundCount(), static_cast<int>(window_.Findings.size()));
+        EXPECT_EQ(window_.Scrolls, static_cast<int>(window_.Findings.size()));
+    }
+
+    // Runs Start and hands back the message of the error that ended it.
+    std::string StartExpectingError() {
+        try {
+            scan_.Start();
+        } catch (const win32::EAppError& error) {
+            return Narrow(error.Message());
+        }
+        return "(no error)";
+    }
+};
+
+struct TValueCase {
+    std::wstring Key;   // below the scratch key
+    std::wstring Name;
+    std::wstring Data;
+    DWORD Type;
+    bool Reported;
+};
+
+TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
+    folder_.CreateFile(L"present.txt");
+    folder_.CreateFolder(L"dir");
+    folder_.CreateFolder(L"%SystemRoot%");
+    folder_.CreateFolder(L"Пример");
+    folder_.CreateFile(L"Пример\\файл.txt");
+    const std::wstring b = base_ + L"\\";
+    const std::wstring S = L"OvStale";
+    const std::vector<TValueCase> cases = {
+        {S, L"File", b + L"gone\\x.txt", REG_SZ, true},       // its folder is missing
+        {S, L"Absent", b + L"absent.txt", REG_SZ, true},      // the folder is there, the file not
+        {S, L"Folder", b + L"nofolder", REG_SZ, true},        // a missing folder
+        {S, L"FolderSlash", b + L"nofolder\\", REG_SZ, true},
+        {S, L"Present", b + L"present.txt", REG_SZ, false},
+        {S, L"Dir", b + L"dir", REG_SZ, false},
+        {S, L"", b + L"gone.txt", REG_SZ, true},              // the default value: an empty name
+        {S, b + L"gonename.txt", b + L"namedata\\unasked.txt", REG_SZ, true},  // the name fails
+        {S, b + L"present.txt", b + L"gone2.txt", REG_SZ, true},  // the name passes, the data fails
+        {S, L"Spaced", b + L"gone dir\\x.txt", REG_SZ, false},
+        {S, L"Icon", b + L"gone\\x.dll,0", REG_SZ, false},
+        {S, L"Quoted", L"\"" + b + L"gone\\x.exe\"", REG_SZ, false},
+        {S, L"Short", L"C:", REG_SZ, false},
+        {S, L"Empty", L"", REG_SZ, false},
+        {S, L"Lower", L"c:\\orvanetest\\scan\\gone\\lower.txt", REG_SZ, true},
+        {S, L"ExpandPercent", L"%SystemRoot%\\gone.dll", REG_EXPAND_SZ, false},
+        {S, L"ExpandStored", b + L"%SystemRoot%", REG_EXPAND_SZ, false},  // exists as stored
+        {S, L"ExpandGone", b + L"%NoSuchVar%\\x.txt", REG_EXPAND_SZ, true},
+        {S, L"Multi", b + L"gone\\m.txt", REG_MULTI_SZ, false},
+        {S, L"Unicode", b + L"Пример\\файл.txt", REG_SZ, false},
+        {S, L"Имя", b + L"Пример\\нет.txt", REG_SZ, true},
+        {S, L"UnicodeFolder", b + L"Отсутствует", REG_SZ, true},
+        {S + L"\\OvDeeper", L"Deep", b + L"gone\\deep.txt", REG_SZ, true},
+        {L"OvClean", L"A", b + L"present.txt", REG_SZ, false},
+        {L"OvClean", L"B", b + L"dir\\", REG_SZ, false},
+        {L"OvClean", L"", L"hello", REG_SZ, false},
+        {L"OvSiblings\\OvA", L"S", b + L"gone\\a.txt", REG_SZ, true},
+        {L"OvSiblings\\OvB", L"S", b + L"gone\\b.txt", REG_SZ, true},
+        {L"OvSiblings\\OvC", L"S", b + L"gone\\c.txt", REG_SZ, true},
+    };
+    std::vector<std::string> expected;
+    for (const TValueCase& c : cases) {
+        if (c.Type == REG_MULTI_SZ) {
+            const std::wstring multi = c.Data + L'\0';
+            scratch_.SetRaw(c.Key, c.Name, c.Type, multi.c_str(),
+                            static_cast<DWORD>((multi.size() + 1) * sizeof(wchar_t)));
+        } else {
+            scratch_.SetString(c.Key, c.Name, c.Data, c.Type);
+        }
+        if (c.Reported) expected.push_back(Narrow(L"\\" + c.Key + L" | " + c.Name + L" | " + c.Data));
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::wstring gone = b + L"gone\\never.txt";
+    const DWORD number = 1;
+    scratch_.SetRaw(S, L"Number", REG_DWORD, &number, sizeof number);
+    scratch_.SetRaw(S, L"Bytes", REG_BINARY, gone.c_str(), static_cast<DWORD>(gone.size() * 2));
+    scratch_.SetRaw(L"OvNoStrings", L"Bytes", REG_BINARY, gone.c_str(), static_cast<DWORD>(gone.size() * 2));
+    scratch_.SetRaw(L"OvNoStrings", L"Number", REG_DWORD, &number, sizeof number);
+    // Values of the start keys themselves are never examined; the root of
+    // HKEY_CURRENT_USER is examined again as a key below HKEY_USERS.
+    const TRootValue hkcuRoot(HKEY_CURRENT_USER, nullptr, L"OvRootValue", b + L"gone\\root.txt");
+    const TRootValue hklmSoftware(HKEY_LOCAL_MACHINE, L"Software", L"OvSoftwareValue", b + L"gone\\sw.txt");
+
+    window_.RecordStatus = true;
+    scan_.Start();
+
+    EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
+    const std::wstring users = UsersPrefix();
+    EXPECT_EQ(users.rfind(L"HKEY_USERS: \\S-1-5-21-", 0), 0u) << Narrow(users);
+    EXPECT_EQ(RowsUnder(users), expected);  // the same keys once more under HKEY_USERS
+    EXPECT_TRUE(RowsUnder(L"HKEY_LOCAL_MACHINE: Software\\OrvaneTest").empty());
+    const std::wstring hkuRoot = users.substr(0, users.size() - kScratchTail.size());
+    int rootFindings = 0;
+    for (const auto& f : window_.Findings) {
+        EXPECT_NE(f.Name, L"OvSoftwareValue") << Narrow(f.Key);
+        if (f.Name != L"OvRootValue") continue;
+        ++rootFindings;
+        EXPECT_EQ(Narrow(f.Key), Narrow(hkuRoot));
+    }
+    EXPECT_EQ(rootFindings, 1);
+
+    // The data of a value whose name failed is never looked at.
+    for (const auto& asked : services_.Asked)
+        EXPECT_EQ(asked.find(L"namedata"), std::wstring::npos) << Narrow(asked);
+
+    // Each finding carries its key's last-write time.
+    const scan::TDateSeparators separators = scan::UserDateSeparators();
+    for (const auto& f : window_.Findings) {
+        if (f.Key.compare(0, kHkcuScratch.size(), kHkcuScratch) != 0) continue;
+        SCOPED_TRACE(Narrow(f.Key));
+        const std::wstring path = f.Key.substr(std::wstring(L"HKEY_CURRENT_USER: \\").size());
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+        FILETIME written{};
+        ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, &written);
+        ::RegCloseKey(key);
+        EXPECT_EQ(Narrow(f.Modified), Narrow(scan::FormatLastModified(written, separators)));
+    }
+
+    // A key's values come before the keys below it.
+    auto indexOf = [&](const std::wstring& key) {
+        for (size_t i = 0; i < window_.Findings.size(); ++i)
+            if (window_.Findings[i].Key == key) return static_cast<long>(i);
+        return -1L;
+    };
+    EXPECT_LT(indexOf(kHkcuScratch + L"\\OvStale"), indexOf(kHkcuScratch + L"\\OvStale\\OvDeeper"));
+
+    // One pump per examined string value, each after its status text.
+    int stringValues = 0;
+    for (const TValueCase& c : cases) stringValues += c.Key == S && c.Type != REG_MULTI_SZ;
+    EXPECT_EQ(StatusCount(L"Analyzing: OvStale"), 2 * stringValues);
+    EXPECT_EQ(StatusCount(L"Analyzing: OvClean"), 2 * 3);
+    EXPECT_EQ(StatusCount(L"Analyzing: OvNoStrings"), 0);
+    EXPECT_EQ(StatusCount(L"Analyzing: OvSiblings"), 0);
+    const auto analyzing = std::count_if(window_.StatusHistory.begin(), window_.StatusHistory.end(),
+                                         [](const std::wstring& s) { return s.rfind(L"Analyzing: ", 0) == 0; });
+    EXPECT_EQ(window_.Pumps, analyzing);
+    EXPECT_EQ(Narrow(window_.StatusHistory.back()), Narrow(window_.Status));
+
+    ExpectSummary();
+    EXPECT_TRUE(window_.Messages.empty());
+    ExpectButtons(true, false, true);
+    EXPECT_EQ(window_.DetailClears, 1);
+
+    // With an event run at every pump each value is read again: the same
+    // findings, and a fresh list rather than a longer one.
+    const auto firstFindings = window_.Findings.size();
+    window_.OnPump = [] {};
+    scan_.Start();
+    EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
+    EXPECT_EQ(RowsUnder(users), expected);
+    EXPECT_EQ(window_.Findings.size(), firstFindings);
+    EXPECT_EQ(window_.DetailClears, 2);
+}
+
+TEST_F(ScanTest, StopAtTheFirstPump) {
+    scratch_.SetString(L"OvStale", L"File", base_ + L"\\gone\\x.txt");
+    window_.OnPump = [&] { scan_.Stop(); };
+    scan_.Start();
+    EXPECT_EQ(window_.Pumps, 1);
+    EXPECT_TRUE(window_.Findings.empty());
+    EXPECT_EQ(Narrow(window_.Status), "Number of invalid references: 0");
+    ASSERT_EQ(window_.Messages.size(), 1u);
+    EXPECT_EQ(window_.Messages[0].Kind, TMessageKind::mkInformation);
+    EXPECT_EQ(Narrow(window_.Messages[0].Text), "No invalid references detected.");
+    ExpectButtons(true, false, false);
+}
+
+TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
+    for (const wchar_t* sub : {L"OvA", L"OvB", L"OvC"})
+        scratch_.SetString(std::wstring(L"OvSiblings\\") + sub, L"S", base_ + L"\\gone\\" + sub + L".txt");
+    size_t foundAtStop = 0;
+    int pumpsAtStop = 0;
+    window_.OnPump = [&] {
+        if (window_.Status != L"Analyzing: OvB" || pumpsAtStop != 0) return;
+        pumpsAtStop = window_.Pumps;
+        foundAtStop = window_.Findings.size();
+        EXPECT_TRUE(scan_.IsScanning());
+        scan_.Start();  // a scan is on the stack: nothing happens
+        ExpectButtons(false, true, false);
+        scan_.Stop();
+        ExpectButtons(true, false, false);
+        scan_.Start();  // Start is enabled now, and still does nothing
+        scan_.RunScan();
+        EXPECT_EQ(window_.DetailClears, 1);
+        EXPECT_EQ(window_.Findings.size(), foundAtStop);
+        EXPECT_EQ(window_.Pumps, pumpsAtStop);  // no scan ran inside
+    };
+    scan_.Start();
+    ASSERT_NE(pumpsAtStop, 0) << "never reached OvB";
+    EXPECT_FALSE(scan_.IsScanning());
+    EXPECT_EQ(window_.Pumps, pumpsAtStop);
+    EXPECT_EQ(window_.Findings.size(), foundAtStop);
+    EXPECT_TRUE(RowsUnder(kHkcuScratch + L"\\OvSiblings\\OvB").empty());
+    EXPECT_TRUE(RowsUnder(L"HKEY_USERS").empty());
+    ExpectSummary();
+    ExpectButtons(true, false, foundAtStop > 0);
+    EXPECT_EQ(window_.Messages.empty(), foundAtStop > 0);
+}
+
+TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
+    scratch_.SetString(L"OvDoomed", L"Stale", base_ + L"\\gone\\doomed.txt");
+    scratch_.SetString(L"OvDoomed\\OvChild", L"A", L"text");
+    scratch_.SetString(L"OvDoomed\\OvChild\\OvGrandChild", L"B", L"text");
+    bool deleted = false;
+    window_.OnPump = [&] {
+        if (window_.Status == L"Analyzing: OvChild" && !deleted) {
+            scratch_.DeleteKey(L"OvDoomed");
+            deleted = true;
+        }
+    };
+    EXPECT_EQ(StartExpectingError(), "Can not open key \\Software\\OrvaneTest\\Scan\\OvDoomed");
+    EXPECT_TRUE(deleted);
+    ExpectButtons(false, true, false);
+    EXPECT_EQ(Narrow(window_.Status), "Analyzing: OvChild");  // the last text the scan set
+    EXPECT_TRUE(window_.Messages.empty());
+    const std::vector<std::string> sofar = {
+        Narrow(L"\\OvDoomed | Stale | " + base_ + L"\\gone\\doomed.txt")};
+    EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
+    EXPECT_FALSE(scan_.IsScanning());
+}
+
+TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
+    scratch_.SetString(L"OvVanish", L"Gone", base_ + L"\\gone\\vanish.txt");
+    scratch_.SetString(L"OvVanish", L"Stays", base_ + L"\\gone\\stays.txt");
+    scratch_.SetString(L"OvVanish\\OvAfter", L"Later", base_ + L"\\gone\\later.txt");
+    window_.OnPump = [&] {
+        if (window_.Status == L"Analyzing: OvVanish") scratch_.DeleteValue(L"OvVanish", L"Gone");
+    };
+    scan_.Start();  // the vanished value reads as empty and passes
+    const std::vector<std::string> expected = {
+        Narrow(L"\\OvVanish | Stays | " + base_ + L"\\gone\\stays.txt"),
+        Narrow(L"\\OvVanish\\OvAfter | Later | " + base_ + L"\\gone\\later.txt"),
+    };
+    EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
+    EXPECT_EQ(RowsUnder(UsersPrefix()), expected);
+    ExpectSummary();
+    ExpectButtons(true, false, true);
+}
+
+TEST_F(ScanTest, ValueTurnedIntoAnIntegerBetweenListingAndRead) {
+    scratch_.SetString(L"OvChanged", L"Turned", base_ + L"\\gone\\turned.txt");
+    window_.OnPump = [&] {
+        if (window_.Status != L"Analyzing: OvChanged") return;
+        const DWORD number = 5;
+        scratch_.SetRaw(L"OvChanged", L"Turned", REG_DWORD, &number, sizeof number);
+    };
+    EXPECT_EQ(StartExpectingError(), "Invalid data type for 'Turned'");
+    ExpectButtons(false, true, false);
+    EXPECT_TRUE(RowsUnder(kHkcuScratch).empty());
+    EXPECT_TRUE(window_.Messages.empty());
+}
+
+}  // namespace
