@@ -177,6 +177,8 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
          REG_SZ, BytesOf(L"C:\\Gone\\\"quoted\"\\x.exe\\")},
         {L"characters beyond ASCII", L"Grüße ключ", L"名前 ü", REG_SZ, BytesOf(L"C:\\Über\\файл 日本.exe")},
         {L"the default value", L"Plain", L"", REG_SZ, BytesOf(L"C:\\Gone\\default.exe")},
+        {L"a key name with brackets, quotes and spaces", L"Sub [x] \"q\" = y", L"V", REG_SZ,
+         BytesOf(L"C:\\Gone\\k.exe")},
         {L"expandable string", L"Plain", L"Expand", REG_EXPAND_SZ, BytesOf(L"%SystemRoot%\\x;C:\\Gone\\y.exe")},
         {L"no terminating NUL", L"Raw", L"Unterminated", REG_SZ, BytesOf(L"C:\\Gone\\a.exe", false)},
         {L"embedded NUL", L"Raw", L"EmbeddedNul", REG_SZ, BytesOf(std::wstring(L"C:\\Gone\\a.exe\0tail", 18))},
@@ -198,12 +200,32 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
         AddSelected(c.Sub, c.Name);
     }
     AddSelected(L"Plain", L"Expand");  // the same value twice: saved once
+    // A row of the machine root, whose key texts lack the leading backslash.
+    const std::wstring machineKey = L"Software\\OrvaneTest\\RemovalMachine";
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, machineKey.c_str());
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, machineKey.c_str(), L"Machine", REG_SZ,
+                                L"C:\\Gone\\m.exe", sizeof L"C:\\Gone\\m.exe"),
+              ERROR_SUCCESS);
+    window.AddFinding(scan::TFinding{L"HKEY_LOCAL_MACHINE: " + machineKey, L"", L"Machine", L""});
+    window.Selected.back() = true;
+    const auto machineValue = [&] {
+        removal_testing::TStoredValue value;
+        value.Data.resize(64);
+        DWORD size = 64;
+        if (::RegGetValueW(HKEY_LOCAL_MACHINE, machineKey.c_str(), L"Machine", RRF_RT_ANY | RRF_NOEXPAND,
+                           &value.Type, value.Data.data(), &size) != ERROR_SUCCESS)
+            return removal_testing::TStoredValue{};
+        value.Data.resize(size);
+        return value;
+    };
+    const removal_testing::TStoredValue machineBefore = machineValue();
     const DWORD kept = 1;
     key.SetRaw(L"Plain", L"Unselected", REG_DWORD, &kept, sizeof kept);
     const TSnapshot before = Snapshot(key.Path());
 
     command.Execute();
 
+    EXPECT_EQ(machineValue().Type, static_cast<DWORD>(REG_NONE));  // deleted
     const TSnapshot removed = Snapshot(key.Path());
     EXPECT_EQ(removed.size(), 1u) << Difference(before, removed);
     EXPECT_EQ(removed.count(EntryOf(L"Plain", L"Unselected")), 1u);
@@ -253,6 +275,10 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
     unterminated.insert(unterminated.end(), {0, 0});
     const TSnapshot restored = Snapshot(key.Path());
     EXPECT_EQ(restored, expected) << Difference(expected, restored);
+    EXPECT_EQ(machineValue(), machineBefore);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, machineKey.c_str());
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, machineKey.c_str());
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\OrvaneTest");
 }
 
 TEST_F(RemoveTest, WithoutSelectionOrYesNothingChanges) {
