@@ -86,6 +86,20 @@ struct MenuTraits {
     static void Close(Type h) noexcept { ::DestroyMenu(h); }
 };
 
+// A window this program created; a window already destroyed with its parent
+// or by the user must be released first (the window base class does that on
+// WM_NCDESTROY).
+struct WindowTraits {
+    using Type = HWND;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { ::DestroyWindow(h); }
+};
+
+struct MemoryDcTraits {  // from CreateCompatibleDC
+    using Type = HDC;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { ::DeleteDC(h); }
+};
 
 using UniqueHkey = UniqueHandle<KeyTraits>;
 using UniqueFile = UniqueHandle<KernelHandleTraits>;
@@ -94,5 +108,8 @@ using UniqueHbitmap = UniqueHandle<GdiTraits<HBITMAP>>;
 using UniqueHbrush = UniqueHandle<GdiTraits<HBRUSH>>;
 using UniqueHicon = UniqueHandle<IconTraits>;
 using UniqueHmenu = UniqueHandle<MenuTraits>;
+using UniqueHwnd = UniqueHandle<WindowTraits>;
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+using UniqueHpen = UniqueHandle<GdiTraits<HPEN>>;
 
 }  // namespace win32

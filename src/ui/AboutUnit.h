@@ -1,0 +1,51 @@
+// TAboutForm: the modal About box with the product's name, a notice line,
+// the maker's mail address and home page as link labels, and OK.
+#pragma once
+
+#include <memory>
+
+#include "ui/WebLabel.h"
+#include "win32/controls.h"
+#include "win32/window.h"
+
+namespace ui {
+
+inline constexpr wchar_t kMakerMail[] = L"orvane@example.org";
+inline constexpr wchar_t kMakerHome[] = L"www.example.org/orvane";
+inline constexpr wchar_t kAboutClassName[] = L"OrvaneAboutForm";
+
+class TAboutForm final : public win32::TWindow {
+public:
+    // Makes the box, hidden, owned by `owner`.
+    TAboutForm(win32::TApplication& app, HWND owner);
+    ~TAboutForm() override;
+
+    // Shows the box and runs its own event loop until it closes; the owner
+    // is disabled meanwhile. A WM_QUIT ends it and is posted again.
+    void ShowModal();
+    void BitBtn1Click();  // closes the box
+
+    TWebLabel& WebLabel1() noexcept { return *WebLabel1_; }
+    TWebLabel& WebLabel2() noexcept { return *WebLabel2_; }
+    win32::TButton BitBtn1;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateControls();
+    void ApplyDpi(UINT dpi);
+    void Layout();
+
+    HWND owner_;
+    bool closed_ = false;
+    UINT dpi_ = win32::kDesignDpi;
+    win32::TLabel Label1, Label2, Label3, Label4, Label5;
+    win32::TControl Image1;
+    std::unique_ptr<TWebLabel> WebLabel1_, WebLabel2_;
+    win32::UniqueHfont font_, titleFont_;
+    win32::UniqueHicon icon_;
+    win32::UniqueHbitmap okGlyph_;
+};
+
+}  // namespace ui

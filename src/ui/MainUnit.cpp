@@ -1,0 +1,484 @@
+#include "ui/MainUnit.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "removal/remove_command.h"
+#include "ui/AboutUnit.h"
+#include "ui/glyphs.h"
+#include "ui/resource.h"
+#include "win32/dpi.h"
+
+namespace ui {
+namespace {
+
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr SIZE kOuterSize{564, 466};
+constexpr int kPanel1Height = 103;
+constexpr int kPanel4Width = 88;
+constexpr int kFieldHeight = 21;
+constexpr int kFieldMinimum = 100;
+
+const win32::TFontSpec kFormFont{L"MS Sans Serif", -11};
+
+struct TColumn {
+    const wchar_t* Caption;
+    int Width;
+};
+constexpr TColumn kColumns[] = {
+    {L"Registry Key", 215}, {L"Last Modification", 100}, {L"String Value", 70}, {L"File/Path references", 150}};
+
+constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
+
+// Where each detail field and its label sit in Panel3, at 96 dpi, and how
+// much narrower than the window the field is.
+struct TDetailRow {
+    const wchar_t* Caption;
+    POINT Label;
+    POINT Field;
+    int Reduction;
+};
+constexpr TDetailRow kDetailRows[] = {
+    {L"Registry Key :", {16, 8}, {90, 5}, 200},
+    {L"Last Modification :", {16, 32}, {112, 29}, 375},
+    {L"String Value :", {16, 56}, {90, 53}, 200},
+    {L"File/Path :", {16, 80}, {74, 76}, 200},
+};
+
+uint64_t Now() { return ::GetTickCount64(); }
+
+const std::wstring& FieldOf(const scan::TFinding& finding, int column) {
+    switch (column) {
+    case 0: return finding.Key;
+    case 1: return finding.Modified;
+    case 2: return finding.Name;
+    default: return finding.Data;
+    }
+}
+
+}  // namespace
+
+// Runs around Start and Remove: once the outermost command returns (an
+// error included), the last status text shows and a close that came during
+// the scan takes place.
+class TMainForm::TCommandScope {
+public:
+    explicit TCommandScope(TMainForm& form) : form_(form) {}
+    ~TCommandScope() {
+        form_.ShowStatus();
+        form_.CloseIfRequested();
+    }
+    TCommandScope(const TCommandScope&) = delete;
+    TCommandScope& operator=(const TCommandScope&) = delete;
+
+private:
+    TMainForm& form_;
+};
+
+TMainForm::TMainForm(win32::TApplication& app)
+    : TWindow(app), FScan(FRegistry, *this, services_), Panel1(app), Panel2(app), Panel3(app), Panel4(app) {}
+
+TMainForm::~TMainForm() { DestroyHandle(); }
+
+void TMainForm::Create() {
+    const UINT dpi = win32::SystemDpi();
+    const int width = win32::Scale(kOuterSize.cx, dpi), height = win32::Scale(kOuterSize.cy, dpi);
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    CreateMenu();
+    win32::TCreateParams params;
+    params.Style = kStyle;
+    params.Caption = L"Orvane";
+    params.X = work.left + std::max(0L, (work.right - work.left - width) / 2);
+    params.Y = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
+    params.Width = width;
+    params.Height = height;
+    params.MenuOrId = MainMenu1_.get();
+    CreateHandle(win32::TWindowClass{kMainClassName}, params);
+}
+
+void TMainForm::Show(int showCommand) {
+    ::ShowWindow(Handle(), showCommand);
+    ::UpdateWindow(Handle());
+    ::SetFocus(EnhListView1.Handle());
+}
+
+void TMainForm::CreateMenu() {
+    MainMenu1_.reset(::CreateMenu());
+    HMENU settings = ::CreatePopupMenu();
+    ::AppendMenuW(settings, MF_STRING | MF_UNCHECKED, idShowGrid1, L"&Show Grid");
+    ::AppendMenuW(MainMenu1_.get(), MF_STRING, idFile1, L"E&xit");
+    // The menu bar owns the drop-down from here on.
+    ::AppendMenuW(MainMenu1_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(settings), L"&Settings");
+    ::AppendMenuW(MainMenu1_.get(), MF_STRING, idAbout1, L"&About");
+}
+
+void TMainForm::CreateControls() {
+    const HWND self = Handle();
+    app_.AddDialogWindow(self);
+    StatusBar1 = win32::TStatusBar(win32::CreateControl(STATUSCLASSNAMEW, WS_VISIBLE, 0, L"", self, idStatusBar1));
+    ::SendMessageW(StatusBar1.Handle(), SB_SIMPLE, TRUE, 0);
+
+    Panel2.Create(self, false);
+    Panel1.Create(self, true);
+    Panel4.Create(Panel1.Handle(), false);
+    Panel3.Create(Panel1.Handle(), false);
+    Panel3.AddBevel(win32::TBevel{win32::TBevelShape::bsLeftLine, RECT{8, 8, 8 + 9, 8 + 89}});
+
+    EnhListView1 = win32::TListView(win32::CreateControl(
+        WC_LISTVIEWW,
+        WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+        WS_EX_CLIENTEDGE, L"", Panel2.Handle(), idEnhListView1));
+    EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES, kListExtendedStyles);
+    for (int i = 0; i < 4; ++i) EnhListView1.AddColumn(i, kColumns[i].Caption, kColumns[i].Width);
+
+    ToolTip = win32::TControl(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, self,
+                                                nullptr, win32::Instance(), nullptr));
+    std::wstring tip = L"Use Shift+Click or Ctrl+Click to select items";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = self;
+    tool.uId = reinterpret_cast<UINT_PTR>(EnhListView1.Handle());
+    tool.lpszText = tip.data();
+    ::SendMessageW(ToolTip.Handle(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+
+    const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    StartBtn = win32::TButton(win32::CreateControl(WC_BUTTONW, (button & ~BS_PUSHBUTTON) | BS_DEFPUSHBUTTON, 0,
+                                                   L"Start", Panel4.Handle(), idStartBtn));
+    StopBtn = win32::TButton(win32::CreateControl(WC_BUTTONW, button | WS_DISABLED, 0, L"Stop",
+                                                  Panel4.Handle(), idStopBtn));
+    RemoveBtn = win32::TButton(win32::CreateControl(WC_BUTTONW, button | WS_DISABLED, 0, L"Remove",
+                                                    Panel4.Handle(), idRemoveBtn));
+
+    win32::TLabel* labels[] = {&Label1, &Label2, &Label3, &Label4};
+    win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    for (int i = 0; i < 4; ++i) {
+        *labels[i] = win32::TLabel(win32::CreateControl(WC_STATICW, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
+                                                        kDetailRows[i].Caption, Panel3.Handle(), idLabel1 + i));
+        *fields[i] = win32::TEdit(win32::CreateControl(
+            WC_EDITW, WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, L"",
+            Panel3.Handle(), idEdit1 + i));
+    }
+}
+
+void TMainForm::ApplyDpi(UINT dpi) {
+    const UINT old = dpi_;
+    dpi_ = dpi;
+    win32::UniqueHfont font(win32::CreateScaledFont(kFormFont, dpi));
+    for (const win32::TControl& control :
+         {win32::TControl(EnhListView1), win32::TControl(StatusBar1), win32::TControl(StartBtn),
+          win32::TControl(StopBtn), win32::TControl(RemoveBtn), win32::TControl(Edit1),
+          win32::TControl(Edit2), win32::TControl(Edit3), win32::TControl(Edit4),
+          win32::TControl(Label1), win32::TControl(Label2), win32::TControl(Label3),
+          win32::TControl(Label4), ToolTip})
+        control.SetFont(font.get());
+    font_ = std::move(font);
+
+    win32::UniqueHbitmap start = DrawGlyph(TGlyphKind::gkCheck, dpi);
+    win32::UniqueHbitmap stop = DrawGlyph(TGlyphKind::gkCross, dpi);
+    win32::UniqueHbitmap remove = DrawGlyph(TGlyphKind::gkDoubleCheck, dpi);
+    StartBtn.SetImage(start.get());
+    StopBtn.SetImage(stop.get());
+    RemoveBtn.SetImage(remove.get());
+    startGlyph_ = std::move(start);
+    stopGlyph_ = std::move(stop);
+    removeGlyph_ = std::move(remove);
+
+    for (int i = 0; i < 4; ++i)
+        EnhListView1.SetColumnWidth(i, old == dpi ? win32::Scale(kColumns[i].Width, dpi)
+                                                  : ::MulDiv(EnhListView1.ColumnWidth(i), dpi, old));
+
+    const auto loadIcon = [](int size) {
+        return win32::UniqueHicon(static_cast<HICON>(
+            ::LoadImageW(win32::Instance(), MAKEINTRESOURCEW(IDI_ORVANE), IMAGE_ICON, size, size, 0)));
+    };
+    win32::UniqueHicon big = loadIcon(win32::Scale(32, dpi));
+    win32::UniqueHicon small = loadIcon(win32::Scale(16, dpi));
+    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    bigIcon_ = std::move(big);
+    smallIcon_ = std::move(small);
+}
+
+int TMainForm::FieldWidth(int reduction) const {
+    RECT outer{};
+    ::GetWindowRect(Handle(), &outer);
+    const int width = win32::Unscale(outer.right - outer.left, dpi_);
+    return win32::Scale(std::max(kFieldMinimum, width - reduction), dpi_);
+}
+
+void TMainForm::Layout() {
+    const auto s = [this](int n) { return win32::Scale(n, dpi_); };
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    StatusBar1.Resize();
+    RECT status{};
+    ::GetWindowRect(StatusBar1.Handle(), &status);
+    const int statusHeight = status.bottom - status.top;
+    const int panel1Height = s(kPanel1Height);
+    const int top = std::max(0, static_cast<int>(client.bottom) - statusHeight - panel1Height);
+    win32::TControl(Panel2.Handle()).SetBounds(0, 0, client.right, top);
+    EnhListView1.SetBounds(0, 0, client.right, top);
+    win32::TControl(Panel1.Handle()).SetBounds(0, top, client.right, panel1Height);
+    const int border = Panel1.BorderWidth();
+    const int inner = panel1Height - 2 * border;
+    win32::TControl(Panel4.Handle()).SetBounds(border, border, s(kPanel4Width), inner);
+    win32::TControl(Panel3.Handle())
+        .SetBounds(border + s(kPanel4Width), border,
+                   std::max(0, static_cast<int>(client.right) - 2 * border - s(kPanel4Width)), inner);
+    StartBtn.SetBounds(s(8), s(8), s(75), s(25));
+    StopBtn.SetBounds(s(8), s(40), s(75), s(25));
+    RemoveBtn.SetBounds(s(8), s(72), s(75), s(25));
+    const win32::TLabel* labels[] = {&Label1, &Label2, &Label3, &Label4};
+    const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    for (int i = 0; i < 4; ++i) {
+        const TDetailRow& row = kDetailRows[i];
+        const SIZE text = win32::MeasureText(labels[i]->Handle(), font_.get(), row.Caption);
+        labels[i]->SetBounds(s(row.Label.x), s(row.Label.y), text.cx, text.cy);
+        fields[i]->SetBounds(s(row.Field.x), s(row.Field.y), FieldWidth(row.Reduction), s(kFieldHeight));
+    }
+}
+
+// ---- handlers ----
+
+void TMainForm::FormCreate() {
+    FRegistry.SetRootKey(HKEY_CURRENT_USER);  // nothing open
+}
+
+void TMainForm::FormDestroy() { FRegistry.CloseKey(); }
+
+void TMainForm::FormResize() {
+    const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    for (int i = 0; i < 4; ++i) {
+        const RECT r = fields[i]->Bounds();
+        fields[i]->SetBounds(r.left, r.top, FieldWidth(kDetailRows[i].Reduction), r.bottom - r.top);
+    }
+    ::RedrawWindow(Panel3.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void TMainForm::StartBtnClick() {
+    const TCommandScope scope(*this);
+    FScan.Start();
+}
+
+void TMainForm::StopBtnClick() { FScan.Stop(); }
+
+void TMainForm::RemoveBtnClick() {
+    const TCommandScope scope(*this);
+    removal::TRemoveCommand(FRegistry, *this, FScan).Execute();
+}
+
+void TMainForm::EnhListView1SelectItem(size_t index) {
+    if (index >= findings_.size()) return;
+    const scan::TFinding& finding = findings_[index];
+    Edit1.SetText(finding.Key);
+    Edit2.SetText(finding.Modified);
+    Edit3.SetText(finding.Name);
+    Edit4.SetText(finding.Data);
+}
+
+void TMainForm::ShowGrid1Click() {
+    FShowGrid = !FShowGrid;
+    ::CheckMenuItem(MainMenu1_.get(), idShowGrid1, MF_BYCOMMAND | (FShowGrid ? MF_CHECKED : MF_UNCHECKED));
+    EnhListView1.SetExtendedStyle(LVS_EX_GRIDLINES, FShowGrid ? LVS_EX_GRIDLINES : 0);
+}
+
+void TMainForm::File1Click() { ::SendMessageW(Handle(), WM_CLOSE, 0, 0); }
+
+void TMainForm::About1Click() {
+    TAboutForm about(app_, Handle());
+    about.ShowModal();
+}
+
+void TMainForm::CloseIfRequested() {
+    if (closeRequested_ && !FScan.IsScanning() && Handle() != nullptr) DestroyHandle();
+}
+
+// ---- scan::IScanWindow ----
+
+void TMainForm::ClearFindings() {
+    findings_.clear();
+    ::SendMessageW(EnhListView1.Handle(), LVM_DELETEALLITEMS, 0, 0);
+}
+
+void TMainForm::AddFinding(scan::TFinding finding) {
+    findings_.push_back(std::move(finding));
+    EnhListView1.SetItemCount(findings_.size());
+}
+
+void TMainForm::ScrollFindings(int dx, int dy) { EnhListView1.Scroll(dx, dy); }
+
+bool TMainForm::IsFindingSelected(size_t index) const { return EnhListView1.IsSelected(index); }
+
+size_t TMainForm::SelectedFindingCount() const { return EnhListView1.SelectedCount(); }
+
+void TMainForm::SetStatusText(const std::wstring& text) {
+    if (pump_.Throttle) {
+        if (text == statusText_) return;
+        statusText_ = text;
+        statusShown_ = false;
+        if (Now() - lastStatusPaint_ >= kPumpInterval) ShowStatus();
+    } else {
+        statusText_ = text;
+        statusShown_ = false;
+        ShowStatus();
+    }
+}
+
+void TMainForm::ShowStatus() {
+    if (statusShown_) return;
+    StatusBar1.SetText(statusText_);
+    statusShown_ = true;
+    lastStatusPaint_ = Now();
+}
+
+void TMainForm::EnableButton(scan::TCommandButton button, bool enabled) {
+    switch (button) {
+    case scan::TCommandButton::cbStart: StartBtn.Enable(enabled); break;
+    case scan::TCommandButton::cbStop: StopBtn.Enable(enabled); break;
+    case scan::TCommandButton::cbRemove: RemoveBtn.Enable(enabled); break;
+    }
+}
+
+void TMainForm::ClearDetails() {
+    for (const win32::TEdit* field : {&Edit1, &Edit2, &Edit3, &Edit4}) field->SetText(L"");
+}
+
+bool TMainForm::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
+    ShowStatus();  // the box may stay a while: the status line is up to date under it
+    switch (kind) {
+    case scan::TMessageKind::mkInformation:
+        app_.MessageBox(Handle(), text, L"Information", MB_ICONINFORMATION | MB_OK);
+        return true;
+    case scan::TMessageKind::mkWarning:
+        return app_.MessageBox(Handle(), text, L"Warning", MB_ICONWARNING | MB_YESNO) == IDYES;
+    case scan::TMessageKind::mkError:
+        app_.MessageBox(Handle(), text, L"Error", MB_ICONERROR | MB_OK);
+        return true;
+    }
+    return true;
+}
+
+bool TMainForm::ProcessMessages() {
+    const uint64_t now = Now();
+    if (pump_.Throttle && now - lastPump_ < kPumpInterval) return false;
+    lastPump_ = now;
+    ShowStatus();
+    const bool ran = app_.ProcessMessages();
+    // The program is ending: the scan ends too.
+    if (app_.QuitSeen() && FScan.IsScanning() && !FScan.StopRequested()) FScan.Stop();
+    return ran;
+}
+
+// ---- messages ----
+
+void TMainForm::OnCommand(int id) {
+    switch (id) {
+    case idStartBtn:  // the button, or Enter
+        if (StartBtn.Enabled()) StartBtnClick();
+        break;
+    case idStopBtn:  // the button, or Escape
+        if (StopBtn.Enabled()) StopBtnClick();
+        break;
+    case idRemoveBtn:
+        if (RemoveBtn.Enabled()) RemoveBtnClick();
+        break;
+    case idFile1: File1Click(); break;
+    case idShowGrid1: ShowGrid1Click(); break;
+    case idAbout1: About1Click(); break;
+    default: break;
+    }
+}
+
+LRESULT TMainForm::OnNotify(const NMHDR& header, LPARAM lParam) {
+    if (header.hwndFrom != EnhListView1.Handle()) return 0;
+    switch (header.code) {
+    case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+        if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
+            const size_t row = static_cast<size_t>(item.iItem);
+            const std::wstring empty;
+            const std::wstring& text = row < findings_.size() ? FieldOf(findings_[row], item.iSubItem) : empty;
+            const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+            std::wmemcpy(item.pszText, text.data(), count);
+            item.pszText[count] = L'\0';
+        }
+        return 0;
+    }
+    case LVN_ITEMCHANGED: {
+        const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
+        // iItem -1: a change applied to every row at once, which names no row.
+        if (change.iItem != -1 && (change.uChanged & LVIF_STATE) != 0 &&
+            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0)
+            EnhListView1SelectItem(static_cast<size_t>(change.iItem));
+        return 0;
+    }
+    case LVN_ODSTATECHANGED: {
+        const auto& change = *reinterpret_cast<const NMLVODSTATECHANGE*>(lParam);
+        if (change.iFrom == change.iTo && change.iFrom >= 0 &&
+            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0)
+            EnhListView1SelectItem(static_cast<size_t>(change.iFrom));
+        return 0;
+    }
+    case LVN_ODFINDITEMW:
+        return -1;  // no search by typing
+    default:
+        return 0;
+    }
+}
+
+LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        dpi_ = win32::DpiOf(Handle());
+        CreateControls();
+        ApplyDpi(dpi_);
+        FormCreate();
+        return 0;
+    case WM_SIZE:
+        Layout();
+        FormResize();
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+    case WM_DPICHANGED: {
+        ApplyDpi(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        Layout();
+        FormResize();
+        return 0;
+    }
+    case WM_CLOSE:
+        // The window cannot go while a scan stands on it: the scan is
+        // stopped, and the window closes once it has returned.
+        if (FScan.IsScanning()) {
+            closeRequested_ = true;
+            FScan.Stop();
+            return 0;
+        }
+        DestroyHandle();
+        return 0;
+    case WM_DESTROY:
+        FormDestroy();
+        app_.RemoveDialogWindow(Handle());
+        ::SetMenu(Handle(), nullptr);  // MainMenu1_ frees the menu
+        if (app_.MainWindow() == Handle()) {
+            app_.SetMainWindow(nullptr);
+            ::PostQuitMessage(0);
+        }
+        return 0;
+    default:
+        return DefaultMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace ui

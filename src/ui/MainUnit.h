@@ -1,0 +1,133 @@
+// TMainForm: the program's one main window. It holds the findings list, the
+// details panel, the Start, Stop and Remove buttons, the status line and the
+// menu, and owns the registry cursor and the scan for the whole run. It is
+// the window the scan and the Remove command talk to (scan::IScanWindow).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scan/reference_check.h"
+#include "scan/registry_cursor.h"
+#include "scan/registry_scan.h"
+#include "scan/scan_window.h"
+#include "win32/controls.h"
+#include "win32/dpi.h"
+#include "win32/panel.h"
+#include "win32/window.h"
+
+namespace ui {
+
+inline constexpr wchar_t kMainClassName[] = L"OrvaneMainForm";
+
+// Control and menu identifiers. Start and Stop carry IDOK and IDCANCEL so
+// that Enter and Escape reach them.
+enum : int {
+    idStartBtn = IDOK,
+    idStopBtn = IDCANCEL,
+    idRemoveBtn = 10,
+    idEnhListView1 = 11,
+    idStatusBar1 = 12,
+    idEdit1 = 21, idEdit2, idEdit3, idEdit4,
+    idLabel1 = 31, idLabel2, idLabel3, idLabel4,
+    idFile1 = 101,
+    idShowGrid1 = 102,
+    idAbout1 = 103,
+};
+
+// How the event pump and the status line spare the scan: when Throttle is
+// set the pump runs at most once in kPumpInterval milliseconds and the status
+// line is repainted no more often.
+struct TPumpSettings {
+    bool Throttle = true;
+};
+inline constexpr uint64_t kPumpInterval = 15;
+
+class TMainForm final : public win32::TWindow, public scan::IScanWindow {
+public:
+    explicit TMainForm(win32::TApplication& app);
+    ~TMainForm() override;
+
+    // Makes the window (hidden) with all its parts; FormCreate runs then.
+    void Create();
+    void Show(int showCommand);
+
+    // Handlers.
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    void StartBtnClick();
+    void StopBtnClick();
+    void RemoveBtnClick();
+    void EnhListView1SelectItem(size_t index);
+    void ShowGrid1Click();
+    void File1Click();
+    void About1Click();
+
+    // scan::IScanWindow.
+    void ClearFindings() override;
+    void AddFinding(scan::TFinding finding) override;
+    void ScrollFindings(int dx, int dy) override;
+    size_t FindingCount() const override { return findings_.size(); }
+    const scan::TFinding& FindingAt(size_t index) const override { return findings_.at(index); }
+    bool IsFindingSelected(size_t index) const override;
+    size_t SelectedFindingCount() const override;
+    void SetStatusText(const std::wstring& text) override;
+    void EnableButton(scan::TCommandButton button, bool enabled) override;
+    void ClearDetails() override;
+    bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
+    bool ProcessMessages() override;
+
+    scan::TRegistryScan& Scan() noexcept { return FScan; }
+    bool ShowGridChecked() const noexcept { return FShowGrid; }
+    bool CloseRequested() const noexcept { return closeRequested_; }
+    HMENU MainMenu1() const noexcept { return MainMenu1_.get(); }
+    void SetPumpSettings(TPumpSettings settings) noexcept { pump_ = settings; }
+
+    // The parts, for the handlers and for tests that drive the window.
+    win32::TListView EnhListView1;
+    win32::TStatusBar StatusBar1;
+    win32::TButton StartBtn, StopBtn, RemoveBtn;
+    win32::TEdit Edit1, Edit2, Edit3, Edit4;
+    win32::TLabel Label1, Label2, Label3, Label4;
+    win32::TControl ToolTip;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    class TCommandScope;
+
+    void CreateControls();
+    void CreateMenu();
+    void ApplyDpi(UINT dpi);
+    void Layout();
+    int FieldWidth(int reduction) const;
+    void OnCommand(int id);
+    LRESULT OnNotify(const NMHDR& header, LPARAM lParam);
+    void ShowStatus();
+    void CloseIfRequested();
+
+    scan::TRegistryCursor FRegistry;
+    scan::TWin32ReferenceServices services_;
+    scan::TRegistryScan FScan;
+    std::vector<scan::TFinding> findings_;
+
+    win32::TPanel Panel1, Panel2, Panel3, Panel4;
+    win32::UniqueHmenu MainMenu1_;
+    win32::UniqueHfont font_;
+    win32::UniqueHbitmap startGlyph_, stopGlyph_, removeGlyph_;
+    win32::UniqueHicon bigIcon_, smallIcon_;
+    UINT dpi_ = win32::kDesignDpi;
+    bool FShowGrid = false;
+    bool closeRequested_ = false;
+
+    TPumpSettings pump_;
+    uint64_t lastPump_ = 0;
+    std::wstring statusText_;
+    bool statusShown_ = true;
+    uint64_t lastStatusPaint_ = 0;
+};
+
+}  // namespace ui

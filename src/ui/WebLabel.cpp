@@ -1,0 +1,149 @@
+#include "ui/WebLabel.h"
+
+#include <commctrl.h>
+
+#include "win32/controls.h"
+
+namespace ui {
+
+std::wstring_view PrefixOf(TURLType type) {
+    switch (type) {
+    case TURLType::lnFile: return L"file://";
+    case TURLType::lnFtp: return L"ftp://";
+    case TURLType::lnGopher: return L"gopher://";
+    case TURLType::lnHttp: return L"http://";
+    case TURLType::lnHttps: return L"https://";
+    case TURLType::lnMailto: return L"mailto:";
+    case TURLType::lnNews: return L"news:";
+    case TURLType::lnTelnet: return L"telnet:";
+    case TURLType::lnWais: return L"wais:";
+    }
+    return L"http://";
+}
+
+TWebLabel::TWebLabel(win32::TApplication& app, HWND parent, int id) : app_(app) {
+    handle_ = win32::CreateControl(WC_STATICW, WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX, 0, L"",
+                                   parent, id);
+    ::SetWindowSubclass(handle_, &TWebLabel::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    dpi_ = win32::DpiOf(parent);
+    // A link's own look; the settings of the window that holds it follow.
+    color_ = RGB(0, 0, 255);
+    underlined_ = true;
+    linkTyp_ = TURLType::lnHttp;
+    font_.Height = -::MulDiv(10, win32::kDesignDpi, 72);  // 10 point
+    ApplyFont();
+}
+
+TWebLabel::~TWebLabel() {
+    if (::IsWindow(handle_)) ::RemoveWindowSubclass(handle_, &TWebLabel::SubclassProc, 1);
+}
+
+void TWebLabel::SetHover(bool hover) {
+    hover_ = hover;
+    SetUnderlined(!hover);
+}
+
+void TWebLabel::SetCaption(const std::wstring& caption) {
+    ::SetWindowTextW(handle_, caption.c_str());
+    Place(x_, y_, dpi_);
+}
+
+void TWebLabel::SetFont(const win32::TFontSpec& spec) {
+    font_ = spec;
+    ApplyFont();
+}
+
+void TWebLabel::SetColor(COLORREF color) {
+    color_ = color;
+    ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWebLabel::Place(int x, int y, UINT dpi) {
+    x_ = x;
+    y_ = y;
+    dpi_ = dpi;
+    const SIZE size = win32::MeasureText(handle_, hfont_.get(), win32::TControl(handle_).Text());
+    ::SetWindowPos(handle_, nullptr, win32::Scale(x, dpi), win32::Scale(y, dpi), size.cx, size.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWebLabel::ChangeDpi(UINT dpi) {
+    dpi_ = dpi;
+    ApplyFont();
+}
+
+void TWebLabel::MouseEnter() {
+    if (hover_) SetUnderlined(true);
+}
+
+void TWebLabel::MouseLeave() {
+    if (hover_) SetUnderlined(false);
+}
+
+void TWebLabel::Click() {
+    std::wstring_view prefix = PrefixOf(linkTyp_);
+    if (link_.empty()) {
+        link_ = kDefaultWebAddress;
+        prefix = PrefixOf(TURLType::lnHttp);
+    }
+    app_.Shell().Open(app_.MainWindow(), std::wstring(prefix) + link_);
+}
+
+HBRUSH TWebLabel::ControlColor(HDC dc) const {
+    ::SetTextColor(dc, color_);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+    return ::GetSysColorBrush(COLOR_BTNFACE);
+}
+
+void TWebLabel::SetUnderlined(bool underlined) {
+    if (underlined_ == underlined) return;
+    underlined_ = underlined;
+    ApplyFont();
+}
+
+void TWebLabel::ApplyFont() {
+    win32::TFontSpec spec = font_;
+    spec.Underline = underlined_;
+    win32::UniqueHfont font(win32::CreateScaledFont(spec, dpi_));
+    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    hfont_ = std::move(font);  // the old font goes once the label no longer uses it
+    Place(x_, y_, dpi_);
+}
+
+LRESULT CALLBACK TWebLabel::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<TWebLabel*>(data);
+    try {
+        switch (message) {
+        case WM_SETCURSOR:
+            ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        case WM_MOUSEMOVE:
+            if (!self->tracking_) {
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
+                self->tracking_ = ::TrackMouseEvent(&track) != FALSE;
+                self->MouseEnter();
+            }
+            break;
+        case WM_MOUSELEAVE:
+            self->tracking_ = false;
+            self->MouseLeave();
+            return 0;
+        case WM_LBUTTONUP:
+            self->Click();
+            return 0;
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(hwnd, &TWebLabel::SubclassProc, 1);
+            self->handle_ = nullptr;
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        self->app_.HandleCurrentException(::GetAncestor(hwnd, GA_ROOT));
+        return 0;
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace ui

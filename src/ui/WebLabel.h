@@ -1,0 +1,84 @@
+// TWebLabel: a label that opens an address through the Windows shell when
+// clicked. It is a standard static control (so screen readers read it),
+// blue and underlined, with the hand pointer. With Hover set the underline
+// shows only while the mouse is over it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "win32/application.h"
+#include "win32/dpi.h"
+#include "win32/unique_handle.h"
+
+namespace ui {
+
+enum class TURLType { lnFile, lnFtp, lnGopher, lnHttp, lnHttps, lnMailto, lnNews, lnTelnet, lnWais };
+
+// "file://", "ftp://", ... "mailto:", "news:", ...
+std::wstring_view PrefixOf(TURLType type);
+
+// Opened by a click on a label whose Link is empty.
+inline constexpr wchar_t kDefaultWebAddress[] = L"www.example.org/orvane";
+
+class TWebLabel {
+public:
+    // Makes the label as a child of parent; the shell request goes out with
+    // the application's main window as owner.
+    TWebLabel(win32::TApplication& app, HWND parent, int id);
+    ~TWebLabel();
+    TWebLabel(const TWebLabel&) = delete;
+    TWebLabel& operator=(const TWebLabel&) = delete;
+
+    HWND Handle() const noexcept { return handle_; }
+
+    const std::wstring& Link() const noexcept { return link_; }
+    void SetLink(std::wstring link) { link_ = std::move(link); }
+    TURLType LinkTyp() const noexcept { return linkTyp_; }
+    void SetLinkTyp(TURLType type) noexcept { linkTyp_ = type; }
+    bool Hover() const noexcept { return hover_; }
+    void SetHover(bool hover);
+
+    void SetCaption(const std::wstring& caption);
+    // The face and height; the underline follows the label's own state.
+    void SetFont(const win32::TFontSpec& spec);
+    bool Underlined() const noexcept { return underlined_; }
+    COLORREF Color() const noexcept { return color_; }
+    void SetColor(COLORREF color);
+
+    // Places the label's top left corner (96-dpi figures) and sizes it to
+    // its caption.
+    void Place(int x, int y, UINT dpi);
+    // A new DPI: the font is made again at that size.
+    void ChangeDpi(UINT dpi);
+
+    void MouseEnter();
+    void MouseLeave();
+    void Click();
+
+    // For the parent's WM_CTLCOLORSTATIC.
+    HBRUSH ControlColor(HDC dc) const;
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR self);
+    void SetUnderlined(bool underlined);
+    void ApplyFont();
+
+    win32::TApplication& app_;
+    HWND handle_ = nullptr;  // destroyed with its parent
+    std::wstring link_;
+    TURLType linkTyp_ = TURLType::lnHttp;
+    bool hover_ = false;
+    bool underlined_ = true;
+    bool tracking_ = false;
+    COLORREF color_ = RGB(0, 0, 255);
+    win32::TFontSpec font_;
+    UINT dpi_ = win32::kDesignDpi;
+    int x_ = 0, y_ = 0;
+    win32::UniqueHfont hfont_;
+};
+
+}  // namespace ui

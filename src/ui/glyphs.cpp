@@ -1,0 +1,67 @@
+#include "ui/glyphs.h"
+
+#include <algorithm>
+
+#include "win32/dpi.h"
+
+namespace ui {
+namespace {
+
+void DrawCheck(HDC dc, int size, int dx, COLORREF colour, int pen) {
+    win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
+    const HGDIOBJ old = ::SelectObject(dc, stroke.get());
+    const POINT points[] = {{size * 2 / 16 + dx, size * 8 / 16},
+                            {size * 6 / 16 + dx, size * 12 / 16},
+                            {size * 14 / 16 + dx, size * 3 / 16}};
+    ::Polyline(dc, points, 3);
+    ::SelectObject(dc, old);
+}
+
+void DrawCross(HDC dc, int size, COLORREF colour, int pen) {
+    win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
+    const HGDIOBJ old = ::SelectObject(dc, stroke.get());
+    const int lo = size * 3 / 16, hi = size * 13 / 16;
+    ::MoveToEx(dc, lo, lo, nullptr);
+    ::LineTo(dc, hi, hi);
+    ::MoveToEx(dc, hi, lo, nullptr);
+    ::LineTo(dc, lo, hi);
+    ::SelectObject(dc, old);
+}
+
+}  // namespace
+
+win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi) {
+    const int size = win32::Scale(16, dpi);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    win32::UniqueHbitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win32::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    if (!bitmap || !dc) return bitmap;
+    const HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
+    RECT all{0, 0, size, size};
+    ::FillRect(dc.get(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
+    const int pen = std::max(2, size / 7);
+    const COLORREF green = RGB(0, 128, 0), red = RGB(200, 0, 0);
+    switch (kind) {
+    case TGlyphKind::gkCheck:
+        DrawCheck(dc.get(), size, 0, green, pen);
+        break;
+    case TGlyphKind::gkCross:
+        DrawCross(dc.get(), size, red, pen);
+        break;
+    case TGlyphKind::gkDoubleCheck:
+        DrawCheck(dc.get(), size * 11 / 16, 0, green, std::max(2, pen * 3 / 4));
+        DrawCheck(dc.get(), size * 11 / 16, size * 5 / 16, green, std::max(2, pen * 3 / 4));
+        break;
+    }
+    ::SelectObject(dc.get(), old);
+    return bitmap;
+}
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+// Orvane: program start and end.
+#include <windows.h>
+
+#include "ui/MainUnit.h"
+#include "win32/application.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+    win32::TApplication app;
+    app.SetTitle(L"Orvane");
+    ui::TMainForm form(app);
+    try {
+        form.Create();
+    } catch (...) {
+        app.HandleCurrentException(nullptr);
+        return 1;
+    }
+    app.SetMainWindow(form.Handle());
+    form.Show(showCommand);
+    return app.Run();
+}

@@ -1,0 +1,103 @@
+#include "win32/application.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "win32/app_error.h"
+
+namespace win32 {
+namespace {
+
+bool IsPaintMessage(UINT message) {
+    return message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND ||
+           message == WM_SYNCPAINT;
+}
+
+std::wstring Widen(const char* text) {
+    std::wstring out;
+    for (; *text != '\0'; ++text) out += static_cast<wchar_t>(static_cast<unsigned char>(*text));
+    return out;
+}
+
+}  // namespace
+
+TApplication::TApplication() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+}
+
+int TApplication::MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
+                             UINT type) {
+    if (messageBox_) return messageBox_(owner, text, caption, type);
+    return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
+void TApplication::SetMessageBox(TMessageBoxFunction function) { messageBox_ = std::move(function); }
+
+void TApplication::ShowError(HWND owner, const std::wstring& message) {
+    MessageBox(owner, WithFullStop(message), title_, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleCurrentException(HWND owner) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const EAppError& error) {
+            ShowError(owner, error.Message());
+        } catch (const std::exception& error) {
+            ShowError(owner, Widen(error.what()));
+        } catch (...) {
+            ShowError(owner, L"Unknown error");
+        }
+    } catch (...) {
+        // Showing the box failed (out of memory): nothing more can be done.
+    }
+}
+
+void TApplication::AddDialogWindow(HWND window) { dialogWindows_.push_back(window); }
+
+void TApplication::RemoveDialogWindow(HWND window) {
+    dialogWindows_.erase(std::remove(dialogWindows_.begin(), dialogWindows_.end(), window),
+                         dialogWindows_.end());
+}
+
+void TApplication::Dispatch(MSG& message) {
+    if (message.hwnd != nullptr) {
+        const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+        if (std::find(dialogWindows_.begin(), dialogWindows_.end(), root) != dialogWindows_.end() &&
+            ::IsDialogMessageW(root, &message))
+            return;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+}
+
+int TApplication::Run() {
+    MSG message{};
+    for (;;) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(message.wParam);
+        if (got == -1) return 1;
+        Dispatch(message);
+    }
+}
+
+bool TApplication::ProcessMessages() {
+    bool ran = false;
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quitSeen_ = true;
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (!IsPaintMessage(message.message)) ran = true;
+        Dispatch(message);
+    }
+    return ran;
+}
+
+}  // namespace win32

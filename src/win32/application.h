@@ -1,0 +1,76 @@
+// The application object: its title, the event loop, the event pump and the
+// default error handler. One lives for the program's run (wWinMain makes it);
+// windows reach it through the reference they are given, never a global.
+//
+// Error model: errors raised in a window's handler are caught by the window
+// procedure and shown by ShowError; the loop then goes on.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/shell.h"
+
+namespace win32 {
+
+// The platform's MessageBoxW, or a stand-in that records what would show.
+using TMessageBoxFunction =
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
+
+class TApplication {
+public:
+    TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    const std::wstring& Title() const noexcept { return title_; }
+    void SetTitle(std::wstring title) { title_ = std::move(title); }
+
+    // The window that ends the program when it closes; owner of the error box.
+    HWND MainWindow() const noexcept { return mainWindow_; }
+    void SetMainWindow(HWND window) noexcept { mainWindow_ = window; }
+
+    int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+    void SetMessageBox(TMessageBoxFunction function);
+
+    IShellOpener& Shell() noexcept { return *shell_; }
+    void SetShell(IShellOpener* shell) noexcept { shell_ = shell != nullptr ? shell : &systemShell_; }
+
+    // The default error handler: an error box with the title as caption.
+    void ShowError(HWND owner, const std::wstring& message);
+    // Shows the error in flight; called only inside a catch block.
+    void HandleCurrentException(HWND owner) noexcept;
+
+    // Top-level windows whose keyboard input goes through IsDialogMessage
+    // (Tab, Enter for IDOK, Escape for IDCANCEL).
+    void AddDialogWindow(HWND window);
+    void RemoveDialogWindow(HWND window);
+
+    // Hands one message to its window, through IsDialogMessage when the
+    // window belongs to a dialog window.
+    void Dispatch(MSG& message);
+
+    // The event loop: runs until WM_QUIT and returns its exit code.
+    int Run();
+
+    // The event pump: runs every pending event, then returns. A WM_QUIT met
+    // here is posted again for the loop and ends the pumping. Returns true
+    // when an event other than painting ran. QuitSeen tells whether the pump
+    // has met a WM_QUIT.
+    bool ProcessMessages();
+    bool QuitSeen() const noexcept { return quitSeen_; }
+
+private:
+    std::wstring title_ = L"Orvane";
+    HWND mainWindow_ = nullptr;
+    TMessageBoxFunction messageBox_;
+    TShellExecuteOpener systemShell_;
+    IShellOpener* shell_ = &systemShell_;
+    std::vector<HWND> dialogWindows_;
+    bool quitSeen_ = false;
+};
+
+}  // namespace win32

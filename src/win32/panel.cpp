@@ -1,0 +1,52 @@
+#include "win32/panel.h"
+
+#include "win32/dpi.h"
+
+namespace win32 {
+
+void TPanel::Create(HWND parent, bool innerLowered) {
+    innerLowered_ = innerLowered;
+    TCreateParams params;
+    params.ExStyle = WS_EX_CONTROLPARENT;
+    params.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    params.X = params.Y = params.Width = params.Height = 0;
+    params.Parent = parent;
+    CreateHandle(TWindowClass{L"OrvanePanel"}, params);
+}
+
+LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_DRAWITEM:
+        return ::SendMessageW(::GetParent(Handle()), message, wParam, lParam);
+    case WM_PAINT:
+        Paint();
+        return 0;
+    default:
+        return DefaultMessage(message, wParam, lParam);
+    }
+}
+
+void TPanel::Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(Handle(), &paint);
+    RECT client;
+    ::GetClientRect(Handle(), &client);
+    if (innerLowered_) ::DrawEdge(dc, &client, BDR_SUNKENINNER, BF_RECT);
+    const UINT dpi = DpiOf(Handle());
+    for (const TBevel& bevel : bevels_) {
+        RECT r{Scale(bevel.Bounds.left, dpi), Scale(bevel.Bounds.top, dpi),
+               Scale(bevel.Bounds.right, dpi), Scale(bevel.Bounds.bottom, dpi)};
+        const UINT sides = bevel.Shape == TBevelShape::bsFrame      ? BF_RECT
+                           : bevel.Shape == TBevelShape::bsLeftLine ? BF_LEFT
+                                                                    : BF_TOP;
+        ::DrawEdge(dc, &r, EDGE_ETCHED, sides);
+    }
+    ::EndPaint(Handle(), &paint);
+}
+
+}  // namespace win32

@@ -1,0 +1,37 @@
+// A panel: a plain child window that holds other controls, draws its bevel
+// and any bevel lines placed on it, and passes its children's notifications
+// (commands, notifications, colours) on to its own parent.
+#pragma once
+
+#include <vector>
+
+#include "win32/window.h"
+
+namespace win32 {
+
+enum class TBevelShape { bsFrame, bsLeftLine, bsTopLine };
+
+struct TBevel {
+    TBevelShape Shape;
+    RECT Bounds;  // at 96 dpi, in the panel's client area
+};
+
+class TPanel final : public TWindow {
+public:
+    explicit TPanel(TApplication& app) : TWindow(app) {}
+
+    // innerLowered: a sunken inner edge, one pixel at every DPI.
+    void Create(HWND parent, bool innerLowered);
+    void AddBevel(TBevel bevel) { bevels_.push_back(bevel); }
+    int BorderWidth() const noexcept { return innerLowered_ ? 1 : 0; }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+    bool innerLowered_ = false;
+    std::vector<TBevel> bevels_;
+};
+
+}  // namespace win32
