@@ -4,6 +4,9 @@
 #include <shlobj.h>
 
 #include <iterator>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "removal/backup_writer.h"
@@ -27,10 +30,15 @@ struct TBackupGroup {
     std::vector<std::wstring> Names;
 };
 
-// Key paths and value names are the same in the registry whatever their case.
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+// Key paths and value names are the same in the registry whatever their
+// case: this form of them compares equal exactly when the registry's does.
+std::wstring Folded(std::wstring_view text) {
+    std::wstring out(text);
+    if (!out.empty())
+        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(),
+                        static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()),
+                        nullptr, nullptr, 0);
+    return out;
 }
 
 std::wstring RootNameOf(HKEY root) {
@@ -47,16 +55,18 @@ std::wstring Question(size_t count) {
 
 std::vector<TBackupGroup> GroupByKey(const std::vector<TTarget>& targets) {
     std::vector<TBackupGroup> groups;
+    std::map<std::pair<HKEY, std::wstring>, size_t> groupOf;
+    std::vector<std::set<std::wstring>> namesOf;
     for (const TTarget& target : targets) {
         if (!target.Key.Root) continue;
-        TBackupGroup* group = nullptr;
-        for (TBackupGroup& candidate : groups)
-            if (candidate.Root == target.Key.Root && SameName(candidate.Path, target.Key.Path))
-                group = &candidate;
-        if (!group) group = &groups.emplace_back(TBackupGroup{target.Key.Root, target.Key.Path, {}});
-        bool known = false;
-        for (const std::wstring& name : group->Names) known = known || SameName(name, target.Name);
-        if (!known) group->Names.push_back(target.Name);
+        const auto [slot, added] =
+            groupOf.try_emplace({target.Key.Root, Folded(target.Key.Path)}, groups.size());
+        if (added) {
+            groups.push_back(TBackupGroup{target.Key.Root, target.Key.Path, {}});
+            namesOf.emplace_back();
+        }
+        if (namesOf[slot->second].insert(Folded(target.Name)).second)
+            groups[slot->second].Names.push_back(target.Name);
     }
     return groups;
 }

@@ -200,6 +200,7 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
         AddSelected(c.Sub, c.Name);
     }
     AddSelected(L"Plain", L"Expand");  // the same value twice: saved once
+    AddSelected(L"PLAIN", L"expand");  // and a third time, spelt in another case
     // A row of the machine root, whose key texts lack the leading backslash.
     const std::wstring machineKey = L"Software\\OrvaneTest\\RemovalMachine";
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, machineKey.c_str());
@@ -242,6 +243,8 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
                          0),
               0u);
     EXPECT_EQ(text.find(L"\"Expand\"="), text.rfind(L"\"Expand\"="));
+    EXPECT_EQ(text.find(L"\"expand\"="), std::wstring::npos);
+    EXPECT_EQ(text.find(L"\\PLAIN]"), std::wstring::npos);
     // Every line ends in CRLF; a wrapped line stays within 80 characters and
     // ends in ",\", and the next one starts with two spaces.
     size_t start = 0, wrapped = 0;
