@@ -135,6 +135,8 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     folder_.CreateFile(L"Пример\\файл.txt");
     const std::wstring b = base_ + L"\\";
     const std::wstring S = L"OvStale";
+    std::wstring deep = L"OvDeep";
+    for (int level = 0; level < 60; ++level) deep += L"\\L" + std::to_wstring(level);
     const std::vector<TValueCase> cases = {
         {S, L"File", b + L"gone\\x.txt", REG_SZ, true},       // its folder is missing
         {S, L"Absent", b + L"absent.txt", REG_SZ, true},      // the folder is there, the file not
@@ -158,7 +160,10 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         {S, L"Unicode", b + L"Пример\\файл.txt", REG_SZ, false},
         {S, L"Имя", b + L"Пример\\нет.txt", REG_SZ, true},
         {S, L"UnicodeFolder", b + L"Отсутствует", REG_SZ, true},
+        {S, L"LongData", b + L"gone\\" + std::wstring(3000, L'x') + L".txt", REG_SZ, true},
         {S + L"\\OvDeeper", L"Deep", b + L"gone\\deep.txt", REG_SZ, true},
+        {deep, L"Bottom", b + L"gone\\bottom.txt", REG_SZ, true},           // 61 levels down
+        {std::wstring(255, L'k'), L"LongKey", b + L"gone\\k.txt", REG_SZ, true},  // the longest name
         {L"OvClean", L"A", b + L"present.txt", REG_SZ, false},
         {L"OvClean", L"B", b + L"dir\\", REG_SZ, false},
         {L"OvClean", L"", L"hello", REG_SZ, false},
@@ -332,12 +337,16 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
 TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
     scratch_.SetString(L"OvVanish", L"Gone", base_ + L"\\gone\\vanish.txt");
     scratch_.SetString(L"OvVanish", L"Stays", base_ + L"\\gone\\stays.txt");
+    scratch_.SetString(L"OvVanish", L"Changes", L"harmless");
     scratch_.SetString(L"OvVanish\\OvAfter", L"Later", base_ + L"\\gone\\later.txt");
     window_.OnPump = [&] {
-        if (window_.Status == L"Analyzing: OvVanish") scratch_.DeleteValue(L"OvVanish", L"Gone");
+        if (window_.Status != L"Analyzing: OvVanish") return;
+        scratch_.DeleteValue(L"OvVanish", L"Gone");
+        scratch_.SetString(L"OvVanish", L"Changes", base_ + L"\\gone\\changed.txt");
     };
     scan_.Start();  // the vanished value reads as empty and passes
     const std::vector<std::string> expected = {
+        Narrow(L"\\OvVanish | Changes | " + base_ + L"\\gone\\changed.txt"),  // read as it is now
         Narrow(L"\\OvVanish | Stays | " + base_ + L"\\gone\\stays.txt"),
         Narrow(L"\\OvVanish\\OvAfter | Later | " + base_ + L"\\gone\\later.txt"),
     };
