@@ -117,7 +117,8 @@ void TMainForm::CreateControls() {
     const HWND self = Handle();
     app_.AddDialogWindow(self);
     StatusBar1 = win32::TStatusBar(win32::CreateControl(STATUSCLASSNAMEW, WS_VISIBLE, 0, L"", self, idStatusBar1));
-    ::SendMessageW(StatusBar1.Handle(), SB_SIMPLE, TRUE, 0);
+    const int parts[] = {-1};  // one part, the whole width
+    ::SendMessageW(StatusBar1.Handle(), SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
 
     Panel2.Create(self, false);
     Panel1.Create(self, true);

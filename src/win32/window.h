@@ -35,7 +35,8 @@ public:
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
 
-    HWND Handle() const noexcept { return hwnd_.get(); }
+    // The window, until its WM_NCDESTROY (also while it is being destroyed).
+    HWND Handle() const noexcept { return window_; }
     TApplication& Application() noexcept { return app_; }
 
 protected:
@@ -49,7 +50,7 @@ protected:
 
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-        return ::DefWindowProcW(hwnd_.get(), message, wParam, lParam);
+        return ::DefWindowProcW(window_, message, wParam, lParam);
     }
 
     TApplication& app_;
@@ -57,6 +58,7 @@ protected:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     UniqueHwnd hwnd_;
+    HWND window_ = nullptr;
 };
 
 // The module the program's windows and resources belong to.

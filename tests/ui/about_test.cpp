@@ -1,0 +1,143 @@
+// The About box and its link labels.
+#include <gtest/gtest.h>
+
+#include "support/scratch.h"
+#include "ui/AboutUnit.h"
+#include "ui/MainUnit.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using testing_support::Narrow;
+using ui_testing::TPumpAction;
+
+class AboutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.Create();
+        form.Show(SW_SHOWNORMAL);
+        app.SetMainWindow(form.Handle());
+        app.ProcessMessages();
+    }
+    void TearDown() override { app.SetMainWindow(nullptr); }
+
+    ui_testing::TTestApplication app;
+    ui::TMainForm form{app};
+};
+
+TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
+    for (int use = 1; use <= 2; ++use) {
+        SCOPED_TRACE("use " + std::to_string(use));
+        app.Shell.Urls.clear();
+        size_t boxesInside = 0;
+        bool ownerDisabled = false;
+        std::string caption;
+        TPumpAction inside([&] {
+            const std::vector<HWND> boxes = ui_testing::ThreadWindows(ui::kAboutClassName);
+            boxesInside = boxes.size();
+            if (boxes.empty()) return true;
+            const HWND box = boxes.front();
+            wchar_t text[64] = {};
+            ::GetWindowTextW(box, text, 64);
+            caption = Narrow(text);
+            ownerDisabled = !::IsWindowEnabled(form.Handle());
+            // A click on each link, then Enter on OK.
+            for (const int id : {107, 108}) {
+                const HWND link = ::GetDlgItem(box, id);
+                ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+                ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+            }
+            ui_testing::PostKey(::GetDlgItem(box, IDOK), VK_RETURN);
+            return true;
+        });
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1, 0);  // returns once the box is closed
+
+        ASSERT_TRUE(inside.Done());
+        EXPECT_EQ(boxesInside, 1u) << "one box while it shows";
+        EXPECT_EQ(caption, "AboutForm");
+        EXPECT_TRUE(ownerDisabled) << "the box is modal";
+        EXPECT_TRUE(ui_testing::ThreadWindows(ui::kAboutClassName).empty()) << "freed when it closed";
+        EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
+        ASSERT_EQ(app.Shell.Urls.size(), 2u);
+        EXPECT_EQ(Narrow(app.Shell.Urls[0]), "mailto:orvane@example.org");
+        EXPECT_EQ(Narrow(app.Shell.Urls[1]), "http://www.example.org/orvane");
+    }
+}
+
+class WebLabelTest : public AboutTest {
+protected:
+    ui::TAboutForm about{app, nullptr};
+};
+
+TEST_F(WebLabelTest, AClickOpensThePrefixAndTheLink) {
+    struct TCase {
+        const wchar_t* Link;
+        ui::TURLType Type;
+        const char* Opened;
+        const char* LinkAfter;
+        const char* OpenedAgain;  // by a second click
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {L"someone", ui::TURLType::lnMailto, "mailto:someone", "someone", "mailto:someone", "a mail address"},
+        {L"", ui::TURLType::lnFtp, "http://www.example.org/orvane", "www.example.org/orvane",
+         "ftp://www.example.org/orvane", "no link: the default web address, always with http://, kept in Link"},
+        {L"ftp.example.org/pub", ui::TURLType::lnFtp, "ftp://ftp.example.org/pub", "ftp.example.org/pub",
+         "ftp://ftp.example.org/pub", "ftp"},
+        {L"example.org/file", ui::TURLType::lnFile, "file://example.org/file", "example.org/file",
+         "file://example.org/file", "file"},
+        {L"comp.os", ui::TURLType::lnNews, "news:comp.os", "comp.os", "news:comp.os", "news: has no slashes"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        ui::TWebLabel label(app, about.Handle(), 900);
+        label.SetLink(c.Link);
+        label.SetLinkTyp(c.Type);
+        app.Shell.Urls.clear();
+        ::SendMessageW(label.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));  // a click of the mouse
+        ASSERT_EQ(app.Shell.Urls.size(), 1u);
+        EXPECT_EQ(Narrow(app.Shell.Urls[0]), c.Opened);
+        EXPECT_EQ(Narrow(label.Link()), c.LinkAfter);
+        label.Click();  // the stored default now takes the label's own prefix
+        EXPECT_EQ(Narrow(app.Shell.Urls.back()), c.OpenedAgain);
+    }
+}
+
+TEST_F(WebLabelTest, HoverShowsTheUnderlineOnlyUnderTheMouse) {
+    ui::TWebLabel label(app, about.Handle(), 900);
+    label.SetCaption(L"www.example.org");
+    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle())) << "a new label is underlined";
+    EXPECT_EQ(label.Color(), RGB(0, 0, 255));
+    EXPECT_EQ(label.LinkTyp(), ui::TURLType::lnHttp);
+
+    const auto enter = [&] { ::SendMessageW(label.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1)); };
+    const auto leave = [&] { ::SendMessageW(label.Handle(), WM_MOUSELEAVE, 0, 0); };
+
+    enter();
+    leave();
+    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle())) << "without Hover the mouse changes nothing";
+
+    label.SetHover(true);
+    EXPECT_FALSE(ui_testing::FontUnderlined(label.Handle())) << "Hover: plain until the mouse comes";
+    enter();
+    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle())) << "mouse over it";
+    leave();
+    EXPECT_FALSE(ui_testing::FontUnderlined(label.Handle())) << "mouse gone";
+
+    label.SetHover(false);
+    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle()));
+}
+
+TEST_F(WebLabelTest, TheBoxLinksAreTheMakersAddresses) {
+    EXPECT_EQ(Narrow(about.WebLabel1().Link()), "orvane@example.org");
+    EXPECT_EQ(about.WebLabel1().LinkTyp(), ui::TURLType::lnMailto);
+    EXPECT_EQ(Narrow(about.WebLabel2().Link()), "www.example.org/orvane");
+    EXPECT_EQ(about.WebLabel2().LinkTyp(), ui::TURLType::lnHttp);
+    EXPECT_FALSE(about.WebLabel1().Hover());
+    EXPECT_TRUE(ui_testing::FontUnderlined(about.WebLabel1().Handle()));
+    about.WebLabel2().Click();
+    ASSERT_EQ(app.Shell.Urls.size(), 1u);
+    EXPECT_EQ(Narrow(app.Shell.Urls[0]), "http://www.example.org/orvane");
+}
+
+}  // namespace

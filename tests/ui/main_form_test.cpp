@@ -1,0 +1,371 @@
+// The main window, driven through its messages under a real (virtual)
+// display: button states across a scan, the details panel, Show Grid, the
+// resize rule, Enter and Escape, the default error box and closing during
+// a scan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "support/scratch.h"
+#include "ui/MainUnit.h"
+#include "ui_test_support.h"
+#include "win32/dpi.h"
+
+namespace {
+
+using testing_support::Narrow;
+using testing_support::TScratchKey;
+using ui_testing::TPumpAction;
+
+struct TButtonStates {
+    bool Start, Stop, Remove;
+    bool operator==(const TButtonStates&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TButtonStates& s) {
+    return out << "Start " << s.Start << ", Stop " << s.Stop << ", Remove " << s.Remove;
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.Create();
+        form.Show(SW_SHOWNORMAL);
+        app.ProcessMessages();
+    }
+
+    TButtonStates States() const {
+        return {form.StartBtn.Enabled(), form.StopBtn.Enabled(), form.RemoveBtn.Enabled()};
+    }
+
+    // Presses a button the way a mouse click does.
+    static void Click(const win32::TButton& button) { ::SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
+
+    // True once the list holds a finding from the scratch key.
+    bool FoundScratch() const {
+        for (size_t i = 0; i < form.FindingCount(); ++i)
+            if (form.FindingAt(i).Key.find(L"OrvaneTest") != std::wstring::npos) return true;
+        return false;
+    }
+
+    void AddRows(int count) {
+        for (int i = 0; i < count; ++i)
+            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
+                             L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+    }
+
+    void ExpectDetailsShow(size_t row) {
+        const scan::TFinding& finding = form.FindingAt(row);
+        EXPECT_EQ(Narrow(form.Edit1.Text()), Narrow(finding.Key));
+        EXPECT_EQ(Narrow(form.Edit2.Text()), Narrow(finding.Modified));
+        EXPECT_EQ(Narrow(form.Edit3.Text()), Narrow(finding.Name));
+        EXPECT_EQ(Narrow(form.Edit4.Text()), Narrow(finding.Data));
+    }
+
+    ui_testing::TTestApplication app;
+    ui::TMainForm form{app};
+};
+
+// A scratch key whose values name a file in a folder that is not there.
+class StaleKey {
+public:
+    StaleKey() : key_(L"UiStale") {
+        for (int i = 0; i < 3; ++i)
+            key_.SetString(L"App" + std::to_wstring(i), L"Path", L"C:\\OrvaneGone\\x" + std::to_wstring(i) + L".exe");
+    }
+    const TScratchKey& Key() const { return key_; }
+
+private:
+    TScratchKey key_;
+};
+
+TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
+    const StaleKey stale;
+    EXPECT_EQ(States(), (TButtonStates{true, false, false})) << "at program start";
+
+    std::optional<TButtonStates> running, stopped;
+    size_t rowsWhenStopped = 0;
+    TPumpAction stop([&] {
+        if (!FoundScratch()) return false;
+        running = States();
+        Click(form.StopBtn);
+        stopped = States();
+        rowsWhenStopped = form.FindingCount();
+        Click(form.StartBtn);  // enabled again, but a scan is still on the stack: nothing happens
+        EXPECT_EQ(form.FindingCount(), rowsWhenStopped);
+        return true;
+    });
+    form.StartBtnClick();
+
+    ASSERT_TRUE(stop.Done()) << "the scan never reached the scratch key";
+    EXPECT_EQ(*running, (TButtonStates{false, true, false})) << "scan running";
+    EXPECT_EQ(*stopped, (TButtonStates{true, false, false})) << "Stop pressed, scan not yet returned";
+    EXPECT_EQ(States(), (TButtonStates{true, false, true})) << "scan returned with findings";
+    EXPECT_EQ(form.FindingCount(), rowsWhenStopped) << "the scan ended at its next look at the flag";
+    EXPECT_EQ(Narrow(form.StatusBar1.Text()),
+              "Number of invalid references: " + std::to_string(form.FindingCount()));
+    EXPECT_TRUE(app.Boxes.empty());
+}
+
+TEST_F(MainFormTest, StopBeforeAnyFindingEndsWithTheNoFindingsBox) {
+    TPumpAction stop([&] {
+        Click(form.StopBtn);
+        return true;
+    });
+    // Only the rows found before the first pump that ran the timer can be
+    // there; with none, the box says so and Remove stays off.
+    form.StartBtnClick();
+    ASSERT_TRUE(stop.Done());
+    const bool found = form.FindingCount() > 0;
+    EXPECT_EQ(States(), (TButtonStates{true, false, found}));
+    if (!found) {
+        ASSERT_EQ(app.Boxes.size(), 1u);
+        EXPECT_EQ(Narrow(app.Boxes[0].Text), "No invalid references detected.");
+        EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Information");
+        EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONINFORMATION | MB_OK));
+        EXPECT_EQ(app.Boxes[0].Owner, form.Handle());
+        EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Number of invalid references: 0");
+    }
+}
+
+TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
+    AddRows(4);
+    const win32::TListView& list = form.EnhListView1;
+
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ExpectDetailsShow(1);
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    ExpectDetailsShow(3);
+    {
+        SCOPED_TRACE("a change to every row names no row: the fields stay");
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        ExpectDetailsShow(3);
+    }
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    ExpectDetailsShow(2);
+    EXPECT_EQ(form.SelectedFindingCount(), 2u);
+    {
+        SCOPED_TRACE("Ctrl+click on the selected row 0 unselects it and shows it");
+        const RECT row = list.ItemBounds(0);
+        const LPARAM at = MAKELPARAM(row.left + 20, (row.top + row.bottom) / 2);
+        ::PostMessageW(list.Handle(), WM_LBUTTONUP, MK_CONTROL, at);
+        ::SendMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at);
+        app.ProcessMessages();
+        EXPECT_FALSE(form.IsFindingSelected(0));
+        EXPECT_TRUE(form.IsFindingSelected(2));
+        ExpectDetailsShow(0);
+    }
+    {
+        SCOPED_TRACE("the list keeps each finding whole, not its cell text");
+        form.AddFinding({L"K", L"M", std::wstring(600, L'n'), L"D"});
+        EXPECT_EQ(form.FindingAt(4).Name.size(), 600u);
+    }
+}
+
+TEST_F(MainFormTest, ShowGridTwiceGivesBackTheListWithoutGridLines) {
+    const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB | LVS_EX_GRIDLINES;
+    const auto shown = [&] { return form.EnhListView1.ExtendedStyle() & styles; };
+    const auto checked = [&] {
+        return (::GetMenuState(form.MainMenu1(), ui::idShowGrid1, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
+    EXPECT_FALSE(checked());
+
+    ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);  // as the menu sends it
+    EXPECT_EQ(shown(), styles);
+    EXPECT_TRUE(checked());
+
+    ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
+    EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
+    EXPECT_FALSE(checked());
+}
+
+TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
+    struct TCase {
+        int Outer;     // the window's outer width at 96 dpi
+        int Wide;      // Edit1, Edit3 and Edit4
+        int Narrow;    // Edit2
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {564, 364, 189, "the design size"},
+        {800, 600, 425, "wider"},
+        {474, 274, 100, "below 475: Edit2 at its minimum"},
+        {300, 100, 100, "300: the wide fields just at their minimum"},
+        {250, 100, 100, "below 300: all four at the minimum"},
+    };
+    const UINT dpi = win32::DpiOf(form.Handle());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        ::SetWindowPos(form.Handle(), nullptr, 0, 0, win32::Scale(c.Outer, dpi), win32::Scale(466, dpi),
+                       SWP_NOMOVE | SWP_NOZORDER);
+        RECT outer;
+        ::GetWindowRect(form.Handle(), &outer);
+        ASSERT_EQ(outer.right - outer.left, win32::Scale(c.Outer, dpi));
+        EXPECT_EQ(form.Edit1.Width(), win32::Scale(c.Wide, dpi));
+        EXPECT_EQ(form.Edit2.Width(), win32::Scale(c.Narrow, dpi));
+        EXPECT_EQ(form.Edit3.Width(), win32::Scale(c.Wide, dpi));
+        EXPECT_EQ(form.Edit4.Width(), win32::Scale(c.Wide, dpi));
+        EXPECT_EQ(form.Edit1.Bounds().left, win32::Scale(90, dpi)) << "fields keep their left side";
+    }
+}
+
+TEST_F(MainFormTest, LayoutFollowsANewDpi) {
+    RECT outer;
+    ::GetWindowRect(form.Handle(), &outer);
+    RECT suggested{outer.left, outer.top, outer.left + 564 * 3 / 2, outer.top + 466 * 3 / 2};
+    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const RECT start = form.StartBtn.Bounds();
+    EXPECT_EQ(start.left, 12);
+    EXPECT_EQ(start.right - start.left, ::MulDiv(75, 144, 96));
+    EXPECT_EQ(start.bottom - start.top, ::MulDiv(25, 144, 96));
+    EXPECT_EQ(form.Edit2.Width(), 189 * 3 / 2 + 1) << "(846 / 1.5 - 375) * 1.5, rounded";
+    EXPECT_EQ(form.EnhListView1.ColumnWidth(0), ::MulDiv(215, 144, 96));
+}
+
+TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
+    const HWND list = form.EnhListView1.Handle();
+    ::SetFocus(list);
+
+    ui_testing::PostKey(list, VK_ESCAPE);  // Stop is disabled
+    app.ProcessMessages();
+    EXPECT_EQ(States(), (TButtonStates{true, false, false}));
+    EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
+
+    std::optional<TButtonStates> running;
+    int startsSeen = 0;
+    TPumpAction keys([&] {
+        if (!form.Scan().IsScanning()) return false;
+        running = States();
+        ui_testing::PostKey(list, VK_RETURN);  // Start is disabled: nothing
+        ui_testing::PostKey(list, VK_ESCAPE);  // presses Stop
+        startsSeen = form.Scan().StopRequested() ? -1 : 1;
+        return true;
+    });
+    ui_testing::PostKey(list, VK_RETURN);
+    app.ProcessMessages();  // runs the whole scan that Enter started
+
+    ASSERT_TRUE(keys.Done()) << "Enter did not start a scan";
+    EXPECT_EQ(startsSeen, 1);
+    EXPECT_EQ(*running, (TButtonStates{false, true, false}));
+    EXPECT_TRUE(form.Scan().StopRequested()) << "Escape pressed Stop";
+    EXPECT_FALSE(form.Scan().IsScanning());
+    EXPECT_EQ(form.StatusBar1.Text().rfind(L"Number of invalid references: ", 0), 0u);
+}
+
+TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
+    const TScratchKey scratch(L"UiError");
+    form.AddFinding({L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
+    form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    form.EnableButton(scan::TCommandButton::cbRemove, true);
+    app.Answer = IDYES;  // to the question whether to remove
+
+    Click(form.RemoveBtn);
+
+    ASSERT_EQ(app.Boxes.size(), 2u);
+    EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
+    EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNO));
+    const ui_testing::TBox& error = app.Boxes[1];
+    EXPECT_EQ(Narrow(error.Text), "Error opening registry key \\" + Narrow(scratch.PathOf(L"Missing")) + ".");
+    EXPECT_EQ(Narrow(error.Caption), "Orvane");
+    EXPECT_EQ(error.Type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(error.Owner, form.Handle());
+    {
+        SCOPED_TRACE("the event loop goes on");
+        EXPECT_TRUE(::IsWindow(form.Handle()));
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
+        EXPECT_TRUE(form.ShowGridChecked());
+        EXPECT_EQ(form.FindingCount(), 1u) << "the list is neither cleared nor rescanned";
+    }
+}
+
+TEST_F(MainFormTest, ClosingDuringAScanWaitsForTheScanToReturn) {
+    struct TCase {
+        const char* Why;
+        UINT Message;
+        WPARAM Command;
+    };
+    const TCase cases[] = {
+        {"the window's close box", WM_CLOSE, 0},
+        {"Exit on the menu bar", WM_COMMAND, ui::idFile1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        ui_testing::TTestApplication app;
+        ui::TMainForm form(app);
+        form.Create();
+        form.Show(SW_SHOWNORMAL);
+        app.SetMainWindow(form.Handle());
+        bool aliveInside = false, stopAsked = false;
+        TPumpAction close([&] {
+            if (!form.Scan().IsScanning()) return false;
+            ::SendMessageW(form.Handle(), c.Message, c.Command, 0);
+            aliveInside = ::IsWindow(form.Handle()) && form.Scan().IsScanning();
+            stopAsked = form.Scan().StopRequested() && form.CloseRequested();
+            return true;
+        });
+        const HWND window = form.Handle();
+        form.StartBtnClick();
+
+        ASSERT_TRUE(close.Done());
+        EXPECT_TRUE(aliveInside) << "the window stayed while the scan ran";
+        EXPECT_TRUE(stopAsked) << "the close stopped the scan";
+        EXPECT_FALSE(::IsWindow(window)) << "the window went once the scan returned";
+        MSG quit;
+        EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the program ends";
+    }
+}
+
+TEST_F(MainFormTest, ThePumpRunsEventsButSparesTheScan) {
+    bool ran = false;
+    TPumpAction once([&] {
+        ran = true;
+        return true;
+    });
+    ::Sleep(30);
+    EXPECT_TRUE(form.ProcessMessages()) << "an event ran";
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(form.ProcessMessages()) << "called again at once it returns without pumping";
+
+    form.SetStatusText(L"Analyzing: A");
+    ::Sleep(30);
+    form.ProcessMessages();
+    EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Analyzing: A");
+    form.SetStatusText(L"Analyzing: B");
+    form.SetStatusText(L"Number of invalid references: 0");
+    form.ShowMessage(scan::TMessageKind::mkInformation, L"No invalid references detected.");
+    EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Number of invalid references: 0")
+        << "the last text shows before a box";
+}
+
+TEST_F(MainFormTest, MessageBoxesOfTheScan) {
+    struct TCase {
+        scan::TMessageKind Kind;
+        int Answer;
+        const char* Caption;
+        UINT Type;
+        bool Result;
+    };
+    const TCase cases[] = {
+        {scan::TMessageKind::mkInformation, IDOK, "Information", MB_ICONINFORMATION | MB_OK, true},
+        {scan::TMessageKind::mkWarning, IDYES, "Warning", MB_ICONWARNING | MB_YESNO, true},
+        {scan::TMessageKind::mkWarning, IDNO, "Warning", MB_ICONWARNING | MB_YESNO, false},
+        {scan::TMessageKind::mkError, IDOK, "Error", MB_ICONERROR | MB_OK, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        app.Boxes.clear();
+        app.Answer = c.Answer;
+        EXPECT_EQ(form.ShowMessage(c.Kind, L"text"), c.Result);
+        ASSERT_EQ(app.Boxes.size(), 1u);
+        EXPECT_EQ(Narrow(app.Boxes[0].Caption), c.Caption);
+        EXPECT_EQ(app.Boxes[0].Type, c.Type);
+        EXPECT_EQ(app.Boxes[0].Owner, form.Handle());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// What the window tests share: an application whose message boxes and shell
+// requests are recorded instead of shown, and a way to act from inside the
+// event pump of a running scan or a modal box.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/application.h"
+
+namespace ui_testing {
+
+struct TBox {
+    HWND Owner;
+    std::wstring Text;
+    std::wstring Caption;
+    UINT Type;
+};
+
+class TRecordingShell final : public win32::IShellOpener {
+public:
+    std::vector<std::wstring> Urls;
+    void Open(HWND, const std::wstring& url) override { Urls.push_back(url); }
+};
+
+// An application that records its boxes (answering with Answer) and its
+// shell requests.
+class TTestApplication : public win32::TApplication {
+public:
+    TTestApplication();
+    ~TTestApplication();
+    std::vector<TBox> Boxes;
+    int Answer = IDOK;
+    TRecordingShell Shell;
+};
+
+// Runs `step` from a thread timer, that is from whatever event loop or pump
+// is running, every few milliseconds until it returns true.
+class TPumpAction {
+public:
+    explicit TPumpAction(std::function<bool()> step);
+    ~TPumpAction();
+    TPumpAction(const TPumpAction&) = delete;
+    TPumpAction& operator=(const TPumpAction&) = delete;
+    bool Done() const noexcept { return done_; }
+    int Runs() const noexcept { return runs_; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
+    std::function<bool()> step_;
+    UINT_PTR timer_ = 0;
+    bool done_ = false;
+    int runs_ = 0;
+};
+
+// Top-level windows of this thread with the class name.
+std::vector<HWND> ThreadWindows(const wchar_t* className);
+
+// Posts a key press (down and up) to a window.
+void PostKey(HWND window, WPARAM key);
+
+// Whether the font a control draws with is underlined.
+bool FontUnderlined(HWND control);
+
+}  // namespace ui_testing
