@@ -176,6 +176,8 @@ TEST_F(CursorTest, ValueNamesWithTypes) {
     scratch_.SetString(L"A\\B", longName, L"long name");
     const wchar_t cut[] = L"ab\0cd";
     scratch_.SetRaw(L"A\\B", L"Cut", REG_SZ, cut, sizeof cut);
+    const char oddNoNul[] = {'a', 0, 'b', 0, 'c', 0, 'd'};  // "abc" and half a character
+    scratch_.SetRaw(L"A\\B", L"OddNoNul", REG_SZ, oddNoNul, sizeof oddNoNul);
 
     struct TExpected {
         TRegDataType Type;
@@ -191,6 +193,7 @@ TEST_F(CursorTest, ValueNamesWithTypes) {
         {L"Имя", {TRegDataType::rdString, L"значение"}},
         {longName, {TRegDataType::rdString, L"long name"}},
         {L"Cut", {TRegDataType::rdString, L"ab"}},
+        {L"OddNoNul", {TRegDataType::rdString, L"abc"}},
     };
 
     TRegistryCursor cursor;

@@ -182,6 +182,12 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         }
         if (c.Reported) expected.push_back(Narrow(L"\\" + c.Key + L" | " + c.Name + L" | " + c.Data));
     }
+    // Data with no NUL and an odd byte count: the half character is not text.
+    std::string noNul(reinterpret_cast<const char*>((b + L"gone\\nonul.txt").c_str()),
+                      (b + L"gone\\nonul.txt").size() * sizeof(wchar_t));
+    noNul += 'x';
+    scratch_.SetRaw(S, L"NoNul", REG_SZ, noNul.data(), static_cast<DWORD>(noNul.size()));
+    expected.push_back(Narrow(L"\\" + S + L" | NoNul | " + b + L"gone\\nonul.txt"));
     std::sort(expected.begin(), expected.end());
     const std::wstring gone = b + L"gone\\never.txt";
     const DWORD number = 1;
@@ -242,6 +248,7 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     // One pump per examined string value, each after its status text.
     int stringValues = 0;
     for (const TValueCase& c : cases) stringValues += c.Key == S && c.Type != REG_MULTI_SZ;
+    ++stringValues;  // NoNul
     EXPECT_EQ(StatusCount(L"Analyzing: OvStale"), 2 * stringValues);
     EXPECT_EQ(StatusCount(L"Analyzing: OvClean"), 2 * 3);
     EXPECT_EQ(StatusCount(L"Analyzing: OvNoStrings"), 0);
