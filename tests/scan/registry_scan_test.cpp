@@ -218,6 +218,14 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     }
     EXPECT_EQ(rootFindings, 1);
 
+    // Every key text of a root keeps its one form, siblings after a return included.
+    for (const auto& f : window_.Findings) {
+        const bool user = f.Key.rfind(L"HKEY_CURRENT_USER: \\", 0) == 0 ||
+                          f.Key.rfind(L"HKEY_USERS: \\", 0) == 0;
+        EXPECT_TRUE(user || f.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0) == 0) << Narrow(f.Key);
+        EXPECT_EQ(f.Key.find(L"\\\\"), std::wstring::npos) << Narrow(f.Key);
+    }
+
     // The data of a value whose name failed is never looked at.
     for (const auto& asked : services_.Asked)
         EXPECT_EQ(asked.find(L"namedata"), std::wstring::npos) << Narrow(asked);
