@@ -71,7 +71,7 @@ TEST_F(CursorTest, OpenKeyPathRules) {
         const std::wstring pathBefore = cursor.CurrentPath();
         EXPECT_EQ(cursor.OpenKey(c.Open), c.Opens);
         EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(c.Path));
-        EXPECT_TRUE(cursor.HasCurrentKey() || c.Before.empty());
+        EXPECT_EQ(cursor.HasCurrentKey(), c.Opens || !c.Before.empty());
         EXPECT_EQ(Narrow(Where(cursor)), Narrow(c.Where));
         if (!c.Opens) {
             EXPECT_EQ(cursor.CurrentKey(), before);  // the same handle, still open
