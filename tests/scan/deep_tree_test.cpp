@@ -1,0 +1,51 @@
+// Trees deeper and paths longer than one registry call can open at once.
+#include <gtest/gtest.h>
+
+#include "scan/registry_scan.h"
+#include "support/scratch.h"
+#include "win32/unique_handle.h"
+
+namespace {
+
+TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
+    testing_support::TScratchKey scratch(L"Deep");
+    constexpr int kLevels = 500;
+    const std::wstring name(200, L'k');  // about 100,000 characters of path in all
+    std::wstring path = scratch.Path();
+    win32::UniqueHkey key;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, key.put()), ERROR_SUCCESS);
+    const std::wstring stale = L"C:\\OrvaneGone\\deep.exe";
+    for (int level = 1; level <= kLevels; ++level) {
+        win32::UniqueHkey child;
+        ASSERT_EQ(::RegCreateKeyExW(key.get(), name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                    child.put(), nullptr),
+                  ERROR_SUCCESS)
+            << "level " << level;
+        key = std::move(child);
+        path += L"\\" + name;
+        if (level == kLevels / 2 || level == kLevels)
+            ::RegSetValueExW(key.get(), L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(stale.c_str()),
+                             static_cast<DWORD>((stale.size() + 1) * sizeof(wchar_t)));
+    }
+    key.reset();
+
+    scan::TRegistryCursor registry;
+    scan::TWin32ReferenceServices services;
+    testing_support::TRecordingWindow window;
+    scan::TRegistryScan scanner(registry, window, services);
+    ASSERT_NO_THROW(scanner.Start());
+    const auto found = window.FindingsUnder(L"HKEY_CURRENT_USER: \\" + scratch.Path() + L"\\");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].Key, L"HKEY_CURRENT_USER: \\" + path);
+    EXPECT_EQ(found[1].Data, stale);
+
+    // Opening the deepest key again by its absolute path, as Remove does.
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey(L"\\" + path));
+    EXPECT_EQ(registry.CurrentPath(), path);
+    EXPECT_TRUE(registry.DeleteValue(L"Path"));
+    EXPECT_FALSE(registry.OpenKey(L"\\" + path + L"\\missing"));
+    EXPECT_EQ(registry.CurrentPath(), path);
+}
+
+}  // namespace
