@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "scan/headless_window.h"
 #include "scan/registry_scan.h"
 #include "scan/roots.h"
 #include "win32/app_error.h"
@@ -34,24 +35,10 @@ struct TOptions {
     bool KeepTree = false;
 };
 
-class TQuietWindow final : public scan::IScanWindow {
+class TQuietWindow final : public scan::THeadlessWindow {
 public:
     size_t Findings = 0;
-    void ClearFindings() override {}
     void AddFinding(scan::TFinding) override { ++Findings; }
-    void ScrollFindings(int, int) override {}
-    size_t FindingCount() const override { return 0; }
-    const scan::TFinding& FindingAt(size_t) const override { return none_; }
-    bool IsFindingSelected(size_t) const override { return false; }
-    size_t SelectedFindingCount() const override { return 0; }
-    void SetStatusText(const std::wstring&) override {}
-    void EnableButton(scan::TCommandButton, bool) override {}
-    void ClearDetails() override {}
-    bool ShowMessage(scan::TMessageKind, const std::wstring&) override { return true; }
-    bool ProcessMessages() override { return false; }
-
-private:
-    scan::TFinding none_;
 };
 
 // A tree of about `keys` keys, ten children a level, with `values` string

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/report_format.h"
+#include "scan/headless_window.h"
 #include "scan/registry_scan.h"
 #include "win32/app_error.h"
 
@@ -41,31 +42,18 @@ private:
     std::string buffer_;
 };
 
-// The scan's window, for a console: findings go out as lines, the rest of
-// what a window would show is not needed.
-class TConsoleWindow final : public scan::IScanWindow {
+// The scan's window, for a console: findings go out as lines; nothing else
+// a window shows is needed.
+class TConsoleWindow final : public scan::THeadlessWindow {
 public:
     TConsoleWindow(TOutput& out, report::TReportFormat format) : out_(out), format_(format) {}
-
-    void ClearFindings() override {}
     void AddFinding(scan::TFinding finding) override {
         out_.Write(report::FormatFinding(finding, format_));
     }
-    void ScrollFindings(int, int) override {}
-    size_t FindingCount() const override { return 0; }
-    const scan::TFinding& FindingAt(size_t) const override { return none_; }
-    bool IsFindingSelected(size_t) const override { return false; }
-    size_t SelectedFindingCount() const override { return 0; }
-    void SetStatusText(const std::wstring&) override {}
-    void EnableButton(scan::TCommandButton, bool) override {}
-    void ClearDetails() override {}
-    bool ShowMessage(scan::TMessageKind, const std::wstring&) override { return true; }
-    bool ProcessMessages() override { return false; }
 
 private:
     TOutput& out_;
     report::TReportFormat format_;
-    scan::TFinding none_;
 };
 
 }  // namespace
