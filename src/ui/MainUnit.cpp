@@ -65,6 +65,7 @@ class TMainForm::TCommandScope {
 public:
     explicit TCommandScope(TMainForm& form) : form_(form) {}
     ~TCommandScope() {
+        form_.ShowFindings();
         form_.ShowStatus();
         form_.CloseIfRequested();
     }
@@ -178,12 +179,14 @@ void TMainForm::ApplyDpi(UINT dpi) {
         control.SetFont(font.get());
     font_ = std::move(font);
 
-    win32::UniqueHbitmap start = DrawGlyph(TGlyphKind::gkCheck, dpi);
-    win32::UniqueHbitmap stop = DrawGlyph(TGlyphKind::gkCross, dpi);
-    win32::UniqueHbitmap remove = DrawGlyph(TGlyphKind::gkDoubleCheck, dpi);
-    StartBtn.SetImage(start.get());
-    StopBtn.SetImage(stop.get());
-    RemoveBtn.SetImage(remove.get());
+    const auto draw = [dpi](TGlyphKind kind) {
+        return TGlyphPair{DrawGlyph(kind, dpi), DrawGlyph(kind, dpi, true)};
+    };
+    TGlyphPair start = draw(TGlyphKind::gkCheck), stop = draw(TGlyphKind::gkCross),
+               remove = draw(TGlyphKind::gkDoubleCheck);
+    ShowGlyph(StartBtn, start);
+    ShowGlyph(StopBtn, stop);
+    ShowGlyph(RemoveBtn, remove);
     startGlyph_ = std::move(start);
     stopGlyph_ = std::move(stop);
     removeGlyph_ = std::move(remove);
@@ -302,15 +305,31 @@ void TMainForm::CloseIfRequested() {
 
 void TMainForm::ClearFindings() {
     findings_.clear();
+    pendingScroll_ = POINT{};
     ::SendMessageW(EnhListView1.Handle(), LVM_DELETEALLITEMS, 0, 0);
 }
 
+// The rows live in findings_ at once; the list control learns of them, and
+// scrolls, when the pump runs and when the command ends, so that a scan
+// finding thousands of rows does not redraw the list thousands of times.
 void TMainForm::AddFinding(scan::TFinding finding) {
     findings_.push_back(std::move(finding));
-    EnhListView1.SetItemCount(findings_.size());
+    if (!pump_.Throttle || !FScan.IsScanning()) ShowFindings();
 }
 
-void TMainForm::ScrollFindings(int dx, int dy) { EnhListView1.Scroll(dx, dy); }
+void TMainForm::ScrollFindings(int dx, int dy) {
+    pendingScroll_.x += dx;
+    pendingScroll_.y += dy;
+    if (!pump_.Throttle || !FScan.IsScanning()) ShowFindings();
+}
+
+void TMainForm::ShowFindings() {
+    if (EnhListView1.ItemCount() != findings_.size()) EnhListView1.SetItemCount(findings_.size());
+    if (pendingScroll_.x != 0 || pendingScroll_.y != 0) {
+        EnhListView1.Scroll(pendingScroll_.x, pendingScroll_.y);
+        pendingScroll_ = POINT{};
+    }
+}
 
 bool TMainForm::IsFindingSelected(size_t index) const { return EnhListView1.IsSelected(index); }
 
@@ -338,10 +357,24 @@ void TMainForm::ShowStatus() {
 
 void TMainForm::EnableButton(scan::TCommandButton button, bool enabled) {
     switch (button) {
-    case scan::TCommandButton::cbStart: StartBtn.Enable(enabled); break;
-    case scan::TCommandButton::cbStop: StopBtn.Enable(enabled); break;
-    case scan::TCommandButton::cbRemove: RemoveBtn.Enable(enabled); break;
+    case scan::TCommandButton::cbStart:
+        StartBtn.Enable(enabled);
+        ShowGlyph(StartBtn, startGlyph_);
+        break;
+    case scan::TCommandButton::cbStop:
+        StopBtn.Enable(enabled);
+        ShowGlyph(StopBtn, stopGlyph_);
+        break;
+    case scan::TCommandButton::cbRemove:
+        RemoveBtn.Enable(enabled);
+        ShowGlyph(RemoveBtn, removeGlyph_);
+        break;
     }
+}
+
+void TMainForm::ShowGlyph(const win32::TButton& button, const TGlyphPair& glyph) const {
+    const HBITMAP wanted = button.Enabled() ? glyph.Enabled.get() : glyph.Disabled.get();
+    if (button.Image() != wanted) button.SetImage(wanted);
 }
 
 void TMainForm::ClearDetails() {
@@ -349,6 +382,7 @@ void TMainForm::ClearDetails() {
 }
 
 bool TMainForm::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
+    ShowFindings();
     ShowStatus();  // the box may stay a while: the status line is up to date under it
     switch (kind) {
     case scan::TMessageKind::mkInformation:
@@ -365,10 +399,15 @@ bool TMainForm::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
 
 bool TMainForm::ProcessMessages() {
     const uint64_t now = Now();
-    if (pump_.Throttle && now - lastPump_ < kPumpInterval) return false;
-    lastPump_ = now;
+    if (pump_.Throttle && now - lastPump_ < pumpGap_) return false;
+    ShowFindings();
     ShowStatus();
     const bool ran = app_.ProcessMessages();
+    // The next pump waits at least kPumpInterval, and four times as long as
+    // this one took, so that drawing the window never takes more than a
+    // fifth of the scan's time however slow the display is.
+    lastPump_ = Now();
+    pumpGap_ = std::max<uint64_t>(kPumpInterval, 4 * (lastPump_ - now));
     // The program is ending: the scan ends too.
     if (app_.QuitSeen() && FScan.IsScanning() && !FScan.StopRequested()) FScan.Stop();
     return ran;

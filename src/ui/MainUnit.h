@@ -36,9 +36,11 @@ enum : int {
     idAbout1 = 103,
 };
 
-// How the event pump and the status line spare the scan: when Throttle is
-// set the pump runs at most once in kPumpInterval milliseconds and the status
-// line is repainted no more often.
+// How the event pump and the window spare the scan. When Throttle is set the
+// pump runs at most once in kPumpInterval milliseconds (longer when pumping
+// itself is slow), the status line is repainted no more often, and the list
+// control takes the new rows when the pump runs. Without it every call pumps
+// and every row and status text goes to its control at once.
 struct TPumpSettings {
     bool Throttle = true;
 };
@@ -107,17 +109,24 @@ private:
     void OnCommand(int id);
     LRESULT OnNotify(const NMHDR& header, LPARAM lParam);
     void ShowStatus();
+    void ShowFindings();
     void CloseIfRequested();
 
     scan::TRegistryCursor FRegistry;
     scan::TWin32ReferenceServices services_;
     scan::TRegistryScan FScan;
     std::vector<scan::TFinding> findings_;
+    POINT pendingScroll_{};
 
     win32::TPanel Panel1, Panel2, Panel3, Panel4;
     win32::UniqueHmenu MainMenu1_;
     win32::UniqueHfont font_;
-    win32::UniqueHbitmap startGlyph_, stopGlyph_, removeGlyph_;
+    // Each button's picture for its enabled and its disabled state.
+    struct TGlyphPair {
+        win32::UniqueHbitmap Enabled, Disabled;
+    };
+    TGlyphPair startGlyph_, stopGlyph_, removeGlyph_;
+    void ShowGlyph(const win32::TButton& button, const TGlyphPair& glyph) const;
     win32::UniqueHicon bigIcon_, smallIcon_;
     UINT dpi_ = win32::kDesignDpi;
     bool FShowGrid = false;
@@ -125,6 +134,7 @@ private:
 
     TPumpSettings pump_;
     uint64_t lastPump_ = 0;
+    uint64_t pumpGap_ = kPumpInterval;
     std::wstring statusText_;
     bool statusShown_ = true;
     uint64_t lastStatusPaint_ = 0;

@@ -30,7 +30,7 @@ void DrawCross(HDC dc, int size, COLORREF colour, int pen) {
 
 }  // namespace
 
-win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi) {
+win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled) {
     const int size = win32::Scale(16, dpi);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -45,7 +45,8 @@ win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi) {
     if (!bitmap || !dc) return bitmap;
     const HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
     RECT all{0, 0, size, size};
-    ::FillRect(dc.get(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::FillRect(dc.get(), &all,
+               forDisabled ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)) : ::GetSysColorBrush(COLOR_BTNFACE));
     const int pen = std::max(2, size / 7);
     const COLORREF green = RGB(0, 128, 0), red = RGB(200, 0, 0);
     switch (kind) {
@@ -56,8 +57,8 @@ win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi) {
         DrawCross(dc.get(), size, red, pen);
         break;
     case TGlyphKind::gkDoubleCheck:
-        DrawCheck(dc.get(), size * 11 / 16, 0, green, std::max(2, pen * 3 / 4));
-        DrawCheck(dc.get(), size * 11 / 16, size * 5 / 16, green, std::max(2, pen * 3 / 4));
+        DrawCheck(dc.get(), size * 12 / 16, 0, green, std::max(2, pen * 3 / 4));
+        DrawCheck(dc.get(), size * 12 / 16, size * 5 / 16, green, std::max(2, pen * 3 / 4));
         break;
     }
     ::SelectObject(dc.get(), old);

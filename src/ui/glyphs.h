@@ -9,7 +9,9 @@ namespace ui {
 
 enum class TGlyphKind { gkCheck, gkCross, gkDoubleCheck };
 
-// A 16 x 16 picture at 96 dpi, scaled to dpi.
-win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi);
+// A 16 x 16 picture at 96 dpi, scaled to dpi. A disabled button draws its
+// picture embossed, taking white as the background: the picture for a
+// disabled button is drawn on white, the others on the button face.
+win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled = false);
 
 }  // namespace ui
