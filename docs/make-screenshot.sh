@@ -45,7 +45,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # Start (at 8,8 in the bottom panel), wait for the scan, then a row.
 xdotool mousemove $((X + 45)) $((Y + HEIGHT - 118)) click 1
 sleep "${SHOT_SCAN_SECONDS:-25}"
-xdotool mousemove $((X + 120)) $((Y + 70)) click 1
+xdotool mousemove $((X + 120)) $((Y + 70)) click 1 mousemove 1000 760
 sleep 1
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
 echo "wrote $out"

@@ -12,6 +12,8 @@ constexpr SIZE kClientSize{295, 173};
 
 enum : int { idLabel1 = 101, idLabel2, idLabel3, idLabel4, idLabel5, idImage1, idWebLabel1, idWebLabel2 };
 
+// "MS Sans Serif" 8 point, scaled to the window's DPI; where the system has
+// no such face it stands in its dialog font.
 const win32::TFontSpec kFormFont{L"MS Sans Serif", -11};
 const win32::TFontSpec kTitleFont{L"Arial", -16, true};
 
