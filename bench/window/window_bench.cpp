@@ -164,8 +164,10 @@ int wmain(int argc, wchar_t** argv) {
         examined = quiet.Pumps;
 
         form.SetPumpSettings(ui::TPumpSettings{true});
+        form.ResetPumpStats();
         throttled.push_back(Time([&] { form.StartBtnClick(); }));
         const size_t windowFindings = form.FindingCount();
+        const ui::TPumpStats stats = form.PumpStats();
 
         form.SetPumpSettings(ui::TPumpSettings{false});
         unthrottled.push_back(Time([&] { form.StartBtnClick(); }));
@@ -173,6 +175,8 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("round %d: headless %.3f s, window %.3f s, window unthrottled %.3f s (findings %zu / %zu / %zu)\n",
                     round + 1, headless.back(), throttled.back(), unthrottled.back(), headlessFindings,
                     windowFindings, form.FindingCount());
+        std::printf("         window: %zu pump calls, %zu real pumps, %zu with events other than painting\n",
+                    stats.Calls, stats.Pumps, stats.EventsRan);
         std::fflush(stdout);
     }
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kTreePath);

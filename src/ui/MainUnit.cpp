@@ -400,11 +400,14 @@ bool TMainForm::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
 }
 
 bool TMainForm::ProcessMessages() {
+    ++stats_.Calls;
     const uint64_t now = Now();
     if (pump_.Throttle && now - lastPump_ < pumpGap_) return false;
+    ++stats_.Pumps;
     ShowFindings();
     ShowStatus();
     const bool ran = app_.ProcessMessages();
+    if (ran) ++stats_.EventsRan;
     // The next pump waits at least kPumpInterval, and four times as long as
     // this one took, so that drawing the window never takes more than a
     // fifth of the scan's time however slow the display is.

@@ -46,6 +46,14 @@ struct TPumpSettings {
 };
 inline constexpr uint64_t kPumpInterval = 15;
 
+// What the pump did, for the benchmark: calls from the scan, real pumps,
+// and pumps in which an event other than painting ran.
+struct TPumpStats {
+    size_t Calls = 0;
+    size_t Pumps = 0;
+    size_t EventsRan = 0;
+};
+
 class TMainForm final : public win32::TWindow, public scan::IScanWindow {
 public:
     explicit TMainForm(win32::TApplication& app);
@@ -86,6 +94,8 @@ public:
     bool CloseRequested() const noexcept { return closeRequested_; }
     HMENU MainMenu1() const noexcept { return MainMenu1_.get(); }
     void SetPumpSettings(TPumpSettings settings) noexcept { pump_ = settings; }
+    const TPumpStats& PumpStats() const noexcept { return stats_; }
+    void ResetPumpStats() noexcept { stats_ = TPumpStats{}; }
 
     // The parts, for the handlers and for tests that drive the window.
     win32::TListView EnhListView1;
@@ -133,6 +143,7 @@ private:
     bool closeRequested_ = false;
 
     TPumpSettings pump_;
+    TPumpStats stats_;
     uint64_t lastPump_ = 0;
     uint64_t pumpGap_ = kPumpInterval;
     std::wstring statusText_;
