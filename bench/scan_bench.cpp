@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "synthetic_tree.h"
 #include "scan/headless_window.h"
 #include "scan/registry_scan.h"
 #include "scan/roots.h"
@@ -40,49 +41,6 @@ public:
     size_t Findings = 0;
     void AddFinding(scan::TFinding) override { ++Findings; }
 };
-
-// A tree of about `keys` keys, ten children a level, with `values` string
-// values spread over them; StalePercent of them name a missing file on C:.
-void BuildTree(const TOptions& options) {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kTreePath);
-    std::vector<std::wstring> paths{kTreePath};
-    for (size_t i = 0; paths.size() < static_cast<size_t>(options.Keys) + 1; ++i)
-        for (int child = 0; child < 10 && paths.size() < static_cast<size_t>(options.Keys) + 1; ++child)
-            paths.push_back(paths[i] + L"\\Key" + std::to_wstring(child));
-    int valueIndex = 0;
-    const int perKey = std::max(1, options.Values / options.Keys);
-    for (size_t k = 1; k < paths.size(); ++k) {
-        win32::UniqueHkey key;
-        if (::RegCreateKeyExW(HKEY_CURRENT_USER, paths[k].c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, key.put(), nullptr) != ERROR_SUCCESS)
-            continue;
-        for (int v = 0; v < perKey && valueIndex < options.Values; ++v, ++valueIndex) {
-            // Roughly the mix of a real user's registry: most strings are no
-            // paths at all, about one in ten names a file or folder.
-            std::wstring data;
-            const int kind = valueIndex % 100;
-            if (kind < options.StalePercent)
-                data = L"C:\\OrvaneBenchGone\\app" + std::to_wstring(valueIndex) + L".exe";
-            else if (kind < 6)
-                data = L"C:\\windows\\system32\\kernel32.dll";
-            else if (kind < 8)
-                data = L"C:\\windows\\system32";
-            else if (kind < 10)
-                data = L"%SystemRoot%\\system32\\x.dll";
-            else if (kind < 50)
-                data = L"Some text with spaces " + std::to_wstring(valueIndex);
-            else
-                data = L"{00000000-0000-0000-0000-" + std::to_wstring(valueIndex) + L"}";
-            const std::wstring name = L"Value" + std::to_wstring(v);
-            ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ,
-                             reinterpret_cast<const BYTE*>(data.c_str()),
-                             static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-        }
-        const DWORD number = static_cast<DWORD>(k);
-        ::RegSetValueExW(key.get(), L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                         sizeof number);
-    }
-}
 
 // Every drive is a CD: no text reaches the file system. The scan through
 // these measures the registry side alone.
@@ -177,18 +135,6 @@ TWalkCounts BareEnumeration() {
     return counts;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-bool ParseInt(const wchar_t* text, int& value) {
-    wchar_t* end = nullptr;
-    const long parsed = std::wcstol(text, &end, 10);
-    if (end == text || *end != L'\0' || parsed < 0) return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -196,10 +142,10 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == L"--keys" && hasValue && ParseInt(argv[i + 1], options.Keys)) ++i;
-        else if (arg == L"--values" && hasValue && ParseInt(argv[i + 1], options.Values)) ++i;
-        else if (arg == L"--stale-percent" && hasValue && ParseInt(argv[i + 1], options.StalePercent)) ++i;
-        else if (arg == L"--rounds" && hasValue && ParseInt(argv[i + 1], options.Rounds)) ++i;
+        if (arg == L"--keys" && hasValue && bench::ParseCount(argv[i + 1], options.Keys)) ++i;
+        else if (arg == L"--values" && hasValue && bench::ParseCount(argv[i + 1], options.Values)) ++i;
+        else if (arg == L"--stale-percent" && hasValue && bench::ParseCount(argv[i + 1], options.StalePercent)) ++i;
+        else if (arg == L"--rounds" && hasValue && bench::ParseCount(argv[i + 1], options.Rounds)) ++i;
         else if (arg == L"--no-tree") options.BuildTree = false;
         else if (arg == L"--keep") options.KeepTree = true;
         else {
@@ -214,9 +160,9 @@ int wmain(int argc, wchar_t** argv) {
 
     if (options.BuildTree) {
         const auto start = std::chrono::steady_clock::now();
-        BuildTree(options);
+        bench::BuildSyntheticTree(kTreePath, options.Keys, options.Values, options.StalePercent);
         std::printf("tree: %d keys, %d string values under HKEY_CURRENT_USER\\%ls, built in %.2f s\n",
-                    options.Keys, options.Values, kTreePath, Seconds(start));
+                    options.Keys, options.Values, kTreePath, bench::SecondsSince(start));
     }
 
     double bareBest = 1e300, scanBest = 1e300, registryBest = 1e300;
@@ -237,12 +183,12 @@ int wmain(int argc, wchar_t** argv) {
             return -1.0;
         }
         found = window.Findings;
-        return Seconds(start);
+        return bench::SecondsSince(start);
     };
     for (int round = 0; round < options.Rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         counts = BareEnumeration();
-        bareBest = std::min(bareBest, Seconds(start));
+        bareBest = std::min(bareBest, bench::SecondsSince(start));
         const double full = timeScan(system, findings);
         size_t none = 0;
         const double registryOnly = timeScan(noDrives, none);
@@ -251,8 +197,7 @@ int wmain(int argc, wchar_t** argv) {
         registryBest = std::min(registryBest, registryOnly);
     }
     ::SetCurrentDirectoryW(L"C:\\");
-    if (options.BuildTree && !options.KeepTree) ::RegDeleteTreeW(HKEY_CURRENT_USER, kTreePath);
-    if (options.BuildTree && !options.KeepTree) ::RegDeleteKeyW(HKEY_CURRENT_USER, kTreePath);
+    if (options.BuildTree && !options.KeepTree) bench::RemoveSyntheticTree(kTreePath);
 
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "scan/headless_window.h"
 #include "scan/registry_scan.h"
+#include "synthetic_tree.h"
 #include "ui/MainUnit.h"
 #include "win32/application.h"
 #include "win32/unique_handle.h"
@@ -29,64 +31,22 @@ struct TOptions {
     int Keys = 4000;
     int Values = 40000;
     int StalePercent = 3;
-    int Rounds = 3;
+    int Rounds = 5;
+    bool Unthrottled = false;  // also time the window with every pump run (slow)
 };
 
 // The scan's window for the run without one, as the report tool has it.
-class TQuietWindow final : public scan::IScanWindow {
+class TQuietWindow final : public scan::THeadlessWindow {
 public:
     size_t Findings = 0;
     size_t Pumps = 0;
     void ClearFindings() override { Findings = 0; }
     void AddFinding(scan::TFinding) override { ++Findings; }
-    void ScrollFindings(int, int) override {}
-    size_t FindingCount() const override { return 0; }
-    const scan::TFinding& FindingAt(size_t) const override { return none_; }
-    bool IsFindingSelected(size_t) const override { return false; }
-    size_t SelectedFindingCount() const override { return 0; }
-    void SetStatusText(const std::wstring&) override {}
-    void EnableButton(scan::TCommandButton, bool) override {}
-    void ClearDetails() override {}
-    bool ShowMessage(scan::TMessageKind, const std::wstring&) override { return true; }
     bool ProcessMessages() override {
         ++Pumps;
         return false;
     }
-
-private:
-    scan::TFinding none_;
 };
-
-void BuildTree(const TOptions& options) {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kTreePath);
-    std::vector<std::wstring> paths{kTreePath};
-    for (size_t i = 0; paths.size() < static_cast<size_t>(options.Keys) + 1; ++i)
-        for (int child = 0; child < 10 && paths.size() < static_cast<size_t>(options.Keys) + 1; ++child)
-            paths.push_back(paths[i] + L"\\Key" + std::to_wstring(child));
-    const int perKey = std::max(1, options.Values / options.Keys);
-    int index = 0;
-    for (size_t k = 1; k < paths.size(); ++k) {
-        win32::UniqueHkey key;
-        if (::RegCreateKeyExW(HKEY_CURRENT_USER, paths[k].c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              key.put(), nullptr) != ERROR_SUCCESS)
-            continue;
-        for (int v = 0; v < perKey && index < options.Values; ++v, ++index) {
-            std::wstring data;
-            const int kind = index % 100;
-            if (kind < options.StalePercent)
-                data = L"C:\\OrvaneGone\\x" + std::to_wstring(index) + L".exe";
-            else if (kind < 8)
-                data = L"C:\\windows\\system32\\kernel32.dll";
-            else if (kind < 50)
-                data = L"Some text with spaces " + std::to_wstring(index);
-            else
-                data = L"{00000000-0000-0000-0000-" + std::to_wstring(index) + L"}";
-            const std::wstring name = L"Value" + std::to_wstring(v);
-            ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                             static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-        }
-    }
-}
 
 template <typename F>
 double Time(F run) {
@@ -100,33 +60,32 @@ double Median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
-bool ParseInt(const wchar_t* text, int& value) {
-    wchar_t* end = nullptr;
-    const long parsed = std::wcstol(text, &end, 10);
-    if (end == text || *end != L'\0' || parsed <= 0) return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     TOptions options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
+        if (arg == L"--unthrottled") {
+            options.Unthrottled = true;
+            continue;
+        }
         int* target = arg == L"--keys" ? &options.Keys
                       : arg == L"--values" ? &options.Values
                       : arg == L"--rounds" ? &options.Rounds
                                            : nullptr;
-        if (target == nullptr || !ParseInt(argv[i + 1], *target)) {
-            std::fprintf(stderr, "usage: orvane-window-bench [--keys N] [--values N] [--rounds N]\n");
+        if (target == nullptr || i + 1 >= argc || !bench::ParseCount(argv[i + 1], *target) ||
+            *target == 0) {
+            std::fprintf(stderr,
+                         "usage: orvane-window-bench [--keys N] [--values N] [--rounds N] [--unthrottled]\n");
             return 2;
         }
+        ++i;
     }
     std::printf("building %d keys with %d string values under HKCU\\%ls ...\n", options.Keys,
                 options.Values, kTreePath);
     std::fflush(stdout);
-    BuildTree(options);
+    bench::BuildSyntheticTree(kTreePath, options.Keys, options.Values, options.StalePercent);
 
     win32::TApplication app;
     app.SetMessageBox([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
@@ -169,22 +128,28 @@ int wmain(int argc, wchar_t** argv) {
         const size_t windowFindings = form.FindingCount();
         const ui::TPumpStats stats = form.PumpStats();
 
-        form.SetPumpSettings(ui::TPumpSettings{false});
-        unthrottled.push_back(Time([&] { form.StartBtnClick(); }));
+        if (options.Unthrottled) {
+            form.SetPumpSettings(ui::TPumpSettings{false});
+            unthrottled.push_back(Time([&] { form.StartBtnClick(); }));
+        }
 
-        std::printf("round %d: headless %.3f s, window %.3f s, window unthrottled %.3f s (findings %zu / %zu / %zu)\n",
-                    round + 1, headless.back(), throttled.back(), unthrottled.back(), headlessFindings,
-                    windowFindings, form.FindingCount());
-        std::printf("         window: %zu pump calls, %zu real pumps, %zu with events other than painting\n",
-                    stats.Calls, stats.Pumps, stats.EventsRan);
+        std::printf("round %d: headless %.3f s, window %.3f s (findings %zu / %zu)",
+                    round + 1, headless.back(), throttled.back(), headlessFindings, windowFindings);
+        if (options.Unthrottled) std::printf(", window unthrottled %.3f s", unthrottled.back());
+        std::printf("\n");
+        std::printf("         window: %zu pump calls, %zu real pumps taking %.3f s, %zu with events other than painting\n",
+                    stats.Calls, stats.Pumps, stats.PumpMilliseconds / 1000.0, stats.EventsRan);
         std::fflush(stdout);
     }
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kTreePath);
+    bench::RemoveSyntheticTree(kTreePath);
 
-    const double h = Median(headless), w = Median(throttled), u = Median(unthrottled);
+    const double h = Median(headless), w = Median(throttled);
     std::printf("string values examined per scan: %zu\n", examined);
     std::printf("median headless scan:             %.3f s\n", h);
     std::printf("median Start in the window:       %.3f s  (%.2f x headless)\n", w, w / h);
-    std::printf("median Start, pump not throttled: %.3f s  (%.2f x headless)\n", u, u / h);
+    if (options.Unthrottled) {
+        const double u = Median(unthrottled);
+        std::printf("median Start, pump not throttled: %.3f s  (%.2f x headless)\n", u, u / h);
+    }
     return 0;
 }

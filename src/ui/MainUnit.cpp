@@ -339,10 +339,10 @@ size_t TMainForm::SelectedFindingCount() const { return EnhListView1.SelectedCou
 
 void TMainForm::SetStatusText(const std::wstring& text) {
     if (pump_.Throttle) {
+        // Nothing is painted between pumps: the next pump shows the text.
         if (text == statusText_) return;
         statusText_ = text;
         statusShown_ = false;
-        if (Now() - lastStatusPaint_ >= kPumpInterval) ShowStatus();
     } else {
         statusText_ = text;
         statusShown_ = false;
@@ -354,7 +354,6 @@ void TMainForm::ShowStatus() {
     if (statusShown_) return;
     StatusBar1.SetText(statusText_);
     statusShown_ = true;
-    lastStatusPaint_ = Now();
 }
 
 void TMainForm::EnableButton(scan::TCommandButton button, bool enabled) {
@@ -408,11 +407,12 @@ bool TMainForm::ProcessMessages() {
     ShowStatus();
     const bool ran = app_.ProcessMessages();
     if (ran) ++stats_.EventsRan;
-    // The next pump waits at least kPumpInterval, and four times as long as
+    // The next pump waits at least kPumpInterval, and nine times as long as
     // this one took, so that drawing the window never takes more than a
-    // fifth of the scan's time however slow the display is.
+    // tenth of the scan's time however slow the display is.
     lastPump_ = Now();
-    pumpGap_ = std::max<uint64_t>(kPumpInterval, 4 * (lastPump_ - now));
+    stats_.PumpMilliseconds += lastPump_ - now;
+    pumpGap_ = std::max<uint64_t>(kPumpInterval, 9 * (lastPump_ - now));
     // The program is ending: the scan ends too.
     if (app_.QuitSeen() && FScan.IsScanning() && !FScan.StopRequested()) FScan.Stop();
     return ran;

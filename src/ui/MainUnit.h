@@ -52,6 +52,7 @@ struct TPumpStats {
     size_t Calls = 0;
     size_t Pumps = 0;
     size_t EventsRan = 0;
+    uint64_t PumpMilliseconds = 0;  // spent inside real pumps
 };
 
 class TMainForm final : public win32::TWindow, public scan::IScanWindow {
@@ -148,7 +149,6 @@ private:
     uint64_t pumpGap_ = kPumpInterval;
     std::wstring statusText_;
     bool statusShown_ = true;
-    uint64_t lastStatusPaint_ = 0;
 };
 
 }  // namespace ui

@@ -332,9 +332,13 @@ TEST_F(MainFormTest, ThePumpRunsEventsButSparesTheScan) {
     EXPECT_FALSE(form.ProcessMessages()) << "called again at once it returns without pumping";
 
     form.SetStatusText(L"Analyzing: A");
-    ::Sleep(30);
-    form.ProcessMessages();
-    EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Analyzing: A");
+    EXPECT_EQ(Narrow(form.StatusBar1.Text()), "") << "nothing is painted between pumps";
+    // The pump waits longer after a slow pump: give it up to two seconds.
+    for (int tries = 0; tries < 100 && form.StatusBar1.Text() != L"Analyzing: A"; ++tries) {
+        ::Sleep(20);
+        form.ProcessMessages();
+    }
+    EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Analyzing: A") << "a pump shows the text";
     form.SetStatusText(L"Analyzing: B");
     form.SetStatusText(L"Number of invalid references: 0");
     form.ShowMessage(scan::TMessageKind::mkInformation, L"No invalid references detected.");
