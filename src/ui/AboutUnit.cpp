@@ -14,8 +14,8 @@ enum : int { idLabel1 = 101, idLabel2, idLabel3, idLabel4, idLabel5, idImage1, i
 
 // "MS Sans Serif" 8 point, scaled to the window's DPI; where the system has
 // no such face it stands in its dialog font.
-const win32::TFontSpec kFormFont{L"MS Sans Serif", -11};
-const win32::TFontSpec kTitleFont{L"Arial", -16, true};
+const win32::TFontDesc kFormFont{L"MS Sans Serif", -11};
+const win32::TFontDesc kTitleFont{L"Arial", -16, true};
 
 // Restores the owner's input when the box goes, however it goes.
 class TOwnerDisabled {

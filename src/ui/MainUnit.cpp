@@ -21,7 +21,7 @@ constexpr int kFieldMinimum = 100;
 
 // "MS Sans Serif" 8 point, scaled to the window's DPI; where the system has
 // no such face it stands in its dialog font.
-const win32::TFontSpec kFormFont{L"MS Sans Serif", -11};
+const win32::TFontDesc kFormFont{L"MS Sans Serif", -11};
 
 struct TColumn {
     const wchar_t* Caption;

@@ -48,8 +48,8 @@ void TWebLabel::SetCaption(const std::wstring& caption) {
     Place(x_, y_, dpi_);
 }
 
-void TWebLabel::SetFont(const win32::TFontSpec& spec) {
-    font_ = spec;
+void TWebLabel::SetFont(const win32::TFontDesc& desc) {
+    font_ = desc;
     ApplyFont();
 }
 
@@ -102,9 +102,9 @@ void TWebLabel::SetUnderlined(bool underlined) {
 }
 
 void TWebLabel::ApplyFont() {
-    win32::TFontSpec spec = font_;
-    spec.Underline = underlined_;
-    win32::UniqueHfont font(win32::CreateScaledFont(spec, dpi_));
+    win32::TFontDesc desc = font_;
+    desc.Underline = underlined_;
+    win32::UniqueHfont font(win32::CreateScaledFont(desc, dpi_));
     ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     hfont_ = std::move(font);  // the old font goes once the label no longer uses it
     Place(x_, y_, dpi_);

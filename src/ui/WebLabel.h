@@ -43,7 +43,7 @@ public:
 
     void SetCaption(const std::wstring& caption);
     // The face and height; the underline follows the label's own state.
-    void SetFont(const win32::TFontSpec& spec);
+    void SetFont(const win32::TFontDesc& desc);
     bool Underlined() const noexcept { return underlined_; }
     COLORREF Color() const noexcept { return color_; }
     void SetColor(COLORREF color);
@@ -75,7 +75,7 @@ private:
     bool underlined_ = true;
     bool tracking_ = false;
     COLORREF color_ = RGB(0, 0, 255);
-    win32::TFontSpec font_;
+    win32::TFontDesc font_;
     UINT dpi_ = win32::kDesignDpi;
     int x_ = 0, y_ = 0;
     win32::UniqueHfont hfont_;

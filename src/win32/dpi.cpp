@@ -39,10 +39,10 @@ SIZE OuterSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, UINT dp
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-HFONT CreateScaledFont(const TFontSpec& spec, UINT dpi) {
-    return ::CreateFontW(Scale(spec.Height, dpi), 0, 0, 0, spec.Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                         spec.Underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.Face);
+HFONT CreateScaledFont(const TFontDesc& desc, UINT dpi) {
+    return ::CreateFontW(Scale(desc.Height, dpi), 0, 0, 0, desc.Bold ? FW_BOLD : FW_NORMAL, FALSE,
+                         desc.Underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, desc.Face);
 }
 
 }  // namespace win32

@@ -21,12 +21,12 @@ SIZE OuterSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, UINT dp
 
 // The font of a design: face and height at 96 dpi (negative: character
 // height), scaled to dpi.
-struct TFontSpec {
+struct TFontDesc {
     const wchar_t* Face = L"MS Sans Serif";
     int Height = -11;
     bool Bold = false;
     bool Underline = false;
 };
-HFONT CreateScaledFont(const TFontSpec& spec, UINT dpi);
+HFONT CreateScaledFont(const TFontDesc& desc, UINT dpi);
 
 }  // namespace win32
