@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Benchmarks the scan: once over a synthetic tree (sizes as given, e.g.
-# --keys 20000 --values 100000) in the test prefix, once over the registry
-# content from real machines. Prints times, ratios and peak memory.
+# Benchmarks the scan: over a synthetic tree (sizes as given, e.g.
+# --keys 20000 --values 100000) in the test prefix, over the registry content
+# from real machines, and as the Start command in the real window (on a
+# virtual display). Prints times, ratios and peak memory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -18,7 +19,6 @@ if [ -f "$data/README.md" ]; then
   bash "$root/tests/real/import-real-registry.sh" "$build/realprefix" "$data"
   WINEPREFIX="$build/realprefix" "$root/scripts/wine-exec" "$bench" --no-tree --rounds 3
 fi
-if [ -x "$root/bench/window/run.sh" ]; then
-  echo "== the window against the headless scan"
-  "$root/bench/window/run.sh"
-fi
+echo "== Start in the window against the same scan without one"
+WINEPREFIX="$build/wineprefix" "$root/bench/window/run-window-bench" \
+  "$build/bench/window/orvane-window-bench.exe"
