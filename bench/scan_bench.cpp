@@ -31,7 +31,7 @@ struct TOptions {
     int Keys = 20000;
     int Values = 100000;
     int StalePercent = 3;
-    int Rounds = 2;
+    int Rounds = 3;  // rounds alternate the two walks; the best of each counts
     bool BuildTree = true;
     bool KeepTree = false;
 };
