@@ -39,7 +39,7 @@ fi
 
 # Exactly these entries, no folders, nothing else.
 expected=$(printf '%s\n' LICENSE.txt Orvane-32bit.exe Orvane.exe README.txt SHA256SUMS orvane-report.exe | LC_ALL=C sort)
-listed=$(unzip -Z1 "$zip" | LC_ALL=C sort)
+listed=$(unzip -Z1 "$zip" 2>&1 | LC_ALL=C sort || true)
 if [ "$listed" = "$expected" ]; then
   ok "holds exactly: $(echo $expected)"
 else
@@ -48,7 +48,10 @@ fi
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-unzip -q "$zip" -d "$unpacked"
+if ! unzip -q "$zip" -d "$unpacked"; then
+  bad "unzip cannot unpack it"
+  finish
+fi
 cd "$unpacked"
 
 summed=$(awk '{ print $2 }' SHA256SUMS 2>/dev/null | LC_ALL=C sort || true)
@@ -66,7 +69,7 @@ fi
 # The processor each program is for, from its PE header.
 for pair in Orvane.exe:pei-x86-64 Orvane-32bit.exe:pei-i386 orvane-report.exe:pei-x86-64; do
   file=${pair%%:*} format=${pair#*:}
-  found=$(x86_64-w64-mingw32-objdump -f "$file" 2>/dev/null | sed -n 's/.*file format \(.*\)$/\1/p')
+  found=$(x86_64-w64-mingw32-objdump -f "$file" 2>/dev/null | sed -n 's/.*file format \(.*\)$/\1/p' || true)
   if [ "$found" = "$format" ]; then
     ok "$file is $format"
   else
@@ -77,7 +80,7 @@ done
 # The version resource's text fields (UTF-16 strings: name, then value).
 for file in Orvane.exe Orvane-32bit.exe; do
   for field in FileVersion ProductVersion; do
-    found=$(x86_64-w64-mingw32-strings -el "$file" | grep -A1 -x "$field" | sed -n 2p)
+    found=$(x86_64-w64-mingw32-strings -el "$file" 2>/dev/null | grep -A1 -x "$field" | sed -n 2p || true)
     if [ "$found" = "$version" ]; then
       ok "$file: $field $found"
     else
