@@ -46,13 +46,15 @@ if [ -z "$url" ]; then
 fi
 echo "run-window serves the display at $url"
 sleep 8  # Wine starts and Orvane shows its window
+# The virtual-time budget gives noVNC the time to connect and draw before the
+# screenshot (10 s of it were not enough).
 
 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
   --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$scratch/profile" --window-size=1100,850 --virtual-time-budget=10000 \
+  --user-data-dir="$scratch/profile" --window-size=1100,850 --virtual-time-budget=30000 \
   --screenshot="$screenshot" "$url" >"$scratch/chromium.log" 2>&1 || true
 
-# Orvane ends (as if closed); everything run-window started must end with it.
+# Orvane ends; everything run-window started must end with it.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 ended=no
 for ((tries = 0; tries < 300; tries++)); do
@@ -63,7 +65,13 @@ for ((tries = 0; tries < 300; tries++)); do
   sleep 0.1
 done
 wait "$runner" 2>/dev/null || true
-left=$(ps -e -o sid=,pid=,args= | awk -v sid="$runner" '$1 == sid' || true)
+# What is left of its session, less the dead (a zombie waits for its reaper).
+left=""
+for ((tries = 0; tries < 100; tries++)); do
+  left=$(ps -e -o sid=,stat=,pid=,args= | awk -v sid="$runner" '$1 == sid && $2 !~ /^Z/' || true)
+  [ -z "$left" ] && break
+  sleep 0.1
+done
 port=$(echo "$url" | sed 's|http://localhost:\([0-9]*\)/.*|\1|')
 still_listening=no
 (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && still_listening=yes
