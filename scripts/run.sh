@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Orvane and starts it under Wine: on the current
-# display, or on a virtual one (Xvfb) when there is none. It uses a prefix of
+# display, or on a virtual one (Xvfb) when there is none, which it also serves
+# to a browser on this machine (scripts/run-window). It uses a prefix of
 # the project's own, seeded with a few stale references so there is something
 # to find, unless WINEPREFIX names another prefix.
 set -euo pipefail

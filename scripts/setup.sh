@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, from Debian 12's archive, everything Orvane needs to build, test
 # and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
-# sources, Wine 8 and Xvfb. Packages already present are left alone.
+# sources, Wine 8 and Xvfb; unzip for the package check; x11vnc, noVNC and
+# websockify to show a virtual display in a browser. Packages already
+# present are left alone.
 set -euo pipefail
 packages=(
   cmake make xz-utils
@@ -9,6 +11,8 @@ packages=(
   googletest
   wine64
   xvfb xauth
+  unzip
+  x11vnc novnc websockify
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds both programs and runs every test under Wine,
-# on a virtual display (Xvfb) unless one is given.
+# Sets up the machine, builds both programs, packs the release and checks the
+# package (scripts/package.sh, scripts/check-package.sh), then runs every test
+# under Wine, on a virtual display (Xvfb) unless one is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
+
+package_status=0
+if zip=$("$root/scripts/package.sh"); then
+  "$root/scripts/check-package.sh" "$zip" || package_status=1
+else
+  echo "Package check FAILED: scripts/package.sh made no package"
+  package_status=1
+fi
 
 cd "$root/build/x86_64"
 status=0
@@ -17,4 +26,8 @@ fi
 for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/realprefix; do
   [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 done
+if [ $package_status -ne 0 ]; then
+  echo "The release package failed its check (see \"package check\" above)."
+  [ $status -ne 0 ] || status=1
+fi
 exit $status
