@@ -10,6 +10,7 @@
 #include "scan/headless_window.h"
 #include "scan/registry_scan.h"
 #include "win32/app_error.h"
+#include "win32/dll_search.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ private:
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    win32::RestrictDllSearchToSystem32();
     TOutput out(STD_OUTPUT_HANDLE);
     TOutput err(STD_ERROR_HANDLE);
     report::TReportFormat format = report::TReportFormat::rfTabs;

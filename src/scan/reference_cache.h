@@ -4,7 +4,9 @@
 // asking the system is by far the dearest part of a check. Drive types and
 // folders that were entered are remembered; a missing folder is asked again
 // each time (a cheap answer, and a folder may appear while the scan runs),
-// and file attributes are never remembered.
+// and file attributes are never remembered. An answer is remembered under the
+// text it was asked for, as the system's services gave it (a folder below
+// System32 that exists only in the other system folder is present).
 #pragma once
 
 #include <map>

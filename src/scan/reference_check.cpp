@@ -1,15 +1,17 @@
 #include "scan/reference_check.h"
 
+#include <vector>
+
 namespace scan {
 namespace {
 
 // The answers that mean "not there"; every other failure means the system
-// could not look, and a path we cannot look at is never called missing.
+// could not look, and a path we cannot look at is never called missing. An
+// invalid name is no answer about a file either.
 TPathAnswer AnswerFor(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
         case ERROR_DIRECTORY:
             return TPathAnswer::paMissing;
         default:
@@ -17,22 +19,109 @@ TPathAnswer AnswerFor(DWORD error) {
     }
 }
 
+// Whether the folder's name, without its trailing "\", is an existing file.
+bool IsFile(std::wstring folder) {
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+TPathAnswer EnterOnce(const std::wstring& folder) {
+    if (::SetCurrentDirectoryW(folder.c_str())) return TPathAnswer::paPresent;
+    const DWORD error = ::GetLastError();
+    // A file is no folder. Windows says so with ERROR_DIRECTORY; some
+    // systems (Wine) refuse the name instead, which alone says nothing.
+    if (error == ERROR_INVALID_NAME && IsFile(folder)) return TPathAnswer::paMissing;
+    return AnswerFor(error);
+}
+
+TPathAnswer AttributesOnce(const std::wstring& path) {
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return TPathAnswer::paPresent;
+    return AnswerFor(::GetLastError());
+}
+
+// The shared Windows folder with a trailing "\", or empty.
+std::wstring WindowsFolder() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    UINT length = ::GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (length >= buffer.size()) {
+        buffer.resize(length + 1);
+        length = ::GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    }
+    if (length == 0 || length >= buffer.size()) return {};
+    std::wstring folder(buffer.data(), length);
+    if (folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+// The folder that holds the other half of the system's files, by its name
+// in this process: none on a system with one System32 folder.
+const wchar_t* SecondSystemFolderName() {
+#ifdef _WIN64
+    return L"SysWOW64\\";
+#else
+    BOOL wow64 = FALSE;
+    if (::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64) return L"Sysnative\\";
+    return nullptr;
+#endif
+}
+
 bool Contains(std::wstring_view text, wchar_t c) { return text.find(c) != std::wstring_view::npos; }
 
+// A character no file or folder name may hold: the wildcards and the other
+// reserved characters, a colon past the drive, and the control characters.
+bool IsForbiddenInName(wchar_t c) {
+    return c < 0x20 || c == L'*' || c == L'?' || c == L'<' || c == L'>' || c == L'|' || c == L'"' ||
+           c == L':';
+}
+
 }  // namespace
+
+TWin32ReferenceServices::TWin32ReferenceServices() {
+    const std::wstring windows = WindowsFolder();
+    const wchar_t* second = SecondSystemFolderName();
+    if (windows.empty() || second == nullptr) return;
+    system32_ = windows + L"System32\\";
+    second_ = windows + second;
+}
+
+std::wstring TWin32ReferenceServices::SecondPlace(const std::wstring& path) const {
+    const size_t n = system32_.size();
+    if (second_.empty() || path.size() < n) return {};
+    if (::CompareStringOrdinal(path.c_str(), static_cast<int>(n), system32_.c_str(), static_cast<int>(n),
+                               TRUE) != CSTR_EQUAL)
+        return {};
+    return second_ + path.substr(n);
+}
 
 UINT TWin32ReferenceServices::DriveType(const std::wstring& root) {
     return ::GetDriveTypeW(root.c_str());
 }
 
 TPathAnswer TWin32ReferenceServices::EnterFolder(const std::wstring& folder) {
-    if (::SetCurrentDirectoryW(folder.c_str())) return TPathAnswer::paPresent;
-    return AnswerFor(::GetLastError());
+    const TPathAnswer answer = EnterOnce(folder);
+    if (answer != TPathAnswer::paMissing) return answer;
+    const std::wstring second = SecondPlace(folder);
+    return second.empty() ? answer : EnterOnce(second);
 }
 
 TPathAnswer TWin32ReferenceServices::ReadAttributes(const std::wstring& path) {
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return TPathAnswer::paPresent;
-    return AnswerFor(::GetLastError());
+    const TPathAnswer answer = AttributesOnce(path);
+    if (answer != TPathAnswer::paMissing) return answer;
+    const std::wstring second = SecondPlace(path);
+    return second.empty() ? answer : AttributesOnce(second);
+}
+
+TCurrentDirectoryKeeper::TCurrentDirectoryKeeper() {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return;
+    std::vector<wchar_t> buffer(size);
+    const DWORD length = ::GetCurrentDirectoryW(size, buffer.data());
+    if (length != 0 && length < size) start_.assign(buffer.data(), length);
+}
+
+TCurrentDirectoryKeeper::~TCurrentDirectoryKeeper() {
+    if (!start_.empty()) ::SetCurrentDirectoryW(start_.c_str());
 }
 
 std::wstring_view ExtractFilePath(std::wstring_view text) {
@@ -57,6 +146,10 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services) {
     if (Contains(text, L';') || Contains(text, L',') || Contains(text, L' ')) return true;
     // 4. A full path: "X:\".
     if (text[1] != L':' || text[2] != L'\\') return true;
+    // 4a. Patterns, filters and other texts that no file name may spell
+    // (C:\Temp\*.tmp, C:\a|b) are never tested.
+    for (const wchar_t c : text.substr(3))
+        if (IsForbiddenInName(c)) return true;
     // 5. Fixed drives only; the root is tested as written.
     if (services.DriveType(std::wstring{text[0], L':', L'\\'}) != DRIVE_FIXED) return true;
 
@@ -71,11 +164,12 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services) {
         return services.ReadAttributes(path) != TPathAnswer::paMissing;
     }
     // 7. A folder. A folder that cannot be entered may still be an existing
-    // file without an extension, which is a valid reference.
+    // file without an extension, which is a valid reference; only "not
+    // there" from both tests makes the text invalid.
     std::wstring folder = path;
     if (folder.back() != L'\\') folder += L'\\';
     if (services.EnterFolder(folder) != TPathAnswer::paMissing) return true;
-    return services.ReadAttributes(path) == TPathAnswer::paPresent;
+    return services.ReadAttributes(path) != TPathAnswer::paMissing;
 }
 
 }  // namespace scan

@@ -5,7 +5,8 @@
 // that exists) and false for invalid. It asks the system through
 // IReferenceServices; a path counts as missing only when the system says it
 // is not there, never when it merely cannot look (access denied, a name too
-// long, a device not ready).
+// long or not a valid name, a device not ready). A text holding a character
+// that no file name may hold is no path at all and is never tested.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,8 @@
 
 namespace scan {
 
+// paMissing: the system says the path is not there. paUnknown: the system
+// could not look (access denied, sharing violation, invalid name, ...).
 enum class TPathAnswer { paPresent, paMissing, paUnknown };
 
 class IReferenceServices {
@@ -29,11 +32,48 @@ public:
 };
 
 // The services of the running system (kernel32).
+//
+// 64-bit Windows keeps two system folders, and a 32-bit program that names
+// %windir%\System32 is shown %windir%\SysWOW64 under that name. A path below
+// %windir%\System32 (any case) is therefore present when the same relative
+// path is present below either folder: the 64-bit build asks
+// %windir%\SysWOW64 second, the 32-bit build on 64-bit Windows asks
+// %windir%\Sysnative second (it already sees SysWOW64 through the
+// redirector). Every other path is asked as it is. The second place is asked
+// only when the first answers "not there", and its answer is the answer.
 class TWin32ReferenceServices final : public IReferenceServices {
 public:
+    // Finds the system's folders; on a system with one System32 folder there
+    // is no second place.
+    TWin32ReferenceServices();
+
     UINT DriveType(const std::wstring& root) override;
     TPathAnswer EnterFolder(const std::wstring& folder) override;
     TPathAnswer ReadAttributes(const std::wstring& path) override;
+
+private:
+    // The path below the second place, or empty when the path is not below
+    // %windir%\System32 or there is no second place.
+    std::wstring SecondPlace(const std::wstring& path) const;
+
+    std::wstring system32_;  // "%windir%\System32\"
+    std::wstring second_;    // "%windir%\SysWOW64\", "%windir%\Sysnative\" or empty
+};
+
+// Puts back the process's current directory, as it was when the keeper was
+// made, when the keeper ends (errors included). The folder tests of the
+// check move it into folders that registry data names. If the starting
+// folder cannot be read or entered again, the current directory stays where
+// it is.
+class TCurrentDirectoryKeeper {
+public:
+    TCurrentDirectoryKeeper();
+    ~TCurrentDirectoryKeeper();
+    TCurrentDirectoryKeeper(const TCurrentDirectoryKeeper&) = delete;
+    TCurrentDirectoryKeeper& operator=(const TCurrentDirectoryKeeper&) = delete;
+
+private:
+    std::wstring start_;  // empty when it could not be read
 };
 
 // The folder part of a path: up to and including its last "\" or ":".

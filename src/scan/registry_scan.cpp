@@ -54,6 +54,9 @@ void TRegistryScan::RunScan() {
 }
 
 void TRegistryScan::ScanRegistry() {
+    // The folder tests move the current directory; it is put back when the
+    // scan ends, errors included.
+    const TCurrentDirectoryKeeper currentDirectory;
     FStopScan = false;
     separators_ = UserDateSeparators();
     TReferenceCache answers(services_);

@@ -101,6 +101,12 @@ struct MemoryDcTraits {  // from CreateCompatibleDC
     static void Close(Type h) noexcept { ::DeleteDC(h); }
 };
 
+struct ModuleTraits {  // from LoadLibrary and LoadLibraryEx
+    using Type = HMODULE;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { ::FreeLibrary(h); }
+};
+
 using UniqueHkey = UniqueHandle<KeyTraits>;
 using UniqueFile = UniqueHandle<KernelHandleTraits>;
 using UniqueHfont = UniqueHandle<GdiTraits<HFONT>>;
@@ -111,5 +117,6 @@ using UniqueHmenu = UniqueHandle<MenuTraits>;
 using UniqueHwnd = UniqueHandle<WindowTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueHpen = UniqueHandle<GdiTraits<HPEN>>;
+using UniqueHmodule = UniqueHandle<ModuleTraits>;
 
 }  // namespace win32

@@ -138,9 +138,10 @@ protected:
     testing_support::TScratchKey scratch_{L"Report"};
     testing_support::TScratchFolder folder_{L"Report"};  // C:\OrvaneTest\Report, nothing in it
 
-    // The name is no path; the data is, in a missing folder.
+    // The name is no path; the data is, in a missing folder (holding only
+    // characters a file name may have: a tab or a quote would make it none).
     const std::wstring oddName_ = L"Tab\tCR\rLF\nBack\\Quote\"Ünï";
-    const std::wstring oddData_ = L"C:\\OrvaneTest\\Report\\gone\\t\tr\rn\nq\"ü€😀.txt";
+    const std::wstring oddData_ = L"C:\\OrvaneTest\\Report\\gone\\ü€😀.txt";
     const std::wstring plainData_ = L"C:\\OrvaneTest\\Report\\gone\\plain.txt";
 
     void SetUp() override {
@@ -164,7 +165,7 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
          L"",
          "\\\\OrvaneTest\\\\Report\\\\OvReport\t",
          {
-             key + "\t" + modified + "\tOdd data\tC:\\\\OrvaneTest\\\\Report\\\\gone\\\\t\\tr\\rn\\nq\"" +
+             key + "\t" + modified + "\tOdd data\tC:\\\\OrvaneTest\\\\Report\\\\gone\\\\" +
                  "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80.txt",
              key + "\t" + modified + "\tTab\\tCR\\rLF\\nBack\\\\Quote\"\xC3\x9Cn\xC3\xAF\t" +
                  "C:\\\\OrvaneTest\\\\Report\\\\gone\\\\plain.txt",
@@ -174,7 +175,7 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
          "\\\\OrvaneTest\\\\Report\\\\OvReport\"",
          {
              "{" + jsonKey + ",\"modified\":\"" + modified +
-                 "\",\"name\":\"Odd data\",\"data\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\t\\tr\\rn\\nq\\\"" +
+                 "\",\"name\":\"Odd data\",\"data\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\" +
                  "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80.txt\"}",
              "{" + jsonKey + ",\"modified\":\"" + modified +
                  "\",\"name\":\"Tab\\tCR\\rLF\\nBack\\\\Quote\\\"\xC3\x9Cn\xC3\xAF\"," +

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "scan/reference_cache.h"
 #include "support/scratch.h"
+#include "win32/unique_handle.h"
 
 using scan::CheckReference;
 using scan::TPathAnswer;
@@ -41,6 +43,7 @@ public:
 };
 
 constexpr auto kPresent = TPathAnswer::paPresent;
+constexpr auto kMissing = TPathAnswer::paMissing;
 constexpr auto kUnknown = TPathAnswer::paUnknown;
 
 struct TRuleCase {
@@ -70,6 +73,17 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
         {L"C:x", true, {}},
         {L"C:/x", true, {}},
         {L"CC:\\x", true, {}},
+        // 4a. a character no file name may hold: patterns, filters, no paths
+        {L"C:\\windows\\*.ini", true, {}},
+        {L"C:\\windows\\win?.ini", true, {}},
+        {L"C:\\windows\\*", true, {}},
+        {L"C:\\windows\\a|b.txt", true, {}},
+        {L"C:\\windows\\<x>.txt", true, {}},
+        {L"C:\\gone\\x.exe\"", true, {}},
+        {L"C:\\gone\\a\tb.txt", true, {}},       // a tab
+        {L"C:\\gone\\line\n", true, {}},         // a line break
+        {L"C:\\gone\\file.txt:stream", true, {}},  // a colon past the drive
+        {L"C:\\gone:x", true, {}},
         // 5. only fixed drives; the root is asked as written
         {L"D:\\gone", true, {L"drive D:\\"}},
         {L"c:\\nowhere", false, {L"drive c:\\", L"folder c:\\nowhere\\", L"file c:\\nowhere"}},
@@ -104,15 +118,34 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
 }
 
 TEST(CheckReference, OnlyNotThereIsMissing) {
-    // A folder or file the system cannot look at (access denied, a name too
-    // long, a drive not ready) is never called missing.
-    TScriptedServices services;
-    services.Folders[L"C:\\Locked\\"] = kUnknown;
-    EXPECT_TRUE(CheckReference(L"C:\\Locked\\x.exe", services));
-    EXPECT_TRUE(CheckReference(L"C:\\Locked", services));
-    services.Folders[L"C:\\Open\\"] = kPresent;
-    services.Files[L"C:\\Open\\busy.sys"] = kUnknown;
-    EXPECT_TRUE(CheckReference(L"C:\\Open\\busy.sys", services));
+    // A folder or file the system cannot look at (access denied, a sharing
+    // violation, a name it refuses, a drive not ready) is never called
+    // missing: only "not there" from every test makes a text invalid.
+    struct TCase {
+        const wchar_t* Text;
+        const wchar_t* Folder;  // the folder the check enters
+        TPathAnswer FolderAnswer;
+        TPathAnswer FileAnswer;  // for the text itself
+        bool Acceptable;
+    };
+    const std::vector<TCase> cases = {
+        // 6. with an extension
+        {L"C:\\Locked\\x.exe", L"C:\\Locked\\", kUnknown, kMissing, true},
+        {L"C:\\Open\\busy.sys", L"C:\\Open\\", kPresent, kUnknown, true},
+        {L"C:\\Open\\gone.sys", L"C:\\Open\\", kPresent, kMissing, false},
+        // 7. without: the folder, then the attributes
+        {L"C:\\Locked", L"C:\\Locked\\", kUnknown, kMissing, true},
+        {L"C:\\Hidden", L"C:\\Hidden\\", kMissing, kUnknown, true},
+        {L"C:\\noext", L"C:\\noext\\", kMissing, kPresent, true},
+        {L"C:\\Gone", L"C:\\Gone\\", kMissing, kMissing, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.Text));
+        TScriptedServices services;
+        services.Folders[c.Folder] = c.FolderAnswer;
+        services.Files[c.Text] = c.FileAnswer;
+        EXPECT_EQ(CheckReference(c.Text, services), c.Acceptable);
+    }
 }
 
 TEST(CheckReference, PathSplitting) {
@@ -155,17 +188,117 @@ TEST(CheckReference, RealDrive) {
         {base + L"\\Пример\\нет.txt", false},
         {L"c:\\OrvaneTest\\Check\\present.txt", true},
         {L"C:\\", true},
+        {base + L"\\*.txt", true},  // patterns and no names at all
+        {base + L"\\absent?.txt", true},
+        {base + L"\\gone\\a|b.txt", true},
+        {base + L"\\absent.txt:stream", true},
     };
     scan::TWin32ReferenceServices services;
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Text));
         EXPECT_EQ(CheckReference(c.Text, services), c.Acceptable);
     }
+    // A name the system refuses is no answer about a file.
+    EXPECT_EQ(services.ReadAttributes(base + L"\\absent*.txt"), TPathAnswer::paUnknown);
+    EXPECT_EQ(services.EnterFolder(base + L"\\gone|x\\"), TPathAnswer::paUnknown);
+    EXPECT_EQ(services.ReadAttributes(base + L"\\absent.txt"), TPathAnswer::paMissing);
+    EXPECT_EQ(services.EnterFolder(base + L"\\present.txt\\"), TPathAnswer::paMissing);  // a file
     // A folder that was entered stays the current directory.
     ASSERT_TRUE(CheckReference(base + L"\\plain", services));
     wchar_t current[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, current);
     EXPECT_EQ(std::wstring(current), base + L"\\plain");
+}
+
+// The two system folders of 64-bit Windows, on Wine's drive. A path below
+// %windir%\System32 is present when it is present below either folder.
+class TSystemFolderFiles {
+public:
+    TSystemFolderFiles() {
+        wchar_t windows[MAX_PATH];
+        const UINT length = ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
+        Windows = std::wstring(windows, length) + L"\\";
+#ifdef _WIN64
+        Native = Windows + L"System32\\";
+#else
+        BOOL wow64 = FALSE;
+        ::IsWow64Process(::GetCurrentProcess(), &wow64);
+        if (wow64) Native = Windows + L"Sysnative\\";
+#endif
+        Wow = Windows + L"SysWOW64\\";
+        Clean();
+    }
+    ~TSystemFolderFiles() { Clean(); }
+
+    // The names this process reaches the real System32 and SysWOW64 under;
+    // Native is empty when there is no second folder.
+    std::wstring Windows, Native, Wow;
+
+    void CreateFolder(const std::wstring& path) const {
+        EXPECT_TRUE(::CreateDirectoryW(path.c_str(), nullptr)) << Narrow(path);
+    }
+    void CreateFile(const std::wstring& path) const {
+        win32::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_TRUE(file) << Narrow(path);
+    }
+
+private:
+    void Clean() const {
+        ::SetCurrentDirectoryW(L"C:\\");
+        for (const std::wstring& folder : {Native, Wow}) {
+            if (folder.empty()) continue;
+            testing_support::RemoveTree(folder + L"OrvaneTest");
+            testing_support::RemoveTree(folder + L"OrvaneTestWow");
+        }
+    }
+};
+
+TEST(CheckReference, BothSystemFolders) {
+    TSystemFolderFiles system;
+    if (system.Native.empty()) GTEST_SKIP() << "one System32 folder only";
+    system.CreateFolder(system.Native + L"OrvaneTest");
+    system.CreateFile(system.Native + L"OrvaneTest\\in64.dll");
+    system.CreateFolder(system.Wow + L"OrvaneTest");
+    system.CreateFile(system.Wow + L"OrvaneTest\\in32.dll");
+    system.CreateFolder(system.Wow + L"OrvaneTest\\wowdir");
+    system.CreateFile(system.Wow + L"OrvaneTest\\wowdir\\x.dll");
+    system.CreateFolder(system.Wow + L"OrvaneTestWow");
+    system.CreateFile(system.Wow + L"OrvaneTestWow\\y.dll");
+    const std::wstring in32 = system.Windows + L"System32\\OrvaneTest\\";
+    std::wstring upper = system.Windows + L"System32\\OrvaneTestWow\\y.dll";
+    ::CharUpperW(upper.data());
+    struct TCase {
+        std::wstring Text;
+        bool Acceptable;
+    };
+    const std::vector<TCase> cases = {
+        {in32 + L"in64.dll", true},            // in System32 only
+        {in32 + L"in32.dll", true},            // in SysWOW64 only
+        {in32 + L"neither.dll", false},        // in neither
+        {in32 + L"wowdir", true},              // a folder in SysWOW64 only
+        {in32 + L"wowdir\\x.dll", true},       // its folder in SysWOW64 only
+        {in32 + L"wowdir\\absent.dll", false},
+        {in32 + L"nodir\\absent.dll", false},
+        {system.Windows + L"System32\\OrvaneTestWow\\y.dll", true},
+        {system.Windows + L"System32\\OrvaneTestWow", true},
+        {upper, true},                          // any case
+        // every other path as it is
+        {system.Windows + L"SysWOW64\\OrvaneTest\\in64.dll", false},
+        {system.Windows + L"OrvaneTest\\in32.dll", false},
+    };
+    // The system's answers, and the same remembered for a scan (asked twice:
+    // the second round answers from what the first one remembered).
+    scan::TWin32ReferenceServices services;
+    scan::TReferenceCache cache(services);
+    for (scan::IReferenceServices* answers : {static_cast<scan::IReferenceServices*>(&services),
+                                              static_cast<scan::IReferenceServices*>(&cache),
+                                              static_cast<scan::IReferenceServices*>(&cache)}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(Narrow(c.Text));
+            EXPECT_EQ(CheckReference(c.Text, *answers), c.Acceptable);
+        }
+    }
 }
 
 }  // namespace
