@@ -66,7 +66,7 @@ private:
 class UniqueSelectedObject {
 public:
     UniqueSelectedObject(HDC dc, HGDIOBJ object) noexcept
-        : dc_(dc), previous_(dc != nullptr && object != nullptr ? ::SelectObject(dc, object) : nullptr) {
+        : dc_(dc), previous_(::SelectObject(dc, object)) {
         if (previous_ == HGDI_ERROR) previous_ = nullptr;
     }
     ~UniqueSelectedObject() {

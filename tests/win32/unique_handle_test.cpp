@@ -1,6 +1,8 @@
 #include "win32/unique_handle.h"
 
 #include <gtest/gtest.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <string>
 #include <utility>
@@ -141,6 +143,8 @@ TEST(UniqueHandleKinds, FailedCallsGiveEmptyOwnersAndHeldHandlesGetClosed) {
     EXPECT_TRUE(found);
     found.reset();
 
+    win32::UniqueHandle noEvent(::OpenEventW(EVENT_ALL_ACCESS, FALSE, L"OrvaneNoSuchEvent"));
+    EXPECT_FALSE(noEvent);
     win32::UniqueHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ASSERT_TRUE(event);
     const HANDLE raw = event.get();
@@ -154,6 +158,21 @@ TEST(UniqueHandleKinds, FailedCallsGiveEmptyOwnersAndHeldHandlesGetClosed) {
     EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\OrvaneNoSuchKey", 0, KEY_READ, key.put()),
               ERROR_SUCCESS);
     EXPECT_FALSE(key);
+}
+
+// Memory the system allocates for its caller goes to an owner through put().
+TEST(UniqueHandleKinds, AllocatedStringsFitTheirApis) {
+    win32::UniqueCoTaskMemString folder;
+    ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, folder.put())));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(std::wstring(folder.get()).substr(1, 2), L":\\");
+
+    win32::UniqueLocalString message;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t*>(message.put()), 0, nullptr);
+    ASSERT_GT(length, 0u);
+    EXPECT_TRUE(message);
 }
 
 // A memory DC starts with its own one-pixel bitmap and a black pen; each
