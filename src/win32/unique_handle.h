@@ -58,6 +58,8 @@ public:
     explicit operator bool() const noexcept { return handle_ != Invalid::Value(); }
 
     // Closes the present handle and returns the address to receive a new one.
+    // The old handle is gone before the call runs: to open a child of the
+    // held key, open into a second owner and move that over.
     T* put() noexcept {
         reset();
         return &handle_;
@@ -83,7 +85,7 @@ inline bool IsPredefinedKey(HKEY key) noexcept {
     return value - base < 0x100;
 }
 
-inline void CloseKey(HKEY key) noexcept {
+inline void CloseKeyUnlessPredefined(HKEY key) noexcept {
     if (!IsPredefinedKey(key)) ::RegCloseKey(key);
 }
 
@@ -91,10 +93,12 @@ inline void CloseKey(HKEY key) noexcept {
 using UniqueHandle = UniqueAny<HANDLE, ::CloseHandle>;  // events, processes, threads, pipes
 using UniqueFile = UniqueAny<HANDLE, ::CloseHandle, InvalidHandleValue>;  // CreateFile
 using UniqueFind = UniqueAny<HANDLE, ::FindClose, InvalidHandleValue>;    // FindFirstFile
-using UniqueHkey = UniqueAny<HKEY, CloseKey>;
+using UniqueHkey = UniqueAny<HKEY, CloseKeyUnlessPredefined>;
 
-// Window manager and GDI objects.
-using UniqueHwnd = UniqueAny<HWND, ::DestroyWindow>;  // see the note below
+// Window manager and GDI objects. UniqueHwnd: a window this program created;
+// a window already destroyed with its parent or by the user must be released
+// first (the window base class does that on WM_NCDESTROY).
+using UniqueHwnd = UniqueAny<HWND, ::DestroyWindow>;
 using UniqueHmenu = UniqueAny<HMENU, ::DestroyMenu>;
 using UniqueHicon = UniqueAny<HICON, ::DestroyIcon>;
 using UniqueHfont = UniqueAny<HFONT, ::DeleteObject>;
@@ -111,9 +115,5 @@ template <typename T>
 using UniqueLocalMem = UniqueAny<T*, ::LocalFree>;
 using UniqueCoTaskMemString = UniqueCoTaskMem<wchar_t>;
 using UniqueLocalString = UniqueLocalMem<wchar_t>;
-
-// UniqueHwnd: a window this program created. A window already destroyed with
-// its parent or by the user must be released first (the window base class
-// does that on WM_NCDESTROY).
 
 }  // namespace win32
