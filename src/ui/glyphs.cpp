@@ -3,29 +3,28 @@
 #include <algorithm>
 
 #include "win32/dpi.h"
+#include "win32/scoped_gdi.h"
 
 namespace ui {
 namespace {
 
 void DrawCheck(HDC dc, int size, int dx, COLORREF colour, int pen) {
-    win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
-    const HGDIOBJ old = ::SelectObject(dc, stroke.get());
+    const win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
+    const win32::UniqueSelectedObject selected(dc, stroke.get());
     const POINT points[] = {{size * 2 / 16 + dx, size * 8 / 16},
                             {size * 6 / 16 + dx, size * 12 / 16},
                             {size * 14 / 16 + dx, size * 3 / 16}};
     ::Polyline(dc, points, 3);
-    ::SelectObject(dc, old);
 }
 
 void DrawCross(HDC dc, int size, COLORREF colour, int pen) {
-    win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
-    const HGDIOBJ old = ::SelectObject(dc, stroke.get());
+    const win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
+    const win32::UniqueSelectedObject selected(dc, stroke.get());
     const int lo = size * 3 / 16, hi = size * 13 / 16;
     ::MoveToEx(dc, lo, lo, nullptr);
     ::LineTo(dc, hi, hi);
     ::MoveToEx(dc, hi, lo, nullptr);
     ::LineTo(dc, lo, hi);
-    ::SelectObject(dc, old);
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled) {
     win32::UniqueHbitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     win32::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!bitmap || !dc) return bitmap;
-    const HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
+    const win32::UniqueSelectedObject selected(dc.get(), bitmap.get());
     RECT all{0, 0, size, size};
     ::FillRect(dc.get(), &all,
                forDisabled ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)) : ::GetSysColorBrush(COLOR_BTNFACE));
@@ -61,8 +60,7 @@ win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled) {
         DrawCheck(dc.get(), size * 12 / 16, size * 5 / 16, green, std::max(2, pen * 3 / 4));
         break;
     }
-    ::SelectObject(dc.get(), old);
-    return bitmap;
+    return bitmap;  // selected out of the DC, and the DC deleted, before the caller has it
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "win32/dpi.h"
 
+#include "win32/scoped_gdi.h"
+
 namespace win32 {
 namespace {
 
@@ -22,9 +24,8 @@ UINT SystemDpi() {
     using TGetDpiForSystem = UINT(WINAPI*)();
     static const auto getDpi = UserFunction<TGetDpiForSystem>("GetDpiForSystem");
     if (getDpi != nullptr) return getDpi();
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
+    const UniqueWindowDc screen(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 

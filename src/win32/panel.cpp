@@ -1,6 +1,7 @@
 #include "win32/panel.h"
 
 #include "win32/dpi.h"
+#include "win32/scoped_gdi.h"
 
 namespace win32 {
 
@@ -32,8 +33,8 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TPanel::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(Handle(), &paint);
+    const UniquePaintDc paint(Handle());
+    const HDC dc = paint.get();
     RECT client;
     ::GetClientRect(Handle(), &client);
     if (innerLowered_) ::DrawEdge(dc, &client, BDR_SUNKENINNER, BF_RECT);
@@ -46,7 +47,6 @@ void TPanel::Paint() {
                                                                     : BF_TOP;
         ::DrawEdge(dc, &r, EDGE_ETCHED, sides);
     }
-    ::EndPaint(Handle(), &paint);
 }
 
 }  // namespace win32

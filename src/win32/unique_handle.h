@@ -1,48 +1,80 @@
-// One move-only owner for every kind of Windows handle.
+// One move-only owner for every kind of Windows handle, and one line per kind.
 //
-// A UniqueHandle closes what it holds when it is destroyed, reset or assigned
-// over. It cannot be copied, so a handle is closed exactly once. put() closes
-// the old handle before handing out the address for an API to fill in.
+// A UniqueAny<T, Close, Invalid> holds a T and calls Close on it when it is
+// destroyed, reset or assigned over, unless it holds the kind's invalid value.
+// It cannot be copied, so a handle is closed exactly once. put() closes the
+// old handle before handing out the address for an API to fill in.
+//
+// Two kinds of "no handle" are kept apart, as the API that makes each handle
+// reports failure: most handles are null when absent (NullInvalid), while
+// CreateFile and FindFirstFile hand back INVALID_HANDLE_VALUE
+// (InvalidHandleValue). A null in a file owner, or INVALID_HANDLE_VALUE (also
+// the current-process pseudo handle) in a null-invalid owner, counts as held.
+//
+// Error model: nothing here fails or throws. What a close function returns is
+// ignored: after a failed close there is nothing left to do with the handle.
+// After an API fails on put(), the owner holds whatever the API left there
+// (usually the invalid value): decide by the API's result, not by the owner.
+//
+// Scoped kinds that need more than the handle (a window DC and its window,
+// BeginPaint/EndPaint, a selected GDI object) are in win32/scoped_gdi.h.
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>  // CoTaskMemFree
 
 #include <utility>
 
 namespace win32 {
 
-template <typename Traits>
-class UniqueHandle {
-public:
-    using Type = typename Traits::Type;
+// Null means no handle.
+template <typename T>
+struct NullInvalid {
+    static T Value() noexcept { return nullptr; }
+};
 
-    UniqueHandle() noexcept = default;
-    explicit UniqueHandle(Type handle) noexcept : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+// INVALID_HANDLE_VALUE means no handle (CreateFile, FindFirstFile).
+struct InvalidHandleValue {
+    static HANDLE Value() noexcept { return INVALID_HANDLE_VALUE; }
+};
+
+template <typename T, auto Close, typename Invalid = NullInvalid<T>>
+class UniqueAny {
+public:
+    using Type = T;
+
+    UniqueAny() noexcept = default;
+    explicit UniqueAny(T handle) noexcept : handle_(handle) {}
+    UniqueAny(UniqueAny&& other) noexcept : handle_(other.release()) {}
+    UniqueAny& operator=(UniqueAny&& other) noexcept {
         if (this != &other) reset(other.release());
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
+    UniqueAny(const UniqueAny&) = delete;
+    UniqueAny& operator=(const UniqueAny&) = delete;
+    ~UniqueAny() { reset(); }
 
-    Type get() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != Traits::Invalid(); }
+    T get() const noexcept { return handle_; }
+    explicit operator bool() const noexcept { return handle_ != Invalid::Value(); }
 
     // Closes the present handle and returns the address to receive a new one.
-    Type* put() noexcept {
+    // The old handle is gone before the call runs: to open a child of the
+    // held key, open into a second owner and move that over.
+    T* put() noexcept {
         reset();
         return &handle_;
     }
-    Type release() noexcept { return std::exchange(handle_, Traits::Invalid()); }
-    void reset(Type handle = Traits::Invalid()) noexcept {
-        Type old = std::exchange(handle_, handle);
-        if (old != Traits::Invalid()) Traits::Close(old);
+    // Gives the handle up without closing it; the owner is left empty.
+    T release() noexcept { return std::exchange(handle_, Invalid::Value()); }
+    // Closes the present handle and takes the given one. Resetting to the
+    // handle already held keeps it open.
+    void reset(T handle = Invalid::Value()) noexcept {
+        const T old = std::exchange(handle_, handle);
+        if (old != Invalid::Value() && old != handle) Close(old);
     }
 
 private:
-    Type handle_ = Traits::Invalid();
+    T handle_ = Invalid::Value();
 };
 
 // The predefined roots (HKEY_CURRENT_USER and its kin) are never closed:
@@ -53,70 +85,36 @@ inline bool IsPredefinedKey(HKEY key) noexcept {
     return value - base < 0x100;
 }
 
-struct KeyTraits {
-    using Type = HKEY;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept {
-        if (!IsPredefinedKey(h)) ::RegCloseKey(h);
-    }
-};
+inline void CloseKeyUnlessPredefined(HKEY key) noexcept {
+    if (!IsPredefinedKey(key)) ::RegCloseKey(key);
+}
 
-struct KernelHandleTraits {  // files, processes, events
-    using Type = HANDLE;
-    static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void Close(Type h) noexcept { ::CloseHandle(h); }
-};
+// Kernel handles.
+using UniqueHandle = UniqueAny<HANDLE, ::CloseHandle>;  // events, processes, threads, pipes
+using UniqueFile = UniqueAny<HANDLE, ::CloseHandle, InvalidHandleValue>;  // CreateFile
+using UniqueFind = UniqueAny<HANDLE, ::FindClose, InvalidHandleValue>;    // FindFirstFile
+using UniqueHkey = UniqueAny<HKEY, CloseKeyUnlessPredefined>;
 
+// Window manager and GDI objects. UniqueHwnd: a window this program created;
+// a window already destroyed with its parent or by the user must be released
+// first (the window base class does that on WM_NCDESTROY).
+using UniqueHwnd = UniqueAny<HWND, ::DestroyWindow>;
+using UniqueHmenu = UniqueAny<HMENU, ::DestroyMenu>;
+using UniqueHicon = UniqueAny<HICON, ::DestroyIcon>;
+using UniqueHfont = UniqueAny<HFONT, ::DeleteObject>;
+using UniqueHbitmap = UniqueAny<HBITMAP, ::DeleteObject>;
+using UniqueHbrush = UniqueAny<HBRUSH, ::DeleteObject>;
+using UniqueHpen = UniqueAny<HPEN, ::DeleteObject>;
+using UniqueMemoryDc = UniqueAny<HDC, ::DeleteDC>;  // CreateCompatibleDC; GetDC is UniqueWindowDc
+using UniqueHmodule = UniqueAny<HMODULE, ::FreeLibrary>;  // LoadLibrary, LoadLibraryEx
+
+// Memory an API allocated for its caller: CoTaskMem (SHGetKnownFolderPath)
+// and LocalAlloc (FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER).
 template <typename T>
-struct GdiTraits {
-    using Type = T;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::DeleteObject(h); }
-};
-
-struct IconTraits {
-    using Type = HICON;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::DestroyIcon(h); }
-};
-
-struct MenuTraits {
-    using Type = HMENU;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::DestroyMenu(h); }
-};
-
-// A window this program created; a window already destroyed with its parent
-// or by the user must be released first (the window base class does that on
-// WM_NCDESTROY).
-struct WindowTraits {
-    using Type = HWND;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::DestroyWindow(h); }
-};
-
-struct MemoryDcTraits {  // from CreateCompatibleDC
-    using Type = HDC;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::DeleteDC(h); }
-};
-
-struct ModuleTraits {  // from LoadLibrary and LoadLibraryEx
-    using Type = HMODULE;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::FreeLibrary(h); }
-};
-
-using UniqueHkey = UniqueHandle<KeyTraits>;
-using UniqueFile = UniqueHandle<KernelHandleTraits>;
-using UniqueHfont = UniqueHandle<GdiTraits<HFONT>>;
-using UniqueHbitmap = UniqueHandle<GdiTraits<HBITMAP>>;
-using UniqueHbrush = UniqueHandle<GdiTraits<HBRUSH>>;
-using UniqueHicon = UniqueHandle<IconTraits>;
-using UniqueHmenu = UniqueHandle<MenuTraits>;
-using UniqueHwnd = UniqueHandle<WindowTraits>;
-using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
-using UniqueHpen = UniqueHandle<GdiTraits<HPEN>>;
-using UniqueHmodule = UniqueHandle<ModuleTraits>;
+using UniqueCoTaskMem = UniqueAny<T*, ::CoTaskMemFree>;
+template <typename T>
+using UniqueLocalMem = UniqueAny<T*, ::LocalFree>;
+using UniqueCoTaskMemString = UniqueCoTaskMem<wchar_t>;
+using UniqueLocalString = UniqueLocalMem<wchar_t>;
 
 }  // namespace win32

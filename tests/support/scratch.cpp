@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "win32/unique_handle.h"
+
 namespace testing_support {
 namespace {
 
 const wchar_t kKeyBase[] = L"Software\\OrvaneTest";
 const wchar_t kFolderBase[] = L"C:\\OrvaneTest";
 
-HKEY CreateOrFail(const std::wstring& path) {
-    HKEY key = nullptr;
+win32::UniqueHkey CreateOrFail(const std::wstring& path) {
+    win32::UniqueHkey key;
     const LSTATUS rc = ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                                         KEY_ALL_ACCESS, nullptr, &key, nullptr);
+                                         KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
     EXPECT_EQ(rc, ERROR_SUCCESS) << "creating " << Narrow(path);
     return key;
 }
@@ -30,7 +32,7 @@ std::string Narrow(const std::wstring& text) {
 
 TScratchKey::TScratchKey(const std::wstring& name) : path_(std::wstring(kKeyBase) + L"\\" + name) {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
-    ::RegCloseKey(CreateOrFail(path_));
+    CreateOrFail(path_);
 }
 
 TScratchKey::~TScratchKey() {
@@ -42,7 +44,7 @@ std::wstring TScratchKey::PathOf(const std::wstring& sub) const {
     return sub.empty() ? path_ : path_ + L"\\" + sub;
 }
 
-void TScratchKey::CreateKey(const std::wstring& sub) const { ::RegCloseKey(CreateOrFail(PathOf(sub))); }
+void TScratchKey::CreateKey(const std::wstring& sub) const { CreateOrFail(PathOf(sub)); }
 
 void TScratchKey::SetString(const std::wstring& sub, const std::wstring& name,
                             const std::wstring& data, DWORD type) const {
@@ -51,11 +53,10 @@ void TScratchKey::SetString(const std::wstring& sub, const std::wstring& name,
 
 void TScratchKey::SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type,
                          const void* data, DWORD bytes) const {
-    HKEY key = CreateOrFail(PathOf(sub));
-    EXPECT_EQ(::RegSetValueExW(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
+    const win32::UniqueHkey key = CreateOrFail(PathOf(sub));
+    EXPECT_EQ(::RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
               ERROR_SUCCESS)
         << "setting " << Narrow(name);
-    ::RegCloseKey(key);
 }
 
 void TScratchKey::DeleteValue(const std::wstring& sub, const std::wstring& name) const {
@@ -74,16 +75,16 @@ bool TScratchKey::ValueExists(const std::wstring& sub, const std::wstring& name)
 
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    win32::UniqueFind find(::FindFirstFileW((path + L"\\*").c_str(), &data));
+    if (find) {
         do {
             const std::wstring name = data.cFileName;
             if (name == L"." || name == L"..") continue;
             const std::wstring full = path + L"\\" + name;
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
             else ::DeleteFileW(full.c_str());
-        } while (::FindNextFileW(find, &data));
-        ::FindClose(find);
+        } while (::FindNextFileW(find.get(), &data));
+        find.reset();  // the folder cannot go while it is being listed
     }
     ::RemoveDirectoryW(path.c_str());
 }
@@ -108,10 +109,9 @@ void TScratchFolder::CreateFolder(const std::wstring& sub) const {
 }
 
 void TScratchFolder::CreateFile(const std::wstring& sub) const {
-    HANDLE file = ::CreateFileW(PathOf(sub).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE) << Narrow(PathOf(sub));
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    const win32::UniqueFile file(::CreateFileW(PathOf(sub).c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(file) << Narrow(PathOf(sub));
 }
 
 void TRecordingWindow::ClearFindings() {
