@@ -395,7 +395,8 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
             key.CreateKey(c.Sub);
             if (c.Name.find(L'\0') != std::wstring::npos) {
                 removal_testing::SetCounted(key, c.Sub, c.Name, c.Type, c.Data);
-                key.SetString(c.Sub, c.Name.substr(0, c.Name.find(L'\0')), L"C:\\OrvaneGone\\keep.exe");
+                // The namesake holds the listed text too: only the name tells them apart.
+                key.SetString(c.Sub, c.Name.substr(0, c.Name.find(L'\0')), listed);
             } else if (!c.Absent) {
                 removal_testing::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
             }
