@@ -1,9 +1,14 @@
 // orvane-report: the scan of the Start command, run without a window. It
 // writes each finding to standard output and changes nothing in the registry.
+//
+// Exit status: 0 when the report went out whole; 1 when the scan ended with
+// an error, or a write to standard output or standard error failed or fell
+// short (standard error then says so, if it can); 2 for an unknown argument.
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/report_format.h"
@@ -20,10 +25,18 @@ constexpr char kUsage[] =
     "disks and writes one finding per line: key, last modification, value name, data,\n"
     "separated by tabs (or one JSON object per line with --json). Deletes nothing.\n";
 
+// A failed or short write to standard output or standard error: the report
+// is not whole, so the tool ends with exit status 1.
+struct EWriteFailed {
+    DWORD Error;
+};
+
+// A buffered standard handle. Write and Flush throw EWriteFailed when the
+// handle takes less than all of it; the buffer is then emptied. A handle
+// that is absent (nullptr: no console, nothing redirected) takes everything.
 class TOutput {
 public:
     explicit TOutput(DWORD which) : handle_(::GetStdHandle(which)) {}
-    ~TOutput() { Flush(); }
     TOutput(const TOutput&) = delete;
     TOutput& operator=(const TOutput&) = delete;
 
@@ -32,16 +45,50 @@ public:
         if (buffer_.size() >= 1 << 16) Flush();
     }
     void Flush() {
+        const std::string bytes = std::exchange(buffer_, std::string());
+        if (bytes.empty() || handle_ == nullptr) return;
         DWORD written = 0;
-        if (!buffer_.empty() && handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE)
-            ::WriteFile(handle_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &written, nullptr);
-        buffer_.clear();
+        if (handle_ == INVALID_HANDLE_VALUE ||
+            !::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+            throw EWriteFailed{::GetLastError()};
+        if (written != bytes.size()) throw EWriteFailed{ERROR_DISK_FULL};
     }
 
 private:
     HANDLE handle_;
     std::string buffer_;
 };
+
+// Sets the console's output code page for as long as it lives, then puts
+// back the one it found. Without a console it does nothing.
+class TConsoleOutputCodePage {
+public:
+    explicit TConsoleOutputCodePage(UINT codePage) : previous_(::GetConsoleOutputCP()) {
+        if (previous_ != 0) ::SetConsoleOutputCP(codePage);
+    }
+    ~TConsoleOutputCodePage() {
+        if (previous_ != 0) ::SetConsoleOutputCP(previous_);
+    }
+    TConsoleOutputCodePage(const TConsoleOutputCodePage&) = delete;
+    TConsoleOutputCodePage& operator=(const TConsoleOutputCodePage&) = delete;
+
+private:
+    UINT previous_;
+};
+
+std::string SystemMessage(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer ? buffer : L"", length);
+    ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
+                             text.back() == L'.'))
+        text.pop_back();
+    if (text.empty()) text = L"error " + std::to_wstring(code);
+    return report::ToUtf8(text);
+}
 
 // The scan's window, for a console: findings go out as lines; nothing else
 // a window shows is needed.
@@ -57,12 +104,9 @@ private:
     report::TReportFormat format_;
 };
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    win32::RestrictDllSearchToSystem32();
-    TOutput out(STD_OUTPUT_HANDLE);
-    TOutput err(STD_ERROR_HANDLE);
+// The tool's work once its output handles stand: returns the exit status.
+// Write failures leave it as EWriteFailed.
+int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
     report::TReportFormat format = report::TReportFormat::rfTabs;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view arg = argv[i];
@@ -70,14 +114,15 @@ int wmain(int argc, wchar_t** argv) {
             format = report::TReportFormat::rfJson;
         } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
             out.Write(kUsage);
+            out.Flush();
             return 0;
         } else {
             err.Write("orvane-report: unknown argument '" + report::ToUtf8(arg) + "'\n");
             err.Write(kUsage);
+            err.Flush();
             return 2;
         }
     }
-    ::SetConsoleOutputCP(CP_UTF8);
 
     scan::TRegistryCursor registry;
     scan::TWin32ReferenceServices services;
@@ -88,9 +133,37 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const win32::EAppError& error) {
         out.Flush();
         err.Write(report::ToUtf8(win32::WithFullStop(error.Message())) + "\n");
+        err.Flush();
         return 1;
     }
     out.Flush();
     err.Write("Number of invalid references: " + std::to_string(scanner.FoundCount()) + "\n");
+    err.Flush();
     return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    win32::RestrictDllSearchToSystem32();
+    TOutput out(STD_OUTPUT_HANDLE);
+    TOutput err(STD_ERROR_HANDLE);
+    // Everything the tool writes is UTF-8; the console gets its own code page
+    // back when wmain returns, whichever way it does.
+    const TConsoleOutputCodePage utf8(CP_UTF8);
+    std::string failure;
+    try {
+        return Report(argc, argv, out, err);
+    } catch (const EWriteFailed& error) {
+        failure = "could not write the report (" + SystemMessage(error.Error) + ")";
+    } catch (const std::exception& error) {  // out of memory, and its kin
+        failure = error.what();
+    }
+    try {
+        err.Write("orvane-report: " + failure + "\n");
+        err.Flush();
+    } catch (const EWriteFailed&) {
+        // Standard error failed too: the exit status is all that is left.
+    }
+    return 1;
 }

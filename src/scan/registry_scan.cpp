@@ -112,17 +112,19 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
                                            ? std::wstring_view(value.Data)
                                            : FRegistry.ReadString(value.Name);
         if (CheckReference(value.Name, *check_) && CheckReference(data, *check_)) continue;
-        AddFinding(value.Name, data);
+        AddFinding(value.Name, value.DataType, data);
     }
 }
 
-void TRegistryScan::AddFinding(const std::wstring& name, std::wstring_view data) {
+void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type,
+                               std::wstring_view data) {
     TFinding finding;
     finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
     finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
     finding.Modified = FormatLastModified(FRegistry.GetKeyInfo().FileTime, separators_);
     finding.Name = name;
     finding.Data = data;
+    finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;
     window_.AddFinding(std::move(finding));
     window_.ScrollFindings(0, 10);
     ++FFoundCount;

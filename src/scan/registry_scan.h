@@ -44,7 +44,7 @@ public:
     void ScanValues(const std::wstring& keyName);
 
 private:
-    void AddFinding(const std::wstring& name, std::wstring_view data);
+    void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data);
 
     TRegistryCursor& FRegistry;
     IScanWindow& window_;

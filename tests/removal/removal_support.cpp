@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <winternl.h>
+
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "win32/unique_handle.h"
@@ -77,9 +80,51 @@ std::string Difference(const TSnapshot& before, const TSnapshot& after) {
 std::wstring EntryOf(const std::wstring& sub, const std::wstring& name) { return sub + L"|" + name; }
 
 scan::TFinding RowFor(const testing_support::TScratchKey& key, const std::wstring& sub,
-                      const std::wstring& name) {
+                      const std::wstring& name, DWORD type, const std::wstring& text) {
     return scan::TFinding{L"HKEY_CURRENT_USER: \\" + key.PathOf(sub), L"01/01/2026 12:00AM", name,
-                          L"C:\\OrvaneGone\\x.exe"};
+                          text, type};
+}
+
+std::wstring ListedText(const std::vector<BYTE>& data) {
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    if (!text.empty()) std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+std::vector<BYTE> BytesOf(const std::wstring& text, bool terminated) {
+    std::vector<BYTE> bytes((text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t));
+    std::memcpy(bytes.data(), text.c_str(), bytes.size());
+    return bytes;
+}
+
+void SetExact(const testing_support::TScratchKey& key, const std::wstring& sub,
+              const std::wstring& name, DWORD type, const std::vector<BYTE>& data) {
+    std::vector<BYTE> buffer = data;
+    buffer.insert(buffer.end(), {'X', 0, 'X', 0});  // never a NUL character just past the data
+    key.SetRaw(sub, name, type, buffer.data(), static_cast<DWORD>(data.size()));
+}
+
+void SetCounted(const testing_support::TScratchKey& key, const std::wstring& sub,
+                const std::wstring& name, DWORD type, const std::vector<BYTE>& data) {
+    using TNtSetValueKey = LONG(NTAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, void*, ULONG);
+    const auto setValue = reinterpret_cast<TNtSetValueKey>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
+    ASSERT_NE(setValue, nullptr);
+    key.CreateKey(sub);
+    win32::UniqueHkey handle;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, key.PathOf(sub).c_str(), 0, KEY_SET_VALUE,
+                              handle.put()),
+              ERROR_SUCCESS);
+    std::wstring counted = name;
+    UNICODE_STRING nativeName;
+    nativeName.Buffer = counted.data();
+    nativeName.Length = static_cast<USHORT>(counted.size() * sizeof(wchar_t));
+    nativeName.MaximumLength = nativeName.Length;
+    std::vector<BYTE> bytes = data;
+    EXPECT_EQ(setValue(handle.get(), &nativeName, 0, type, bytes.data(),
+                       static_cast<ULONG>(bytes.size())),
+              0)
+        << "NtSetValueKey " << Narrow(name);
 }
 
 std::vector<std::wstring> RegFilesIn(const std::wstring& folder) {

@@ -31,9 +31,28 @@ std::string Difference(const TSnapshot& before, const TSnapshot& after);
 std::wstring EntryOf(const std::wstring& sub, const std::wstring& name);
 
 // A findings row for a value of the scratch key, its key text as the scan
-// writes it under HKEY_CURRENT_USER.
+// writes it under HKEY_CURRENT_USER, with the type and text it lists.
 scan::TFinding RowFor(const testing_support::TScratchKey& key, const std::wstring& sub,
-                      const std::wstring& name);
+                      const std::wstring& name, DWORD type = REG_SZ,
+                      const std::wstring& text = L"C:\\OrvaneGone\\x.exe");
+
+// The text the scan lists for string data: whole characters up to the first NUL.
+std::wstring ListedText(const std::vector<BYTE>& data);
+
+// UTF-16 bytes of `text`, with its terminating NUL unless told otherwise.
+std::vector<BYTE> BytesOf(const std::wstring& text, bool terminated = true);
+
+// Writes exactly `data` as the value. RegSetValueExW counts one more
+// character when the one just past the given size is NUL and the type is a
+// string; the bytes are passed from a buffer that has a non-NUL character
+// there, so what is stored never depends on memory beyond `data`.
+void SetExact(const testing_support::TScratchKey& key, const std::wstring& sub,
+              const std::wstring& name, DWORD type, const std::vector<BYTE>& data);
+
+// Writes a value through the native NtSetValueKey, whose counted name may
+// hold a NUL (no terminated-name call can make such a value).
+void SetCounted(const testing_support::TScratchKey& key, const std::wstring& sub,
+                const std::wstring& name, DWORD type, const std::vector<BYTE>& data);
 
 // The .reg files in a folder, by name.
 std::vector<std::wstring> RegFilesIn(const std::wstring& folder);

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 
-#include "removal/backup_writer.h"
+#include "removal/backup.h"
+#include "removal/reg_text.h"
 #include "removal_support.h"
 #include "scan/reference_check.h"
 #include "support/scratch.h"
@@ -15,6 +18,7 @@ namespace {
 
 using removal::SplitKeyCaption;
 using removal::TRemoveCommand;
+using removal_testing::BytesOf;
 using removal_testing::Difference;
 using removal_testing::EntryOf;
 using removal_testing::RegFilesIn;
@@ -92,8 +96,9 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    void AddSelected(const std::wstring& sub, const std::wstring& name) {
-        window.AddFinding(RowFor(key, sub, name));
+    void AddSelected(const std::wstring& sub, const std::wstring& name, DWORD type = REG_SZ,
+                     const std::wstring& text = L"C:\\OrvaneGone\\x.exe") {
+        window.AddFinding(RowFor(key, sub, name, type, text));
         window.Selected.back() = true;
     }
     std::wstring OnlyBackup() const {
@@ -116,7 +121,10 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
 
     scanner.Start();
     ASSERT_EQ(ScratchNames(), (std::vector<std::wstring>{L"", L"Gone1", L"Gone2", L"Gone3", L"Gone4"}));
-    std::vector<std::wstring> removed;
+    for (const size_t row : ScratchRows()) {  // each row keeps the type it was listed with
+        const scan::TFinding& finding = window.Findings[row];
+        EXPECT_EQ(finding.Type, finding.Name == L"Gone3" ? REG_EXPAND_SZ : REG_SZ) << Narrow(finding.Name);
+    }
     for (const size_t row : ScratchRows()) {
         const std::wstring& name = window.Findings[row].Name;
         if (name == L"Gone1" || name == L"" || name == L"Gone4") window.Selected[row] = true;
@@ -150,28 +158,17 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
     EXPECT_EQ(RegFilesIn(backups).size(), 1u);
 }
 
-std::vector<BYTE> BytesOf(const std::wstring& text, bool terminated = true) {
-    std::vector<BYTE> bytes((text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t));
-    std::memcpy(bytes.data(), text.c_str(), bytes.size());
-    return bytes;
-}
-
 TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
     struct TCase {
         const wchar_t* Why;
         std::wstring Sub, Name;
         DWORD Type;
-        std::vector<BYTE> Data;
+        std::vector<BYTE> Data;  // stored exactly, whatever lies past it in memory
     };
     std::vector<BYTE> odd = BytesOf(L"C:\\Gone\\odd.exe");
     odd.push_back(0x41);
     std::wstring longText;
     for (int i = 0; longText.size() < 6000; ++i) longText += L"C:\\Gone\\part" + std::to_wstring(i) + L";";
-    std::vector<BYTE> binary(300);
-    for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<BYTE>(i * 7);
-    const DWORD number = 0xDEADBEEF;
-    std::vector<BYTE> dword(sizeof number);
-    std::memcpy(dword.data(), &number, sizeof number);
     const std::vector<TCase> cases = {
         {L"quotes and backslashes in name and data", L"Plain", L"Say \"hi\" \\ back\\",
          REG_SZ, BytesOf(L"C:\\Gone\\\"quoted\"\\x.exe\\")},
@@ -181,33 +178,31 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
          BytesOf(L"C:\\Gone\\k.exe")},
         {L"expandable string", L"Plain", L"Expand", REG_EXPAND_SZ, BytesOf(L"%SystemRoot%\\x;C:\\Gone\\y.exe")},
         {L"no terminating NUL", L"Raw", L"Unterminated", REG_SZ, BytesOf(L"C:\\Gone\\a.exe", false)},
-        {L"embedded NUL", L"Raw", L"EmbeddedNul", REG_SZ, BytesOf(std::wstring(L"C:\\Gone\\a.exe\0tail", 18))},
+        {L"embedded NUL: listed up to it, saved whole", L"Raw", L"EmbeddedNul", REG_SZ,
+         BytesOf(std::wstring(L"C:\\Gone\\a.exe\0tail", 18))},
         {L"odd byte count", L"Raw", L"Odd", REG_SZ, odd},
         {L"line breaks and a tab", L"Raw", L"Lines", REG_SZ, BytesOf(L"C:\\Gone\\c.exe\r\nline2\n\tend")},
-        {L"a line break in the name", L"Raw", L"Line\r\nName", REG_SZ, BytesOf(L"C:\\Gone\\n.exe")},
         {L"no data at all", L"Raw", L"Empty", REG_SZ, {}},
         {L"empty text", L"Raw", L"EmptyText", REG_SZ, BytesOf(L"")},
         {L"long text, wrapped", L"Long", L"LongString", REG_SZ, BytesOf(longText)},
         {L"long expandable text, wrapped", L"Long", L"LongExpand", REG_EXPAND_SZ, BytesOf(longText)},
         {L"long name before long hex data", L"Long", std::wstring(300, L'N'), REG_EXPAND_SZ, BytesOf(longText.substr(0, 500))},
-        // Types a value may have taken since the scan listed it.
-        {L"binary", L"Other", L"Binary", REG_BINARY, binary},
-        {L"number", L"Other", L"Number", REG_DWORD, dword},
-        {L"multi-string", L"Other", L"Multi", REG_MULTI_SZ, BytesOf(std::wstring(L"C:\\a\0C:\\b\0", 10))},
     };
     for (const TCase& c : cases) {
-        key.SetRaw(c.Sub, c.Name, c.Type, c.Data.data(), static_cast<DWORD>(c.Data.size()));
-        AddSelected(c.Sub, c.Name);
+        removal_testing::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
+        AddSelected(c.Sub, c.Name, c.Type, removal_testing::ListedText(c.Data));
     }
-    AddSelected(L"Plain", L"Expand");  // the same value twice: saved once
-    AddSelected(L"PLAIN", L"expand");  // and a third time, spelt in another case
+    const std::wstring expandText = L"%SystemRoot%\\x;C:\\Gone\\y.exe";
+    AddSelected(L"Plain", L"Expand", REG_EXPAND_SZ, expandText);  // the same value twice: saved once
+    AddSelected(L"PLAIN", L"expand", REG_EXPAND_SZ, expandText);  // a third time, in another case
     // A row of the machine root, whose key texts lack the leading backslash.
     const std::wstring machineKey = L"Software\\OrvaneTest\\RemovalMachine";
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, machineKey.c_str());
     ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, machineKey.c_str(), L"Machine", REG_SZ,
                                 L"C:\\Gone\\m.exe", sizeof L"C:\\Gone\\m.exe"),
               ERROR_SUCCESS);
-    window.AddFinding(scan::TFinding{L"HKEY_LOCAL_MACHINE: " + machineKey, L"", L"Machine", L""});
+    window.AddFinding(scan::TFinding{L"HKEY_LOCAL_MACHINE: " + machineKey, L"", L"Machine",
+                                     L"C:\\Gone\\m.exe", REG_SZ});
     window.Selected.back() = true;
     const auto machineValue = [&] {
         removal_testing::TStoredValue value;
@@ -282,6 +277,183 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, machineKey.c_str());
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, machineKey.c_str());
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\OrvaneTest");
+}
+
+// How the command's reads of one value go: as the cursor answers, or failing
+// at the backup's read or at the one just before the delete, or after another
+// program rewrote the value between the two.
+enum class TReadScript { rsCursor, rsBackupReadFails, rsDeleteReadFails, rsRewrittenBeforeDelete };
+
+class TScriptedReader final : public removal::IValueReader {
+public:
+    std::map<std::wstring, TReadScript> Scripts;             // by value name
+    std::function<void(const std::wstring& name)> Rewrite;  // for rsRewrittenBeforeDelete
+    std::map<std::wstring, int> Reads;                      // by value name
+
+    removal::TValueRead Read(const scan::TRegistryCursor& registry, const std::wstring& name,
+                             scan::TRawValue& value) override {
+        const int read = ++Reads[name];
+        const auto found = Scripts.find(name);
+        const TReadScript script = found == Scripts.end() ? TReadScript::rsCursor : found->second;
+        if ((script == TReadScript::rsBackupReadFails && read == 1) ||
+            (script == TReadScript::rsDeleteReadFails && read == 2))
+            return removal::TValueRead::vrFailed;
+        if (script == TReadScript::rsRewrittenBeforeDelete && read == 2) Rewrite(name);
+        return removal::CursorValueReader().Read(registry, name, value);
+    }
+};
+
+std::wstring LeftNotice(size_t count) {
+    if (count == 1)
+        return L"1 of the selected entries was left in the Registry: it changed since the scan, "
+               L"or its backup could not hold it.";
+    return std::to_wstring(count) +
+           L" of the selected entries were left in the Registry: they changed since the scan, "
+           L"or their backup could not hold them.";
+}
+
+TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
+    const std::wstring listed = L"C:\\OrvaneGone\\listed.exe";
+    const DWORD number = 7;
+    std::vector<BYTE> numberBytes(sizeof number);
+    std::memcpy(numberBytes.data(), &number, sizeof number);
+    struct TCase {
+        const char* Why;
+        std::wstring Sub;   // the value's key below the scratch key, one per case
+        std::wstring Name;  // unique across the cases
+        DWORD Type;         // what the registry holds when Remove runs ...
+        std::vector<BYTE> Data;
+        bool Absent;        // ... or nothing at all
+        TReadScript Script;
+        bool Deleted;   // deleted (and so in the backup)
+        bool InBackup;  // in the backup
+        bool Left;      // counted in the notice
+    };
+    // Every row lists REG_SZ with the text `listed`.
+    const std::vector<TCase> cases = {
+        // A terminated name would address its prefix namesake "Keep", which stays.
+        {"a NUL in the name", L"Nul", std::wstring(L"Keep\0x", 6), REG_SZ, BytesOf(listed), false,
+         TReadScript::rsCursor, false, false, true},
+        // The Registry Editor of Windows cannot read such a name back.
+        {"a line break in the name", L"Cr", L"Line\r\nBreak", REG_SZ, BytesOf(listed), false,
+         TReadScript::rsCursor, false, false, true},
+        {"a lone line feed in the name", L"Lf", L"Lone\nFeed", REG_SZ, BytesOf(listed), false,
+         TReadScript::rsCursor, false, false, true},
+        {"a line break in the key's name", L"Key\nBroken", L"InBrokenKey", REG_SZ, BytesOf(listed),
+         false, TReadScript::rsCursor, false, false, true},
+        {"another text since the scan", L"Text", L"Retexted", REG_SZ,
+         BytesOf(L"C:\\OrvaneGone\\other.exe"), false, TReadScript::rsCursor, false, false, true},
+        {"the same text, now expandable", L"Type", L"Retyped", REG_EXPAND_SZ, BytesOf(listed), false,
+         TReadScript::rsCursor, false, false, true},
+        {"now a number", L"Number", L"Renumbered", REG_DWORD, numberBytes, false,
+         TReadScript::rsCursor, false, false, true},
+        // Only the text up to the first NUL is listed; the backup keeps the rest.
+        {"other bytes after the listed text's NUL", L"Tail", L"Tailed", REG_SZ,
+         BytesOf(listed + std::wstring(L"\0tail", 5)), false, TReadScript::rsCursor, true, true, false},
+        {"its read for the backup fails", L"Read", L"Unreadable", REG_SZ, BytesOf(listed), false,
+         TReadScript::rsBackupReadFails, false, false, true},
+        {"its read before the delete fails", L"ReadLater", L"UnreadableLater", REG_SZ, BytesOf(listed),
+         false, TReadScript::rsDeleteReadFails, false, true, true},
+        // Saved as listed, then another program writes it: the backup no longer holds it.
+        {"rewritten after the backup", L"Race", L"Rewritten", REG_SZ, BytesOf(listed), false,
+         TReadScript::rsRewrittenBeforeDelete, false, true, true},
+        // Passed over silently: nothing to leave.
+        {"already gone", L"Gone", L"Vanished", REG_SZ, {}, true, TReadScript::rsCursor, false,
+         false, false},
+    };
+    const std::wstring staleText = L"C:\\OrvaneGone\\stale.exe";
+    const std::wstring rewritten = L"C:\\OrvaneGone\\rewritten.exe";
+    const auto rootOf = [&](const std::wstring& sub) {
+        return L"HKEY_CURRENT_USER\\" + key.PathOf(sub);
+    };
+    TScriptedReader reader;
+    TRemoveCommand scripted{registry, window, scanner, backups, reader};
+    // The fresh scan after each Remove starts, and stops at its first value:
+    // another test follows one to its end.
+    window.OnPump = [&] { scanner.Stop(); };
+
+    // Each case alone beside a plain stale value, then all of them in one Remove.
+    std::vector<std::vector<size_t>> runs;
+    for (size_t i = 0; i < cases.size(); ++i) runs.push_back({i});
+    runs.emplace_back();
+    for (size_t i = 0; i < cases.size(); ++i) runs.back().push_back(i);
+
+    for (const std::vector<size_t>& run : runs) {
+        SCOPED_TRACE(run.size() == 1 ? cases[run[0]].Why : "all at once");
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, key.Path().c_str());
+        testing_support::RemoveTree(backups);
+        window.ClearFindings();
+        window.Messages.clear();
+        reader.Scripts.clear();
+        reader.Reads.clear();
+        std::vector<removal::TBackupKey> expectedBackup;
+        TSnapshot expectedAfter;
+        size_t left = 0;
+        for (const size_t i : run) {
+            const TCase& c = cases[i];
+            const std::wstring stale = L"Stale" + std::to_wstring(i);
+            key.CreateKey(c.Sub);
+            if (c.Name.find(L'\0') != std::wstring::npos) {
+                removal_testing::SetCounted(key, c.Sub, c.Name, c.Type, c.Data);
+                // The namesake holds the listed text too: only the name tells them apart.
+                key.SetString(c.Sub, c.Name.substr(0, c.Name.find(L'\0')), listed);
+            } else if (!c.Absent) {
+                removal_testing::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
+            }
+            key.SetString(stale, L"Stale", staleText);
+            AddSelected(c.Sub, c.Name, REG_SZ, listed);
+            AddSelected(stale, L"Stale", REG_SZ, staleText);
+            reader.Scripts[c.Name] = c.Script;
+            if (c.InBackup)
+                expectedBackup.push_back({rootOf(c.Sub), {{c.Name, {c.Type, c.Data}}}});
+            expectedBackup.push_back({rootOf(stale), {{L"Stale", {REG_SZ, BytesOf(staleText)}}}});
+            left += c.Left ? 1 : 0;
+        }
+        reader.Rewrite = [&](const std::wstring& name) {
+            for (const size_t i : run)
+                if (cases[i].Name == name) key.SetString(cases[i].Sub, name, rewritten);
+        };
+        const TSnapshot before = Snapshot(key.Path());
+        expectedAfter = before;
+        for (const size_t i : run) {
+            const TCase& c = cases[i];
+            expectedAfter.erase(EntryOf(L"Stale" + std::to_wstring(i), L"Stale"));
+            if (c.Deleted) expectedAfter.erase(EntryOf(c.Sub, c.Name));
+            if (c.Script == TReadScript::rsRewrittenBeforeDelete)
+                expectedAfter[EntryOf(c.Sub, c.Name)] = {REG_SZ, BytesOf(rewritten)};
+        }
+
+        scripted.Execute();
+
+        const TSnapshot after = Snapshot(key.Path());
+        EXPECT_EQ(after, expectedAfter) << Difference(expectedAfter, after);
+        ASSERT_GE(window.Messages.size(), 1u);
+        EXPECT_EQ(window.Messages[0].Kind, TMessageKind::mkWarning);
+        size_t notices = 0;
+        for (const auto& message : window.Messages)
+            notices += message.Text.find(L"left in the Registry") != std::wstring::npos ? 1 : 0;
+        EXPECT_EQ(notices, left > 0 ? 1u : 0u);
+        if (left > 0) {  // right after the question, before the fresh scan's messages
+            ASSERT_GE(window.Messages.size(), 2u);
+            EXPECT_EQ(window.Messages[1].Kind, TMessageKind::mkInformation);
+            EXPECT_EQ(window.Messages[1].Text, LeftNotice(left));
+        }
+        EXPECT_EQ(window.SelectedFindingCount(), 0u);  // the list is a fresh scan's
+        EXPECT_EQ(window.Status, L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+        EXPECT_TRUE(window.StartEnabled);
+
+        // The backup holds exactly the values it may restore, the stale ones
+        // among them, and importing it brings every one back.
+        const std::wstring backup = OnlyBackup();
+        ASSERT_FALSE(backup.empty());
+        const std::vector<BYTE> bytes = removal_testing::ReadBytes(backup);
+        ASSERT_GE(bytes.size(), 2u);
+        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+        EXPECT_EQ(text, removal::FormatRegFile(expectedBackup));
+        ASSERT_EQ(removal_testing::ImportRegFile(backup), 0u);
+        const TSnapshot restored = Snapshot(key.Path());
+        EXPECT_EQ(restored, before) << Difference(before, restored);
+    }
 }
 
 TEST_F(RemoveTest, WithoutSelectionOrYesNothingChanges) {

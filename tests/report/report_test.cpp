@@ -58,10 +58,15 @@ struct TRun {
 };
 
 std::wstring ReportExe() {
-    // The build gives the tool's Unix path; Wine shows the root as drive Z:.
-    std::wstring path = L"Z:";
-    for (const char* p = ORVANE_REPORT_EXE; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
+    // The build gives the tool's Unix path, in UTF-8 whatever the clone's
+    // path holds; Wine shows the root as drive Z:.
+    const std::string unixPath = ORVANE_REPORT_EXE;
+    std::wstring path(unixPath.size(), L'\0');
+    path.resize(::MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()),
+                                      path.data(), static_cast<int>(path.size())));
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return L"Z:" + path;
 }
 
 std::string ReadAll(HANDLE pipe) {
@@ -72,7 +77,9 @@ std::string ReadAll(HANDLE pipe) {
     return text;
 }
 
-TRun RunReport(const std::wstring& arguments) {
+// Runs the tool; its standard output goes to `output` when given, else to
+// a pipe whose text comes back in Out.
+TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     EXPECT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
@@ -85,7 +92,7 @@ TRun RunReport(const std::wstring& arguments) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = outWrite;
+    startup.hStdOutput = output ? output : outWrite;
     startup.hStdError = errWrite;
     std::wstring command = L"\"" + ReportExe() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     PROCESS_INFORMATION process{};
@@ -206,6 +213,23 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
     // The report changes nothing.
     EXPECT_TRUE(scratch_.ValueExists(L"OvReport", oddName_));
     EXPECT_TRUE(scratch_.ValueExists(L"OvReport", L"Odd data"));
+}
+
+TEST_F(ReportToolTest, AWriteThatFailsEndsItWithStatusOne) {
+    // Linux's /dev/full, as Wine shows it: every write fails with "disk full".
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    win32::UniqueFile full(::CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         &inherit, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(full) << "error " << ::GetLastError();
+    const std::string message = "orvane-report: could not write the report (";
+    for (const std::wstring arguments : {L"", L"--help"}) {
+        SCOPED_TRACE(Narrow(arguments));
+        const TRun run = RunReport(arguments, full.get());
+        EXPECT_EQ(run.ExitCode, 1u);
+        EXPECT_EQ(run.Err.substr(0, message.size()), message) << run.Err;
+        EXPECT_EQ(run.Err.find("Number of invalid references"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.back(), '\n');
+    }
 }
 
 TEST(ReportTool, Arguments) {

@@ -1,95 +1,77 @@
-#include "removal/backup_writer.h"
+#include "removal/backup.h"
 
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
+#include <map>
+#include <string_view>
+#include <utility>
 
+#include "scan/roots.h"
 #include "win32/app_error.h"
 #include "win32/unique_handle.h"
 
 namespace removal {
 namespace {
 
-constexpr size_t kMaxLineChars = 80;  // as the Registry Editor wraps hex data
 constexpr int kMaxNameAttempts = 10000;
 constexpr DWORD kWriteChunkBytes = 1 << 20;
 
-// A name or string in double quotes, with "\" and the quote escaped. CR and
-// LF have no place in a quoted text; a name holding them (string data never
-// comes here with them) is written with the "\r" and "\n" escapes that the
-// Registry Editor of Wine reads back.
-std::wstring Quoted(const std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size() + 2);
-    out += L'"';
-    for (const wchar_t c : text) {
-        switch (c) {
-            case L'\\': out += L"\\\\"; break;
-            case L'"': out += L"\\\""; break;
-            case L'\r': out += L"\\r"; break;
-            case L'\n': out += L"\\n"; break;
-            default: out += c; break;
-        }
-    }
-    out += L'"';
+// Key paths and value names are the same in the registry whatever their
+// case: this form of them compares equal exactly when the registry's does.
+std::wstring Folded(std::wstring_view text) {
+    std::wstring out(text);
+    if (!out.empty())
+        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(),
+                        static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()),
+                        nullptr, nullptr, 0);
     return out;
 }
 
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// A REG_SZ can be written as a quoted string only when importing that string
-// gives back the same bytes: whole characters, one terminating NUL at the end
-// and none before it, and nothing a quoted line cannot carry (line breaks and
-// other control characters, halves of a surrogate pair).
-bool FitsQuotedString(const std::vector<BYTE>& data, std::wstring& text) {
-    if (data.size() < sizeof(wchar_t) || data.size() % sizeof(wchar_t) != 0) return false;
-    const size_t count = data.size() / sizeof(wchar_t) - 1;
-    text.resize(count);
-    std::memcpy(text.data(), data.data(), count * sizeof(wchar_t));
-    wchar_t last = 0;
-    std::memcpy(&last, data.data() + count * sizeof(wchar_t), sizeof(wchar_t));
-    if (last != L'\0') return false;
-    for (size_t i = 0; i < count; ++i) {
-        const wchar_t c = text[i];
-        if (c < 0x20) return false;  // NUL, CR, LF, tab and their kin
-        if (IsHighSurrogate(c)) {
-            if (i + 1 >= count || !IsLowSurrogate(text[i + 1])) return false;
-            ++i;
-        } else if (IsLowSurrogate(c)) {
-            return false;
-        }
-    }
-    return true;
+std::wstring RootNameOf(HKEY root) {
+    for (const auto& entry : scan::Roots())
+        if (entry.Handle == root) return std::wstring(entry.Name);
+    return {};
 }
 
-std::wstring HexPrefix(DWORD type) {
-    if (type == REG_BINARY) return L"hex:";
-    wchar_t buffer[24];
-    std::swprintf(buffer, std::size(buffer), L"hex(%x):", static_cast<unsigned>(type));
-    return buffer;
-}
+// One key's selected values, each value once, with the selections naming it.
+struct TKeyGroup {
+    HKEY Root;
+    std::wstring Path;
+    std::vector<std::wstring> Names;            // as the first selection spells it
+    std::vector<std::vector<size_t>> Selections;  // per name: indexes into the values
+};
 
-// "xx,xx,..." after `line`, wrapped so that no broken line passes 80
-// characters: each ends in ",\" and the next begins with two spaces.
-void AppendHex(std::wstring& out, size_t lineChars, const std::vector<BYTE>& data) {
-    static const wchar_t kDigits[] = L"0123456789abcdef";
-    for (size_t i = 0; i < data.size(); ++i) {
-        out += kDigits[data[i] >> 4];
-        out += kDigits[data[i] & 0xF];
-        lineChars += 2;
-        if (i + 1 == data.size()) break;
-        out += L',';
-        ++lineChars;
-        // The next byte takes "xx," and leaves room for "\", or is the last "xx".
-        const size_t next = i + 2 == data.size() ? 2 : 4;
-        if (lineChars + next > kMaxLineChars) {
-            out += L"\\\r\n  ";
-            lineChars = 2;
+std::vector<TKeyGroup> GroupByKey(const std::vector<TSelectedValue>& values,
+                                  std::vector<TBackupEntry>& entries) {
+    std::vector<TKeyGroup> groups;
+    std::map<std::pair<HKEY, std::wstring>, size_t> groupOf;
+    std::vector<std::map<std::wstring, size_t>> nameOf;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const TSelectedValue& value = values[i];
+        if (!value.Key.Root) continue;  // no such root: gone
+        if (!FitsRegName(value.Key.Path) || !FitsRegName(value.Name)) {
+            entries[i].Outcome = TBackupOutcome::boLeft;
+            continue;
         }
+        const auto [group, addedGroup] =
+            groupOf.try_emplace({value.Key.Root, Folded(value.Key.Path)}, groups.size());
+        if (addedGroup) {
+            groups.push_back(TKeyGroup{value.Key.Root, value.Key.Path, {}, {}});
+            nameOf.emplace_back();
+        }
+        TKeyGroup& key = groups[group->second];
+        const auto [name, addedName] =
+            nameOf[group->second].try_emplace(Folded(value.Name), key.Names.size());
+        if (addedName) {
+            key.Names.push_back(value.Name);
+            key.Selections.emplace_back();
+        }
+        key.Selections[name->second].push_back(i);
     }
+    return groups;
 }
 
 std::wstring SystemMessage(DWORD code) {
@@ -151,40 +133,52 @@ bool WriteAll(HANDLE file, const BYTE* data, size_t size, DWORD& error) {
 
 }  // namespace
 
-std::wstring FormatRegValue(const std::wstring& name, const scan::TRawValue& value) {
-    std::wstring line = name.empty() ? std::wstring(L"@") : Quoted(name);
-    line += L'=';
-    std::wstring text;
-    if (value.Type == REG_SZ && FitsQuotedString(value.Data, text)) {
-        line += Quoted(text);
-        return line;
+TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
+                      const std::vector<TSelectedValue>& values) {
+    TBackup backup;
+    backup.Entries.resize(values.size());
+    for (const TKeyGroup& group : GroupByKey(values, backup.Entries)) {
+        registry.SetRootKey(group.Root);
+        if (!registry.OpenKey(group.Path)) continue;  // gone: nothing to save
+        TBackupKey key;
+        key.Name = RootNameOf(group.Root);
+        if (group.Path != L"\\") key.Name += group.Path;
+        for (size_t name = 0; name < group.Names.size(); ++name) {
+            scan::TRawValue value;
+            const TValueRead read = reader.Read(registry, group.Names[name], value);
+            bool saved = false;
+            for (const size_t index : group.Selections[name]) {
+                TBackupEntry& entry = backup.Entries[index];
+                if (read == TValueRead::vrGone) {
+                    entry.Outcome = TBackupOutcome::boGone;
+                } else if (read == TValueRead::vrRead &&
+                           IsAsListed(value, values[index].Type, values[index].Text)) {
+                    entry = TBackupEntry{TBackupOutcome::boSaved, backup.Keys.size(), key.Values.size()};
+                    saved = true;
+                } else {
+                    entry.Outcome = TBackupOutcome::boLeft;  // unreadable, or changed
+                }
+            }
+            if (saved) key.Values.push_back(TBackupValue{group.Names[name], std::move(value)});
+        }
+        if (!key.Values.empty()) backup.Keys.push_back(std::move(key));
     }
-    if (value.Type == REG_DWORD && value.Data.size() == sizeof(DWORD)) {
-        DWORD number = 0;
-        std::memcpy(&number, value.Data.data(), sizeof number);
-        wchar_t buffer[16];
-        std::swprintf(buffer, std::size(buffer), L"dword:%08lx", static_cast<unsigned long>(number));
-        line += buffer;
-        return line;
-    }
-    line += HexPrefix(value.Type);
-    AppendHex(line, line.size(), value.Data);
-    return line;
+    return backup;
 }
 
-std::wstring FormatRegFile(const std::vector<TBackupKey>& keys) {
-    std::wstring out = L"Windows Registry Editor Version 5.00\r\n\r\n";
-    for (const TBackupKey& key : keys) {
-        out += L'[';
-        out += key.Name;
-        out += L"]\r\n";
-        for (const TBackupValue& value : key.Values) {
-            out += FormatRegValue(value.Name, value.Value);
-            out += L"\r\n";
-        }
-        out += L"\r\n";
+std::wstring DefaultBackupFolder() {
+    std::wstring folder;
+    PWSTR known = nullptr;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)) && known)
+        folder = known;
+    ::CoTaskMemFree(known);
+    if (folder.empty()) {  // no profile folder: the temporary folder still holds it
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD length = ::GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
+        if (length > 0 && length < std::size(temp)) folder.assign(temp, length);
     }
-    return out;
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder + L"\\Orvane\\Backups";
 }
 
 std::wstring BackupFileName(const SYSTEMTIME& time, int attempt) {

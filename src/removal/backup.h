@@ -1,0 +1,71 @@
+// The backup a Remove writes before it deletes anything: the selected values
+// that it may delete, read from the registry and saved in a new registry file
+// (UTF-16LE with a byte-order mark, CRLF line ends; text from reg_text.h) in
+// the backup folder. Importing the file restores each of them byte for byte.
+//
+// A selected value goes into the backup only when it can come back from it
+// and is still what the scan listed; Remove deletes nothing else.
+//
+// Error model: CollectBackup and DefaultBackupFolder do not fail (what cannot
+// be read is an outcome). WriteBackupFile throws win32::EAppError ("Could not
+// write the backup file <path>; nothing was removed") when the file cannot be
+// written whole, after deleting whatever part of it was written.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "removal/reg_text.h"
+#include "removal/selected_value.h"
+#include "scan/registry_cursor.h"
+
+namespace removal {
+
+enum class TBackupOutcome {
+    boSaved,  // in the backup, as listed: may be deleted
+    boGone,   // the value, or its key, was not there: nothing to save
+    boLeft,   // there, but not saved: it changed since the scan, could not be
+              // read, or its name or key path holds a NUL, CR or LF
+};
+
+struct TBackupEntry {
+    TBackupOutcome Outcome = TBackupOutcome::boGone;
+    size_t Key = 0;    // boSaved: where the backup holds the value,
+    size_t Value = 0;  // as Keys[Key].Values[Value]
+};
+
+struct TBackup {
+    std::vector<TBackupKey> Keys;       // what the file holds
+    std::vector<TBackupEntry> Entries;  // one per selected value, in order
+
+    // The saved type and bytes of an entry whose outcome is boSaved.
+    const scan::TRawValue& SavedValue(const TBackupEntry& entry) const {
+        return Keys[entry.Key].Values[entry.Value].Value;
+    }
+};
+
+// Reads every selected value once (values named twice, in any case, are the
+// same value to the registry and are read and saved once) and decides each
+// one's outcome. A value whose name or key path holds a NUL, CR or LF is
+// never read: a terminated name would address another value, and the file
+// cannot carry it. Moves the cursor.
+TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
+                      const std::vector<TSelectedValue>& values);
+
+// %LOCALAPPDATA%\Orvane\Backups (the temporary folder's Orvane\Backups when
+// there is no profile folder).
+std::wstring DefaultBackupFolder();
+
+// The file name for a backup made at `time` (local): "2026-12-15 19-31-44.reg",
+// or with " (2)", " (3)"... for attempt 2, 3...
+std::wstring BackupFileName(const SYSTEMTIME& time, int attempt);
+
+// Creates `folder` with its parents when needed, then a new file in it named
+// after `time` (the first free name: two backups never share a file), writes
+// `text` and flushes it. Returns the file's path.
+std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
+                             const std::wstring& text);
+
+}  // namespace removal
