@@ -67,7 +67,7 @@ bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring
         if (cut == std::wstring_view::npos || cut == 0) return false;
         subkeyBuffer_.assign(subkey.substr(0, cut));
         HKEY next = nullptr;
-        if (::RegOpenKeyExW(base, subkeyBuffer_.c_str(), 0, KEY_READ, &next) != ERROR_SUCCESS)
+        if (api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_READ, &next) != ERROR_SUCCESS)
             return false;
         step.reset(next);
         base = next;
@@ -76,7 +76,7 @@ bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring
     // The API wants a terminated string; subkey may be a view into a longer one.
     subkeyBuffer_.assign(subkey);
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(base, subkeyBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return false;
     current_.reset(key);
     path_ = std::move(newPath);
@@ -89,7 +89,7 @@ void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
     if (keyNameBuffer_.size() < kMaxKeyNameChars) keyNameBuffer_.resize(kMaxKeyNameChars);
     for (DWORD index = 0;;) {
         DWORD length = static_cast<DWORD>(keyNameBuffer_.size());
-        const LSTATUS rc = ::RegEnumKeyExW(current_.get(), index, keyNameBuffer_.data(), &length,
+        const LSTATUS rc = api_.EnumKeyEx(current_.get(), index, keyNameBuffer_.data(), &length,
                                            nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_MORE_DATA && keyNameBuffer_.size() < kMaxValueNameChars) {
             keyNameBuffer_.resize(keyNameBuffer_.size() * 2);
@@ -113,7 +113,7 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
         DWORD length = static_cast<DWORD>(valueNameBuffer_.size());
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(listBuffer_.size());
-        const LSTATUS rc = ::RegEnumValueW(current_.get(), index, valueNameBuffer_.data(), &length,
+        const LSTATUS rc = api_.EnumValue(current_.get(), index, valueNameBuffer_.data(), &length,
                                            nullptr, &type, listBuffer_.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             if (size > listBuffer_.size() && ++attempts < kReadAttempts) {
@@ -147,7 +147,7 @@ std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(dataBuffer_.size());
         const LSTATUS rc =
-            ::RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type, dataBuffer_.data(), &size);
+            api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type, dataBuffer_.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             dataBuffer_.resize(size + sizeof(wchar_t));
             continue;
@@ -169,7 +169,7 @@ bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const 
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(data.size());
-        const LSTATUS rc = ::RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type,
+        const LSTATUS rc = api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type,
                                               data.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             data.resize(size);
@@ -187,7 +187,7 @@ bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const 
 TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
     TRegKeyInfo info;
     if (!current_ ||
-        ::RegQueryInfoKeyW(current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
+        api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
                            &info.MaxSubKeyLen, nullptr, &info.NumValues, &info.MaxValueLen,
                            &info.MaxDataLen, nullptr, &info.FileTime) != ERROR_SUCCESS)
         return {};
@@ -197,14 +197,14 @@ TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
 bool TRegistryCursor::HasSubKeys() const {
     DWORD subKeys = 0;
     return current_ &&
-           ::RegQueryInfoKeyW(current_.get(), nullptr, nullptr, nullptr, &subKeys, nullptr,
+           api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr, &subKeys, nullptr,
                               nullptr, nullptr, nullptr, nullptr, nullptr,
                               nullptr) == ERROR_SUCCESS &&
            subKeys > 0;
 }
 
 bool TRegistryCursor::DeleteValue(const std::wstring& name) {
-    return current_ && ::RegDeleteValueW(current_.get(), name.c_str()) == ERROR_SUCCESS;
+    return current_ && api_.DeleteValue(current_.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace scan

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/registry_api.h"
 #include "win32/unique_handle.h"
 
 namespace scan {
@@ -49,7 +50,9 @@ struct TRawValue {
 
 class TRegistryCursor {
 public:
-    TRegistryCursor() = default;
+    // Every registry call goes through `api`, the system's functions unless
+    // a benchmark counts them; the table must outlive the cursor.
+    explicit TRegistryCursor(const TRegistryApi& api = SystemRegistryApi()) : api_(api) {}
     TRegistryCursor(const TRegistryCursor&) = delete;
     TRegistryCursor& operator=(const TRegistryCursor&) = delete;
 
@@ -102,6 +105,7 @@ public:
 private:
     bool OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath);
 
+    const TRegistryApi& api_;
     HKEY root_ = HKEY_CURRENT_USER;
     win32::UniqueHkey current_;
     std::wstring path_;
