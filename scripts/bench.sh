@@ -43,6 +43,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 
 # Times the bare walk against the report tool in $WINEPREFIX, in both regimes.
 time_processes() {
+  "$wineserver" -w  # the server of the last program has gone
   "$wineserver" -p  # one server for all rounds, as a session has
   run_seconds "$walk" >/dev/null; run_seconds "$report" >/dev/null  # warm the caches
   for regime in work idle; do
