@@ -49,9 +49,6 @@ public:
 
 private:
     void AddFinding(const std::wstring& name, std::wstring_view data);
-    // Grows whenever the registry may have changed under the walk: events
-    // ran in the pump, or the cursor met a key that went away.
-    size_t ChangesSeen() const noexcept;
 
     TRegistryCursor& FRegistry;
     IScanWindow& window_;
@@ -61,8 +58,12 @@ private:
     std::wstring FRootName;
     bool FStopScan = false;
     bool scanning_ = false;
-    size_t eventsRun_ = 0;  // pumps that ran events, for ChangesSeen
     TDateSeparators separators_;
+
+    // Grows whenever the registry may have changed under the walk: events
+    // ran in the pump, or the cursor met a key that went away.
+    size_t ChangesSeen() const noexcept;
+    size_t eventsRun_ = 0;  // pumps that ran events
 };
 
 }  // namespace scan
