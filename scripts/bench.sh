@@ -1,23 +1,87 @@
 #!/usr/bin/env bash
-# Benchmarks the scan: over a synthetic tree (sizes as given, e.g.
-# --keys 20000 --values 100000) in the test prefix, over the registry content
-# from real machines, and as the Start command in the real window (on a
-# virtual display). Prints times, ratios and peak memory.
+# Benchmarks the scan against a bare walk of the same registry: over a
+# synthetic tree (sizes as given, e.g. --keys 20000 --values 100000) in the
+# test prefix, and over the registry content from real machines. For each it
+# counts the registry calls per key of both (orvane-scan-bench), then times
+# the report tool against the bare-walk program, whole process against whole
+# process, in alternating rounds (walk, scan, walk, scan...) in two regimes:
+# one core kept busy by a spinning process, and both cores idle. Prints the
+# medians and their ratios. Last it times Start in the real window against
+# the same scan without one.
+#   ORVANE_BENCH_ROUNDS (default 7) sets the rounds per regime.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 build="$root/build/x86_64"
 bench="$build/bench/orvane-scan-bench.exe"
+walk="$build/bench/orvane-bare-walk.exe"
+report="$build/src/report/orvane-report.exe"
+rounds=${ORVANE_BENCH_ROUNDS:-7}
+wineserver=/usr/lib/wine/wineserver
+
+spinner=""
+stop_spinner() {
+  if [ -n "$spinner" ]; then
+    kill "$spinner" 2>/dev/null || true
+    wait "$spinner" 2>/dev/null || true
+    spinner=""
+  fi
+}
+trap stop_spinner EXIT
+
+# Seconds one run of a program takes, its output discarded.
+run_seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$root/scripts/wine-exec" "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo "scale=3; ($end - $start) / 1000000000" | bc
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Times the bare walk against the report tool in $WINEPREFIX, in both regimes.
+time_processes() {
+  "$wineserver" -w  # the server of the last program has gone
+  "$wineserver" -p  # one server for all rounds, as a session has
+  run_seconds "$walk" >/dev/null; run_seconds "$report" >/dev/null  # warm the caches
+  for regime in work idle; do
+    if [ "$regime" = work ]; then
+      ( while :; do :; done ) &
+      spinner=$!
+    fi
+    local walks=() scans=()
+    for _ in $(seq "$rounds"); do
+      walks+=("$(run_seconds "$walk")")
+      scans+=("$(run_seconds "$report")")
+    done
+    stop_spinner
+    local w s
+    w=$(median "${walks[@]}")
+    s=$(median "${scans[@]}")
+    printf '%-4s (%s): bare walk %s s, scan %s s, ratio scan/walk %s (target 1.2 or less; medians of %d alternating rounds)\n' \
+      "$regime" "$([ "$regime" = work ] && echo 'one core kept busy' || echo 'both cores idle')" \
+      "$w" "$s" "$(echo "scale=3; $s / $w" | bc)" "$rounds"
+  done
+  "$wineserver" -k
+}
 
 echo "== synthetic tree"
-WINEPREFIX="$build/wineprefix" "$root/scripts/wine-exec" "$bench" "$@"
+export WINEPREFIX="$build/wineprefix"
+"$root/scripts/wine-exec" "$bench" --tree-only "$@"
+"$root/scripts/wine-exec" "$bench" --no-tree
+time_processes
+"$root/scripts/wine-exec" "$bench" --remove-tree
+"$wineserver" -w
 
 data="$root/../shared/testdata/real-registry"
 if [ -f "$data/README.md" ]; then
   echo "== registry content from real machines"
   bash "$root/tests/real/import-real-registry.sh" "$build/realprefix" "$data"
-  WINEPREFIX="$build/realprefix" "$root/scripts/wine-exec" "$bench" --no-tree --rounds 3
+  export WINEPREFIX="$build/realprefix"
+  "$root/scripts/wine-exec" "$bench" --no-tree
+  time_processes
 fi
 echo "== Start in the window against the same scan without one"
 WINEPREFIX="$build/wineprefix" "$root/bench/window/run-window-bench" \

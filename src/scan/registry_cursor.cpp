@@ -1,6 +1,8 @@
 #include "scan/registry_cursor.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
 
 #include "win32/app_error.h"
 
@@ -14,6 +16,38 @@ constexpr size_t kDataBufferKeepBytes = 1 << 20;  // shrink back after a huge va
 constexpr size_t kMaxPathStretch = 16384;  // well inside what one open takes
 constexpr size_t kListDataKeepChars = 1 << 19;  // per listing; the rest is read on demand
 constexpr int kReadAttempts = 8;  // a value that keeps growing while we read it
+constexpr NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005);
+constexpr NTSTATUS kStatusBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
+
+bool HoldsNul(const std::wstring& name) { return name.find(L'\0') != std::wstring::npos; }
+
+// A key that changes while it is listed can hand one entry out at two
+// indexes; each name is kept once, at its first place.
+template <typename T, typename NameOf>
+void DropRepeats(std::vector<T>& items, NameOf nameOf, std::vector<size_t>& order) {
+    if (items.size() < 2) return;
+    order.resize(items.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = nameOf(items[a]).compare(nameOf(items[b]));
+        return c < 0 || (c == 0 && a < b);
+    });
+    std::vector<size_t> repeats;  // stays empty, and unallocated, but for a changing key
+    for (size_t i = 1; i < order.size(); ++i)
+        if (nameOf(items[order[i]]) == nameOf(items[order[i - 1]])) repeats.push_back(order[i]);
+    if (repeats.empty()) return;
+    std::sort(repeats.begin(), repeats.end());
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (next < repeats.size() && repeats[next] == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) items[kept] = std::move(items[i]);
+        ++kept;
+    }
+    items.resize(kept);
+}
 
 }  // namespace
 
@@ -36,6 +70,14 @@ void TRegistryCursor::SetRootKey(HKEY root) {
 void TRegistryCursor::CloseKey() noexcept {
     current_.reset();
     path_.clear();
+    parents_.clear();
+    listInfoValid_ = false;
+}
+
+void TRegistryCursor::MakeCurrent(win32::UniqueHkey key, std::wstring path) {
+    current_ = std::move(key);
+    path_ = std::move(path);
+    listInfoValid_ = false;
 }
 
 bool TRegistryCursor::OpenKey(std::wstring_view path) {
@@ -47,28 +89,73 @@ bool TRegistryCursor::OpenKey(std::wstring_view path) {
         newPath.append(path_).append(1, L'\\').append(rest);
         return OpenFrom(current_.get(), rest, std::move(newPath));
     }
-    return OpenFrom(root_, rest, std::wstring(rest));
+    if (!OpenFrom(root_, rest, std::wstring(rest))) return false;
+    parents_.clear();
+    return true;
 }
 
-bool TRegistryCursor::ReopenKey(const std::wstring& keptPath) {
+bool TRegistryCursor::OpenSubKey(std::wstring_view name) {
+    if (!current_) return false;
+    LSTATUS rc = ERROR_SUCCESS;
+    win32::UniqueHkey key = OpenBelow(current_.get(), name, rc);
+    if (!key) {
+        // A key may refuse full access; any other failure for a name just
+        // listed (not there, or its parent deleted) means the key changed.
+        if (rc != ERROR_ACCESS_DENIED) ++changeAnswers_;
+        return false;
+    }
+    parents_.push_back(TKeptParent{std::move(current_), path_.size()});
+    path_.append(1, L'\\').append(name);
+    current_ = std::move(key);
+    listInfoValid_ = false;
+    return true;
+}
+
+bool TRegistryCursor::ReturnToParent() {
+    if (parents_.empty()) return false;
+    current_ = std::move(parents_.back().Key);
+    path_.resize(parents_.back().PathLength);
+    parents_.pop_back();
+    listInfoValid_ = false;
+    return true;
+}
+
+bool TRegistryCursor::ReopenCurrentKey() {
+    if (!current_) return false;
     const std::wstring_view rest =
-        !keptPath.empty() && keptPath.front() == L'\\' ? std::wstring_view(keptPath).substr(1)
-                                                       : std::wstring_view(keptPath);
-    return OpenFrom(root_, rest, keptPath);
+        !path_.empty() && path_.front() == L'\\' ? std::wstring_view(path_).substr(1)
+                                                 : std::wstring_view(path_);
+    LSTATUS rc = ERROR_SUCCESS;
+    win32::UniqueHkey key = OpenBelow(root_, rest, rc);
+    if (!key) return false;
+    current_ = std::move(key);
+    listInfoValid_ = false;
+    return true;
 }
 
 bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath) {
+    LSTATUS rc = ERROR_SUCCESS;
+    win32::UniqueHkey key = OpenBelow(base, subkey, rc);
+    if (!key) return false;
+    MakeCurrent(std::move(key), std::move(newPath));
+    return true;
+}
+
+win32::UniqueHkey TRegistryCursor::OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc) {
     // One call takes a path of at most 32,767 characters, and a tree 512
     // levels deep can hold longer ones: those are opened a stretch at a time,
     // each stretch below the key the one before it opened.
     win32::UniqueHkey step;
     while (subkey.size() > kMaxPathStretch) {
         const size_t cut = subkey.find_last_of(L'\\', kMaxPathStretch);
-        if (cut == std::wstring_view::npos || cut == 0) return false;
+        if (cut == std::wstring_view::npos || cut == 0) {
+            rc = ERROR_INVALID_NAME;
+            return {};
+        }
         subkeyBuffer_.assign(subkey.substr(0, cut));
         HKEY next = nullptr;
-        if (::RegOpenKeyExW(base, subkeyBuffer_.c_str(), 0, KEY_READ, &next) != ERROR_SUCCESS)
-            return false;
+        rc = api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_READ, &next);
+        if (rc != ERROR_SUCCESS) return {};
         step.reset(next);
         base = next;
         subkey.remove_prefix(cut + 1);
@@ -76,45 +163,74 @@ bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring
     // The API wants a terminated string; subkey may be a view into a longer one.
     subkeyBuffer_.assign(subkey);
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(base, subkeyBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return false;
-    current_.reset(key);
-    path_ = std::move(newPath);
-    return true;
+    rc = api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key);
+    if (rc != ERROR_SUCCESS) return {};
+    return win32::UniqueHkey(key);
+}
+
+const TRegKeyInfo* TRegistryCursor::ListingInfo() {
+    if (listInfoValid_) return &listInfo_;
+    TRegKeyInfo& info = listInfo_;
+    const LSTATUS rc = api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr,
+                                         &info.NumSubKeys, &info.MaxSubKeyLen, nullptr,
+                                         &info.NumValues, &info.MaxValueLen, &info.MaxDataLen,
+                                         nullptr, &info.FileTime);
+    if (rc != ERROR_SUCCESS) {
+        ++changeAnswers_;  // a key we hold open: it went away
+        return nullptr;
+    }
+    listInfoValid_ = true;
+    return &listInfo_;
 }
 
 void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
     names.clear();
     if (!current_) return;
-    if (keyNameBuffer_.size() < kMaxKeyNameChars) keyNameBuffer_.resize(kMaxKeyNameChars);
-    for (DWORD index = 0;;) {
+    const TRegKeyInfo* info = ListingInfo();
+    if (!info) return;
+    const size_t wanted = std::max<size_t>(info->MaxSubKeyLen + 1, kMaxKeyNameChars);
+    if (keyNameBuffer_.size() < wanted) keyNameBuffer_.resize(std::min<size_t>(wanted, kMaxValueNameChars));
+    names.reserve(info->NumSubKeys);
+    // Only as many as the count: a key that grows meanwhile cannot keep the
+    // listing going, and one that shrinks ends it early.
+    for (DWORD index = 0; index < info->NumSubKeys;) {
         DWORD length = static_cast<DWORD>(keyNameBuffer_.size());
-        const LSTATUS rc = ::RegEnumKeyExW(current_.get(), index, keyNameBuffer_.data(), &length,
-                                           nullptr, nullptr, nullptr, nullptr);
+        const LSTATUS rc = api_.EnumKeyEx(current_.get(), index, keyNameBuffer_.data(), &length,
+                                          nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_MORE_DATA && keyNameBuffer_.size() < kMaxValueNameChars) {
-            keyNameBuffer_.resize(keyNameBuffer_.size() * 2);
+            keyNameBuffer_.resize(std::min<size_t>(keyNameBuffer_.size() * 2, kMaxValueNameChars));
             continue;  // same index, larger buffer
         }
-        if (rc != ERROR_SUCCESS) break;  // the end, or the key went away
+        if (rc != ERROR_SUCCESS) {  // fewer than counted, or the key went away
+            ++changeAnswers_;
+            break;
+        }
         names.emplace_back(keyNameBuffer_.data(), length);
         ++index;
     }
+    DropRepeats(names, [](const std::wstring& name) -> const std::wstring& { return name; }, order_);
 }
 
 void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
     values.clear();
     if (!current_) return;
+    const TRegKeyInfo* info = ListingInfo();
+    if (!info) return;
     if (valueNameBuffer_.size() < kMaxValueNameChars) valueNameBuffer_.resize(kMaxValueNameChars);
     if (listBuffer_.size() > kDataBufferKeepBytes || listBuffer_.empty())
         listBuffer_.assign(kDataBufferBytes, 0);
+    // Room for the largest value the key holds, so each entry takes one call.
+    if (listBuffer_.size() < info->MaxDataLen && info->MaxDataLen <= kDataBufferKeepBytes)
+        listBuffer_.resize(info->MaxDataLen);
+    values.reserve(info->NumValues);
     size_t keptChars = 0;
     int attempts = 0;
-    for (DWORD index = 0;;) {
+    for (DWORD index = 0; index < info->NumValues;) {
         DWORD length = static_cast<DWORD>(valueNameBuffer_.size());
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(listBuffer_.size());
-        const LSTATUS rc = ::RegEnumValueW(current_.get(), index, valueNameBuffer_.data(), &length,
-                                           nullptr, &type, listBuffer_.data(), &size);
+        const LSTATUS rc = api_.EnumValue(current_.get(), index, valueNameBuffer_.data(), &length,
+                                          nullptr, &type, listBuffer_.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             if (size > listBuffer_.size() && ++attempts < kReadAttempts) {
                 listBuffer_.resize(size);  // the data did not fit: same index, larger buffer
@@ -124,7 +240,10 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
             ++index;
             continue;
         }
-        if (rc != ERROR_SUCCESS) break;  // the end, or the key went away
+        if (rc != ERROR_SUCCESS) {  // fewer than counted, or the key went away
+            ++changeAnswers_;
+            break;
+        }
         attempts = 0;
         TValueEntry entry{std::wstring(valueNameBuffer_.data(), length), DataTypeOf(type)};
         if ((type == REG_SZ || type == REG_EXPAND_SZ) && keptChars < kListDataKeepChars) {
@@ -137,40 +256,87 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
         values.push_back(std::move(entry));
         ++index;
     }
+    DropRepeats(values, [](const TValueEntry& value) -> const std::wstring& { return value.Name; },
+                order_);
+}
+
+TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name, DWORD& type,
+                                                        const BYTE*& data, DWORD& size) {
+    if (HoldsNul(name)) return ReadCounted(name, type, data, size);
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        size = static_cast<DWORD>(dataBuffer_.size());
+        const LSTATUS rc =
+            api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type, dataBuffer_.data(), &size);
+        if (rc == ERROR_MORE_DATA) {
+            dataBuffer_.resize(size + sizeof(wchar_t));
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return TReadOutcome::roNone;  // gone or unreadable
+        data = dataBuffer_.data();
+        return TReadOutcome::roRead;
+    }
+    return TReadOutcome::roFailed;
+}
+
+// A name holding a NUL, read by its counted name through the native query.
+TRegistryCursor::TReadOutcome TRegistryCursor::ReadCounted(const std::wstring& name, DWORD& type,
+                                                           const BYTE*& data, DWORD& size) {
+    constexpr size_t kHeader = offsetof(TPartialValueInfo, Data);
+    if (!api_.QueryValueKey || name.size() * sizeof(wchar_t) > 0xFFFE) return TReadOutcome::roFailed;
+    UNICODE_STRING counted;
+    counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    counted.Buffer = const_cast<wchar_t*>(name.data());
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        if (dataBuffer_.size() < kHeader + sizeof(wchar_t)) dataBuffer_.resize(kDataBufferBytes);
+        ULONG needed = 0;
+        const NTSTATUS status = api_.QueryValueKey(current_.get(), &counted, kPartialValueInfoClass,
+                                                   dataBuffer_.data(),
+                                                   static_cast<ULONG>(dataBuffer_.size()), &needed);
+        if (status == kStatusBufferOverflow || status == kStatusBufferTooSmall) {
+            dataBuffer_.resize(std::max<size_t>(needed, dataBuffer_.size()) + sizeof(wchar_t));
+            continue;
+        }
+        if (status < 0) return TReadOutcome::roNone;  // gone or unreadable
+        TPartialValueInfo header;
+        std::copy_n(dataBuffer_.data(), kHeader, reinterpret_cast<BYTE*>(&header));
+        if (header.DataLength > dataBuffer_.size() - kHeader) return TReadOutcome::roFailed;
+        type = header.Type;
+        size = header.DataLength;
+        data = dataBuffer_.data() + kHeader;
+        return TReadOutcome::roRead;
+    }
+    return TReadOutcome::roFailed;
 }
 
 std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
     if (!current_) return {};
     if (dataBuffer_.size() > kDataBufferKeepBytes || dataBuffer_.empty())
         dataBuffer_.assign(kDataBufferBytes, 0);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        DWORD type = REG_NONE;
-        DWORD size = static_cast<DWORD>(dataBuffer_.size());
-        const LSTATUS rc =
-            ::RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type, dataBuffer_.data(), &size);
-        if (rc == ERROR_MORE_DATA) {
-            dataBuffer_.resize(size + sizeof(wchar_t));
-            continue;
-        }
-        if (rc != ERROR_SUCCESS || size == 0) return {};  // gone, unreadable or empty
-        if (type != REG_SZ && type != REG_EXPAND_SZ)
-            throw win32::EAppError(L"Invalid data type for '" + name + L"'");
-        // An odd last byte is half a character: it is not part of the text.
-        const auto* text = reinterpret_cast<const wchar_t*>(dataBuffer_.data());
-        const size_t count = size / sizeof(wchar_t);
-        return std::wstring_view(text, std::find(text, text + count, L'\0') - text);
+    DWORD type = REG_NONE;
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    switch (ReadInto(name, type, data, size)) {
+        case TReadOutcome::roNone: return {};
+        case TReadOutcome::roFailed: throw win32::EAppError(L"Failed to get data for '" + name + L"'");
+        case TReadOutcome::roRead: break;
     }
-    throw win32::EAppError(L"Failed to get data for '" + name + L"'");
+    if (size == 0) return {};  // empty, of whatever type
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw win32::EAppError(L"Invalid data type for '" + name + L"'");
+    // An odd last byte is half a character: it is not part of the text.
+    const auto* text = reinterpret_cast<const wchar_t*>(data);
+    const size_t count = size / sizeof(wchar_t);
+    return std::wstring_view(text, std::find(text, text + count, L'\0') - text);
 }
 
 bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const {
-    if (!current_) return false;
+    if (!current_ || HoldsNul(name)) return false;
     std::vector<BYTE> data(kDataBufferBytes);
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(data.size());
-        const LSTATUS rc = ::RegQueryValueExW(current_.get(), name.c_str(), nullptr, &type,
-                                              data.data(), &size);
+        const LSTATUS rc =
+            api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type, data.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             data.resize(size);
             continue;
@@ -187,9 +353,9 @@ bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const 
 TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
     TRegKeyInfo info;
     if (!current_ ||
-        ::RegQueryInfoKeyW(current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
-                           &info.MaxSubKeyLen, nullptr, &info.NumValues, &info.MaxValueLen,
-                           &info.MaxDataLen, nullptr, &info.FileTime) != ERROR_SUCCESS)
+        api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
+                          &info.MaxSubKeyLen, nullptr, &info.NumValues, &info.MaxValueLen,
+                          &info.MaxDataLen, nullptr, &info.FileTime) != ERROR_SUCCESS)
         return {};
     return info;
 }
@@ -197,14 +363,14 @@ TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
 bool TRegistryCursor::HasSubKeys() const {
     DWORD subKeys = 0;
     return current_ &&
-           ::RegQueryInfoKeyW(current_.get(), nullptr, nullptr, nullptr, &subKeys, nullptr,
-                              nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr) == ERROR_SUCCESS &&
+           api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            subKeys > 0;
 }
 
 bool TRegistryCursor::DeleteValue(const std::wstring& name) {
-    return current_ && ::RegDeleteValueW(current_.get(), name.c_str()) == ERROR_SUCCESS;
+    return current_ && !HoldsNul(name) &&
+           api_.DeleteValue(current_.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace scan

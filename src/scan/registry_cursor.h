@@ -1,11 +1,16 @@
 // The registry cursor: the one object through which the program touches the
 // registry. It has a root (a predefined key), a current key and the current
-// key's path below the root.
+// key's path below the root. For the walk it also keeps the keys it stepped
+// down from open, so that coming back up costs no registry call.
 //
 // Error model: opening, listing and deleting answer with success flags and
 // leave the cursor unchanged on failure. ReadString throws win32::EAppError
 // where a failure must end the scan. Queries that fail return the neutral
 // value each one names (an empty list, zeroed information, rdUnknown).
+// A value name may hold a NUL character (the registry counts its names):
+// such a name is never handed to a function that takes a terminated name,
+// where it would stand for its prefix, a different value. ReadString reads
+// it by its counted name; ReadRaw and DeleteValue fail for it.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/registry_api.h"
 #include "win32/unique_handle.h"
 
 namespace scan {
@@ -49,7 +55,9 @@ struct TRawValue {
 
 class TRegistryCursor {
 public:
-    TRegistryCursor() = default;
+    // Every registry call goes through `api`, the system's functions unless
+    // a benchmark counts them; the table must outlive the cursor.
+    explicit TRegistryCursor(const TRegistryApi& api = SystemRegistryApi()) : api_(api) {}
     TRegistryCursor(const TRegistryCursor&) = delete;
     TRegistryCursor& operator=(const TRegistryCursor&) = delete;
 
@@ -64,24 +72,49 @@ public:
     // Opens an existing key with full access; never creates one. A path that
     // begins with "\" is absolute (below the root); any other is relative to
     // the current key, or to the root when no key is open. An empty remainder
-    // opens that base key itself. On failure nothing changes.
+    // opens that base key itself. On failure nothing changes. An absolute
+    // open, or one below the root, lets go of the kept parents.
     bool OpenKey(std::wstring_view path);
 
-    // Returns to a key the walk stood on before: opens the absolute form of
-    // keptPath and, on success, makes keptPath the current path exactly as it
-    // was kept, so every key text under one root keeps one form.
-    bool ReopenKey(const std::wstring& keptPath);
+    // The walk's step down: opens `name` below the current key as a relative
+    // OpenKey does (the current path becomes the old one + "\" + name), and
+    // keeps the old current key open as the parent to return to. False, with
+    // nothing changed, when no key is open or the key does not open.
+    bool OpenSubKey(std::wstring_view name);
+
+    // The walk's step back up: closes the current key and stands again on
+    // the parent kept by the matching OpenSubKey, with that parent's handle
+    // and its current path exactly as they were (so every key text under one
+    // root keeps one form). Makes no registry call. False, with nothing
+    // changed, when no parent is kept.
+    bool ReturnToParent();
+
+    // Opens the current key again by its absolute path, for when the
+    // registry may have changed under the walk; the new handle replaces the
+    // old one, the path and the kept parents stay. False, with nothing
+    // changed, when the key is no longer there (or no key is open).
+    bool ReopenCurrentKey();
+
+    // How many answers so far showed that the registry changed under the
+    // cursor: a listing or its information query that failed or ended short
+    // of its count (the key deleted or shrunk since it was opened), or a
+    // subkey that failed to open for any reason but refused access. The walk
+    // checks its kept parents after one.
+    size_t ChangeAnswers() const noexcept { return changeAnswers_; }
 
     void CloseKey() noexcept;
 
-    // Subkey names of the current key in enumeration order; the list is
-    // cleared first and stays empty when no key is open or listing fails.
+    // Subkey names of the current key in enumeration order, by the count the
+    // key's information gives; the list is cleared first and stays empty
+    // when no key is open or the information query fails. A key that
+    // changes while it is listed gives at most that many names, each once.
     void GetKeyNames(std::vector<std::wstring>& names);
 
-    // Value names of the current key with their types, in enumeration order;
-    // the default value is listed with an empty name. String data up to a
-    // bounded total is kept with the names, since the registry hands it over
-    // in the same call.
+    // Value names of the current key with their types, in enumeration order,
+    // by the count the key's information gives, each name once; the default
+    // value is listed with an empty name. String data up to a bounded total
+    // is kept with the names, since the registry hands it over in the same
+    // call. Both listings of one key share one information query.
     void GetValueNames(std::vector<TValueEntry>& values);
 
     // The data of a string value, cut at its first NUL. A value that is gone,
@@ -92,25 +125,46 @@ public:
     std::wstring_view ReadString(const std::wstring& name);
 
     // The value's type and bytes; false (and `value` untouched) when it
-    // cannot be read.
+    // cannot be read, or its name holds a NUL.
     bool ReadRaw(const std::wstring& name, TRawValue& value) const;
 
     TRegKeyInfo GetKeyInfo() const;
     bool HasSubKeys() const;
+    // False when the value cannot be deleted, or its name holds a NUL.
     bool DeleteValue(const std::wstring& name);
 
 private:
-    bool OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath);
+    struct TKeptParent {
+        win32::UniqueHkey Key;
+        size_t PathLength;  // its current path is this long a prefix of ours
+    };
 
+    // Opens subkey below base, a stretch at a time when it is longer than
+    // one call takes; an empty handle on failure, with the answer in rc.
+    win32::UniqueHkey OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc);
+    bool OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath);
+    void MakeCurrent(win32::UniqueHkey key, std::wstring path);
+    const TRegKeyInfo* ListingInfo();
+    // The type and bytes of a value into dataBuffer_; data points into it.
+    enum class TReadOutcome { roRead, roNone, roFailed };
+    TReadOutcome ReadInto(const std::wstring& name, DWORD& type, const BYTE*& data, DWORD& size);
+    TReadOutcome ReadCounted(const std::wstring& name, DWORD& type, const BYTE*& data, DWORD& size);
+
+    const TRegistryApi& api_;
     HKEY root_ = HKEY_CURRENT_USER;
     win32::UniqueHkey current_;
     std::wstring path_;
+    std::vector<TKeptParent> parents_;  // innermost last
+    TRegKeyInfo listInfo_;       // the current key's information, for its listings
+    bool listInfoValid_ = false;
+    size_t changeAnswers_ = 0;
     // Buffers reused across calls, so the walk does not allocate per key.
     std::wstring subkeyBuffer_;   // the terminated subkey path of an open
     std::wstring keyNameBuffer_;  // GetKeyNames
     std::wstring valueNameBuffer_;  // GetValueNames
     std::vector<BYTE> dataBuffer_;  // ReadString
     std::vector<BYTE> listBuffer_;  // GetValueNames
+    std::vector<size_t> order_;     // finding repeated names in a listing
 };
 
 }  // namespace scan

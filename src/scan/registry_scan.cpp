@@ -78,21 +78,29 @@ void TRegistryScan::ScanRegistry() {
 }
 
 void TRegistryScan::ScanSubKeys() {
-    const std::wstring kept = FRegistry.CurrentPath();
     std::vector<std::wstring> names;
     FRegistry.GetKeyNames(names);
     for (const std::wstring& name : names) {
-        if (FRegistry.OpenKey(name)) {
+        const size_t changes = ChangesSeen();
+        if (FRegistry.OpenSubKey(name)) {
             ScanValues(name);
             if (FStopScan) return;
             // A key without subkeys lists no names below, so walking it
             // directly answers the same as asking first whether it has any.
             ScanSubKeys();
+            if (FStopScan) return;
+            FRegistry.ReturnToParent();  // the kept handle: no registry call
         }
         if (FStopScan) return;
-        if (!FRegistry.ReopenKey(kept))
-            throw win32::EAppError(L"Can not open key " + AddLeadingBackslash(kept));
+        // Once events have run, or the registry answered that something went
+        // away, the kept key may be gone: open it again by its path.
+        if (ChangesSeen() != changes && !FRegistry.ReopenCurrentKey())
+            throw win32::EAppError(L"Can not open key " + AddLeadingBackslash(FRegistry.CurrentPath()));
     }
+}
+
+size_t TRegistryScan::ChangesSeen() const noexcept {
+    return eventsRun_ + FRegistry.ChangeAnswers();
 }
 
 void TRegistryScan::ScanValues(const std::wstring& keyName) {
@@ -106,7 +114,10 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
         if (!IsStringType(value.DataType)) continue;
         if (status.empty()) status = L"Analyzing: " + keyName;
         window_.SetStatusText(status);
-        if (window_.ProcessMessages()) listingCurrent = false;
+        if (window_.ProcessMessages()) {
+            listingCurrent = false;
+            ++eventsRun_;
+        }
         if (FStopScan) return;
         const std::wstring_view data = listingCurrent && value.HasData
                                            ? std::wstring_view(value.Data)

@@ -3,6 +3,10 @@
 // every string value, and adds a finding to the window for each one that
 // fails the reference check.
 //
+// The walk keeps each parent's handle open while it walks the keys below and
+// comes back to it without a registry call; it opens the parent again by its
+// absolute path only when the registry may have changed meanwhile.
+//
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened ("Can not open key ...") and the cursor's
 // read errors throw win32::EAppError out of Start; the window's buttons are
@@ -55,6 +59,11 @@ private:
     bool FStopScan = false;
     bool scanning_ = false;
     TDateSeparators separators_;
+
+    // Grows whenever the registry may have changed under the walk: events
+    // ran in the pump, or the cursor met a key that went away.
+    size_t ChangesSeen() const noexcept;
+    size_t eventsRun_ = 0;  // pumps that ran events
 };
 
 }  // namespace scan

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <winternl.h>
+
 #include "support/scratch.h"
 #include "win32/app_error.h"
 
@@ -16,6 +18,23 @@ using testing_support::Narrow;
 using testing_support::TScratchKey;
 
 namespace {
+
+// Writes a value by its counted name, as the native API lets any program do:
+// the name may hold a NUL, and RegSetValueExW could not write it.
+void SetCountedValue(const std::wstring& keyPath, const std::wstring& name, DWORD type,
+                     const void* data, ULONG bytes) {
+    using TSetValueKey = LONG(NTAPI*)(HANDLE, PUNICODE_STRING, ULONG, ULONG, PVOID, ULONG);
+    const auto setValueKey = reinterpret_cast<TSetValueKey>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
+    ASSERT_NE(setValueKey, nullptr);
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    UNICODE_STRING counted;
+    counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    counted.Buffer = const_cast<wchar_t*>(name.data());
+    EXPECT_EQ(setValueKey(key, &counted, 0, type, const_cast<void*>(data), bytes), 0) << Narrow(name);
+    ::RegCloseKey(key);
+}
 
 // Every key of the tree holds a value "Where" naming the key, so a test can
 // tell which key the cursor stands on without trusting its path.
@@ -80,42 +99,98 @@ TEST_F(CursorTest, OpenKeyPathRules) {
     }
 }
 
-TEST_F(CursorTest, ReopenKeyKeepsThePathAsKept) {
-    TRegistryCursor cursor;
-    ASSERT_TRUE(cursor.OpenKey(L"\\"));
-    for (const wchar_t* name : {L"Software", L"OrvaneTest", L"Cursor", L"A", L"B"})
-        ASSERT_TRUE(cursor.OpenKey(name));
-    ASSERT_EQ(Narrow(cursor.CurrentPath()), Narrow(L"\\" + base_ + L"\\A\\B"));
-
+TEST_F(CursorTest, SubKeysReturnToTheirParentsAsKept) {
     struct TCase {
-        std::wstring Kept;
-        bool Opens;
-        std::wstring Where;
+        const char* What;
+        std::wstring Start;  // opened with OpenKey: the form of the paths below it
     };
+    // The form the walk keeps under HKEY_CURRENT_USER, and the one it keeps
+    // under HKEY_LOCAL_MACHINE\Software (no leading backslash).
     const std::vector<TCase> cases = {
-        {L"\\" + base_ + L"\\A", true, L"A"},  // the form the walk keeps under HKCU
-        {base_ + L"\\A\\C", true, L"A\\C"},    // the form it keeps under HKLM\Software
-        {L"\\" + base_, true, L"top"},
-        {L"", true, L""},                       // the root
-        {L"\\" + base_ + L"\\Gone", false, L""},  // fails, nothing changes
+        {"from the root", L"\\"},
+        {"from a path", L"\\Software"},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.Kept));
-        const std::wstring pathBefore = cursor.CurrentPath();
-        const HKEY keyBefore = cursor.CurrentKey();
-        EXPECT_EQ(cursor.ReopenKey(c.Kept), c.Opens);
-        if (c.Opens) {
-            EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(c.Kept));
-            EXPECT_EQ(Narrow(Where(cursor)), Narrow(c.Where));
-        } else {
-            EXPECT_EQ(cursor.CurrentPath(), pathBefore);
-            EXPECT_EQ(cursor.CurrentKey(), keyBefore);
+        SCOPED_TRACE(c.What);
+        TRegistryCursor cursor;
+        EXPECT_FALSE(cursor.OpenSubKey(L"Software"));  // no key open
+        EXPECT_FALSE(cursor.ReturnToParent());
+        ASSERT_TRUE(cursor.OpenKey(c.Start));
+        const std::vector<std::wstring> down =
+            c.Start == L"\\" ? std::vector<std::wstring>{L"Software", L"OrvaneTest", L"Cursor"}
+                             : std::vector<std::wstring>{L"OrvaneTest", L"Cursor"};
+        std::vector<std::pair<HKEY, std::wstring>> kept;
+        for (const auto& name : down) {
+            kept.emplace_back(cursor.CurrentKey(), cursor.CurrentPath());
+            ASSERT_TRUE(cursor.OpenSubKey(name)) << Narrow(name);
+            EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(kept.back().second + L"\\" + name));
         }
+        const std::wstring top = cursor.CurrentPath();
+        EXPECT_EQ(Narrow(top), Narrow((c.Start == L"\\" ? L"\\" : L"") + base_));
+        EXPECT_EQ(Narrow(Where(cursor)), "top");
+
+        // Down to A\B and back: the parent's own handle and path, unchanged.
+        const HKEY topKey = cursor.CurrentKey();
+        ASSERT_TRUE(cursor.OpenSubKey(L"A"));
+        const HKEY aKey = cursor.CurrentKey();
+        ASSERT_TRUE(cursor.OpenSubKey(L"B"));
+        EXPECT_EQ(Narrow(Where(cursor)), "A\\B");
+        EXPECT_FALSE(cursor.OpenSubKey(L"Nowhere"));  // fails: nothing changes
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(top + L"\\A\\B"));
+        ASSERT_TRUE(cursor.ReturnToParent());
+        EXPECT_EQ(cursor.CurrentKey(), aKey);
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(top + L"\\A"));
+        ASSERT_TRUE(cursor.OpenSubKey(L"C"));  // a sibling after the return
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(top + L"\\A\\C"));
+        EXPECT_EQ(Narrow(Where(cursor)), "A\\C");
+        ASSERT_TRUE(cursor.ReturnToParent());
+        ASSERT_TRUE(cursor.ReturnToParent());
+        EXPECT_EQ(cursor.CurrentKey(), topKey);
+        EXPECT_EQ(Narrow(Where(cursor)), "top");
+
+        // Opened again by its path: a new handle, the same path and parents.
+        ASSERT_TRUE(cursor.ReopenCurrentKey());
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(top));
+        EXPECT_EQ(Narrow(Where(cursor)), "top");
+        for (auto parent = kept.rbegin(); parent != kept.rend(); ++parent) {
+            ASSERT_TRUE(cursor.ReturnToParent());
+            EXPECT_EQ(cursor.CurrentKey(), parent->first);
+            EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(parent->second));
+        }
+        EXPECT_FALSE(cursor.ReturnToParent());  // none kept above the start
+
+        // An absolute open lets go of the kept parents.
+        ASSERT_TRUE(cursor.OpenSubKey(down.front()));
+        ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+        EXPECT_FALSE(cursor.ReturnToParent());
     }
-    // A relative open after a reopen builds on the kept form.
-    ASSERT_TRUE(cursor.ReopenKey(L"\\" + base_));
-    ASSERT_TRUE(cursor.OpenKey(L"A"));
-    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(L"\\" + base_ + L"\\A"));
+}
+
+TEST_F(CursorTest, AKeptParentDeletedUnderTheWalk) {
+    TRegistryCursor cursor;
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+    ASSERT_TRUE(cursor.OpenSubKey(L"A"));
+    ASSERT_TRUE(cursor.OpenSubKey(L"B"));
+    const size_t before = cursor.ChangeAnswers();
+    scratch_.DeleteKey(L"A");
+    // B's own listing says so, and so does the next open through A's handle.
+    std::vector<std::wstring> names = {L"left over"};
+    cursor.GetKeyNames(names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_GT(cursor.ChangeAnswers(), before);
+    ASSERT_TRUE(cursor.ReturnToParent());
+    const size_t afterListing = cursor.ChangeAnswers();
+    EXPECT_FALSE(cursor.OpenSubKey(L"C"));
+    EXPECT_GT(cursor.ChangeAnswers(), afterListing);
+    // A is gone: opening it again by its path fails and changes nothing.
+    const HKEY key = cursor.CurrentKey();
+    EXPECT_FALSE(cursor.ReopenCurrentKey());
+    EXPECT_EQ(cursor.CurrentKey(), key);
+    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(base_ + L"\\A"));
+    // The top key is still there.
+    ASSERT_TRUE(cursor.ReturnToParent());
+    EXPECT_TRUE(cursor.ReopenCurrentKey());
+    EXPECT_EQ(Narrow(Where(cursor)), "top");
 }
 
 TEST_F(CursorTest, SetRootKeyClosesOnlyOnAChange) {
@@ -211,7 +286,8 @@ TEST_F(CursorTest, ValueNamesWithTypes) {
         EXPECT_EQ(value.DataType, found->second.Type);
         const bool isString = value.DataType == TRegDataType::rdString ||
                               value.DataType == TRegDataType::rdExpandString;
-        if (isString && value.HasData) {
+        if (isString) {
+            EXPECT_TRUE(value.HasData);  // all of them are small
             EXPECT_EQ(Narrow(value.Data), Narrow(found->second.Data));
         }
         if (!isString) {
@@ -267,9 +343,24 @@ TEST_F(CursorTest, ReadString) {
         {"binary", L"Bytes", REG_BINARY, {1, 2, 3}, true, L"", true},
         {"multi-string", L"Multi", REG_MULTI_SZ, bytesOf(std::wstring(L"a\0b\0", 4), true), true,
          L"", true},
+        // A name holding a NUL is its own value, never its prefix namesake's.
+        {"NUL in the name", std::wstring(L"Plain\0x", 7), REG_SZ, bytesOf(L"C:\\hidden", true), true,
+         L"C:\\hidden", false},
+        {"NUL in the name, absent", std::wstring(L"Plain\0y", 7), REG_SZ, {}, false, L"", false},
+        {"NUL first in the name, absent", std::wstring(L"\0", 1), REG_SZ, {}, false, L"", false},
+        {"NUL in the name, over 4 KB", std::wstring(L"Long\0x", 6), REG_SZ, bytesOf(over4k + L"!", true),
+         true, over4k + L"!", false},
+        {"NUL in the name, zero bytes", std::wstring(L"Long\0z", 6), REG_SZ, {}, true, L"", false},
+        {"NUL in the name, integer", std::wstring(L"Plain\0n", 7), REG_DWORD, dword, true, L"", true},
     };
-    for (const TCase& c : cases)
-        if (c.Make) scratch_.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(), static_cast<DWORD>(c.Bytes.size()));
+    for (const TCase& c : cases) {
+        if (!c.Make) continue;
+        if (c.Name.find(L'\0') != std::wstring::npos)
+            SetCountedValue(scratch_.PathOf(L"A"), c.Name, c.Type, c.Bytes.data(),
+                            static_cast<ULONG>(c.Bytes.size()));
+        else
+            scratch_.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(), static_cast<DWORD>(c.Bytes.size()));
+    }
 
     TRegistryCursor cursor;
     EXPECT_EQ(cursor.ReadString(L"Where"), L"");  // no key open
@@ -342,6 +433,27 @@ TEST_F(CursorTest, DeleteValue) {
     EXPECT_FALSE(scratch_.ValueExists(L"A", L""));
     EXPECT_TRUE(scratch_.ValueExists(L"A", L"Where"));  // the others stay
     EXPECT_TRUE(scratch_.ValueExists(L"A\\B", L"Where"));
+
+    // A name holding a NUL is never read raw or deleted: the call would act
+    // on its prefix namesake. Both values stay.
+    const std::wstring hidden(L"Where\0x", 7);
+    const std::wstring data = L"C:\\hidden";
+    SetCountedValue(scratch_.PathOf(L"A"), hidden, REG_SZ, data.c_str(),
+                    static_cast<ULONG>((data.size() + 1) * sizeof(wchar_t)));
+    scan::TRawValue raw;
+    raw.Type = REG_BINARY;
+    EXPECT_FALSE(cursor.ReadRaw(hidden, raw));
+    EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_BINARY));  // untouched
+    EXPECT_FALSE(cursor.DeleteValue(hidden));
+    EXPECT_TRUE(scratch_.ValueExists(L"A", L"Where"));
+    EXPECT_EQ(cursor.ReadString(hidden), data);
+    ASSERT_TRUE(cursor.ReadRaw(L"Where", raw));  // the namesake, read raw as before
+    EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_SZ));
+    std::vector<scan::TValueEntry> values;
+    cursor.GetValueNames(values);
+    EXPECT_EQ(std::count_if(values.begin(), values.end(),
+                            [&](const scan::TValueEntry& v) { return v.Name == hidden && v.Data == data; }),
+              1);
 }
 
 TEST_F(CursorTest, DeepTree) {
@@ -349,18 +461,30 @@ TEST_F(CursorTest, DeepTree) {
     for (int level = 0; level < 100; ++level) sub += (sub.empty() ? L"" : L"\\") + std::wstring(L"L") + std::to_wstring(level);
     scratch_.SetString(sub, L"Bottom", L"yes");
 
-    TRegistryCursor cursor;
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
-    std::wstring expected = base_;
-    for (int level = 0; level < 100; ++level) {
-        const std::wstring name = L"L" + std::to_wstring(level);
-        ASSERT_TRUE(cursor.OpenKey(name)) << level;
-        expected += L"\\" + name;
+    // Down by relative opens, and down by steps that keep their parents.
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "OpenSubKey" : "OpenKey");
+        TRegistryCursor cursor;
+        ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+        std::wstring expected = base_;  // as opened, without its backslash
+        for (int level = 0; level < 100; ++level) {
+            const std::wstring name = L"L" + std::to_wstring(level);
+            ASSERT_TRUE(keep ? cursor.OpenSubKey(name) : cursor.OpenKey(name)) << level;
+            expected += L"\\" + name;
+        }
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(expected));
+        EXPECT_EQ(cursor.ReadString(L"Bottom"), L"yes");
+        ASSERT_TRUE(cursor.ReopenCurrentKey());
+        EXPECT_EQ(cursor.ReadString(L"Bottom"), L"yes");
+        if (keep) {
+            for (int level = 0; level < 100; ++level) ASSERT_TRUE(cursor.ReturnToParent());
+            EXPECT_FALSE(cursor.ReturnToParent());
+        } else {
+            ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+        }
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(base_));
+        EXPECT_EQ(Narrow(Where(cursor)), "top");
     }
-    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(expected));
-    EXPECT_EQ(cursor.ReadString(L"Bottom"), L"yes");
-    ASSERT_TRUE(cursor.ReopenKey(L"\\" + base_));
-    EXPECT_EQ(Narrow(Where(cursor)), "top");
 }
 
 }  // namespace

@@ -58,13 +58,45 @@ private:
     std::wstring name_;
 };
 
+// HKEY_LOCAL_MACHINE\Software\OrvaneTest\Scan, removed before and after.
+class TMachineScratch {
+public:
+    TMachineScratch() { Remove(); }
+    ~TMachineScratch() { Remove(); }
+    TMachineScratch(const TMachineScratch&) = delete;
+    TMachineScratch& operator=(const TMachineScratch&) = delete;
+
+    void SetString(const std::wstring& sub, const std::wstring& name, const std::wstring& data) const {
+        const std::wstring path = std::wstring(kPath) + L"\\" + sub;
+        EXPECT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), name.c_str(), REG_SZ, data.c_str(),
+                                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+
+private:
+    static constexpr const wchar_t* kPath = L"Software\\OrvaneTest\\Scan";
+    static void Remove() {
+        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPath);
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kPath);
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\OrvaneTest");  // only when empty
+    }
+};
+
+// A recording window whose pump can also report that no event ran, as when
+// another program, not one of our handlers, changes the registry meanwhile.
+class TPumpWindow final : public TRecordingWindow {
+public:
+    bool EventsRun = true;
+    bool ProcessMessages() override { return TRecordingWindow::ProcessMessages() && EventsRun; }
+};
+
 class ScanTest : public ::testing::Test {
 protected:
     TScratchKey scratch_{L"Scan"};
     TScratchFolder folder_{L"Scan"};
     std::wstring base_ = folder_.Path();  // C:\OrvaneTest\Scan
     scan::TRegistryCursor cursor_;
-    TRecordingWindow window_;
+    TPumpWindow window_;
     TRecordingServices services_;
     scan::TRegistryScan scan_{cursor_, window_, services_};
 
@@ -199,6 +231,12 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     // HKEY_CURRENT_USER is examined again as a key below HKEY_USERS.
     const TRootValue hkcuRoot(HKEY_CURRENT_USER, nullptr, L"OvRootValue", b + L"gone\\root.txt");
     const TRootValue hklmSoftware(HKEY_LOCAL_MACHINE, L"Software", L"OvSoftwareValue", b + L"gone\\sw.txt");
+    // The third root, in its own key form; none of the user's keys show there.
+    const TMachineScratch machine;
+    machine.SetString(L"OvMachine", L"File", b + L"gone\\machine.txt");
+    machine.SetString(L"OvMachine", L"Present", b + L"present.txt");
+    const std::vector<std::string> machineRows = {Narrow(L"\\OvMachine | File | " + b + L"gone\\machine.txt")};
+    const std::wstring machinePrefix = L"HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\Scan";
 
     window_.RecordStatus = true;
     scan_.Start();
@@ -207,7 +245,8 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     const std::wstring users = UsersPrefix();
     EXPECT_EQ(users.rfind(L"HKEY_USERS: \\S-1-5-21-", 0), 0u) << Narrow(users);
     EXPECT_EQ(RowsUnder(users), expected);  // the same keys once more under HKEY_USERS
-    EXPECT_TRUE(RowsUnder(L"HKEY_LOCAL_MACHINE: Software\\OrvaneTest").empty());
+    EXPECT_EQ(RowsUnder(machinePrefix), machineRows);
+    EXPECT_EQ(RowsUnder(L"HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\").size(), machineRows.size());
     const std::wstring hkuRoot = users.substr(0, users.size() - kScratchTail.size());
     int rootFindings = 0;
     for (const auto& f : window_.Findings) {
@@ -278,6 +317,7 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     scan_.Start();
     EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
     EXPECT_EQ(RowsUnder(users), expected);
+    EXPECT_EQ(RowsUnder(machinePrefix), machineRows);
     EXPECT_EQ(window_.Findings.size(), firstFindings);
     EXPECT_EQ(window_.DetailClears, 2);
 }
@@ -328,25 +368,39 @@ TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
 }
 
 TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
-    scratch_.SetString(L"OvDoomed", L"Stale", base_ + L"\\gone\\doomed.txt");
-    scratch_.SetString(L"OvDoomed\\OvChild", L"A", L"text");
-    scratch_.SetString(L"OvDoomed\\OvChild\\OvGrandChild", L"B", L"text");
-    bool deleted = false;
-    window_.OnPump = [&] {
-        if (window_.Status == L"Analyzing: OvChild" && !deleted) {
-            scratch_.DeleteKey(L"OvDoomed");
-            deleted = true;
-        }
+    struct TCase {
+        const char* What;
+        bool EventsRun;                   // what the pump reports
+        std::vector<std::wstring> Below;  // keys below OvDoomed, each with a value
     };
-    EXPECT_EQ(StartExpectingError(), "Can not open key \\Software\\OrvaneTest\\Scan\\OvDoomed");
-    EXPECT_TRUE(deleted);
-    ExpectButtons(false, true, false);
-    EXPECT_EQ(Narrow(window_.Status), "Analyzing: OvChild");  // the last text the scan set
-    EXPECT_TRUE(window_.Messages.empty());
-    const std::vector<std::string> sofar = {
-        Narrow(L"\\OvDoomed | Stale | " + base_ + L"\\gone\\doomed.txt")};
-    EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
-    EXPECT_FALSE(scan_.IsScanning());
+    const std::vector<TCase> cases = {
+        {"events ran in the pump", true, {L"OvChild", L"OvChild\\OvGrandChild"}},
+        {"deleted meanwhile, seen at the child's listing", false, {L"OvChild", L"OvChild\\OvGrandChild"}},
+        {"deleted meanwhile, seen at the next sibling", false, {L"OvChild", L"OvChild2"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        scratch_.DeleteKey(L"OvDoomed");
+        scratch_.SetString(L"OvDoomed", L"Stale", base_ + L"\\gone\\doomed.txt");
+        for (const auto& key : c.Below) scratch_.SetString(L"OvDoomed\\" + key, L"A", L"text");
+        bool deleted = false;
+        window_.EventsRun = c.EventsRun;
+        window_.OnPump = [&] {
+            if (window_.Status == L"Analyzing: OvChild" && !deleted) {
+                scratch_.DeleteKey(L"OvDoomed");
+                deleted = true;
+            }
+        };
+        EXPECT_EQ(StartExpectingError(), "Can not open key \\Software\\OrvaneTest\\Scan\\OvDoomed");
+        EXPECT_TRUE(deleted);
+        ExpectButtons(false, true, false);
+        EXPECT_EQ(Narrow(window_.Status), "Analyzing: OvChild");  // the last text the scan set
+        EXPECT_TRUE(window_.Messages.empty());
+        const std::vector<std::string> sofar = {
+            Narrow(L"\\OvDoomed | Stale | " + base_ + L"\\gone\\doomed.txt")};
+        EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
+        EXPECT_FALSE(scan_.IsScanning());
+    }
 }
 
 TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {

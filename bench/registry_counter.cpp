@@ -1,0 +1,64 @@
+#include "registry_counter.h"
+
+namespace bench {
+namespace {
+
+TCallCounts counts;
+
+const scan::TRegistryApi& System() { return scan::SystemRegistryApi(); }
+
+LSTATUS WINAPI OpenKeyEx(HKEY key, LPCWSTR sub, DWORD options, REGSAM access, PHKEY result) {
+    ++counts.Opens;
+    return System().OpenKeyEx(key, sub, options, access, result);
+}
+
+LSTATUS WINAPI QueryInfoKey(HKEY key, LPWSTR cls, LPDWORD clsLength, LPDWORD reserved,
+                            LPDWORD subKeys, LPDWORD maxSubKey, LPDWORD maxClass, LPDWORD values,
+                            LPDWORD maxValueName, LPDWORD maxData, LPDWORD security,
+                            PFILETIME written) {
+    ++counts.Infos;
+    return System().QueryInfoKey(key, cls, clsLength, reserved, subKeys, maxSubKey, maxClass,
+                                 values, maxValueName, maxData, security, written);
+}
+
+LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength,
+                         LPDWORD reserved, LPWSTR cls, LPDWORD clsLength, PFILETIME written) {
+    ++counts.KeyEnums;
+    return System().EnumKeyEx(key, index, name, nameLength, reserved, cls, clsLength, written);
+}
+
+LSTATUS WINAPI EnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength,
+                         LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+    ++counts.ValueEnums;
+    return System().EnumValue(key, index, name, nameLength, reserved, type, data, size);
+}
+
+LSTATUS WINAPI QueryValueEx(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                            LPDWORD size) {
+    ++counts.ValueReads;
+    return System().QueryValueEx(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name) {
+    ++counts.Deletes;
+    return System().DeleteValue(key, name);
+}
+
+NTSTATUS NTAPI QueryValueKey(HANDLE key, PUNICODE_STRING name, ULONG infoClass, PVOID info,
+                             ULONG length, PULONG resultLength) {
+    ++counts.ValueReads;
+    return System().QueryValueKey(key, name, infoClass, info, length, resultLength);
+}
+
+}  // namespace
+
+const scan::TRegistryApi& CountingRegistryApi() {
+    static const scan::TRegistryApi api{
+        OpenKeyEx, QueryInfoKey, EnumKeyEx, EnumValue, QueryValueEx, DeleteValue,
+        System().QueryValueKey ? QueryValueKey : nullptr};
+    return api;
+}
+
+TCallCounts& CallCounts() { return counts; }
+
+}  // namespace bench

@@ -1,0 +1,24 @@
+// A registry table for the cursor that counts every call, per function,
+// before passing it on to the system. Counts are process-wide.
+#pragma once
+
+#include <cstddef>
+
+#include "scan/registry_api.h"
+
+namespace bench {
+
+struct TCallCounts {
+    size_t Opens = 0;
+    size_t Infos = 0;
+    size_t KeyEnums = 0;
+    size_t ValueEnums = 0;
+    size_t ValueReads = 0;  // RegQueryValueEx and the native value query
+    size_t Deletes = 0;
+    size_t Total() const { return Opens + Infos + KeyEnums + ValueEnums + ValueReads + Deletes; }
+};
+
+const scan::TRegistryApi& CountingRegistryApi();
+TCallCounts& CallCounts();
+
+}  // namespace bench
