@@ -75,6 +75,16 @@ bool IsForbiddenInName(wchar_t c) {
            c == L':';
 }
 
+// For a text that ends in "\" and a decimal number, the text before them
+// (longer than a drive root); otherwise empty.
+std::wstring_view ResourceModule(std::wstring_view text) {
+    const size_t last = text.find_last_of(L'\\');
+    if (last == std::wstring_view::npos || last <= 3 || last + 1 == text.size()) return {};
+    for (const wchar_t c : text.substr(last + 1))
+        if (c < L'0' || c > L'9') return {};
+    return text.substr(0, last);
+}
+
 }  // namespace
 
 TWin32ReferenceServices::TWin32ReferenceServices() {
@@ -169,7 +179,19 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services) {
     std::wstring folder = path;
     if (folder.back() != L'\\') folder += L'\\';
     if (services.EnterFolder(folder) != TPathAnswer::paMissing) return true;
-    return services.ReadAttributes(path) != TPathAnswer::paMissing;
+    if (services.ReadAttributes(path) != TPathAnswer::paMissing) return true;
+    // A module followed by a resource number (C:\Windows\System32\x.dll\2,
+    // as type library registrations write them) names a resource inside an
+    // existing file: acceptable when the part before the number is a file,
+    // that is, there but no folder.
+    const std::wstring_view module = ResourceModule(text);
+    if (module.empty()) return false;
+    switch (services.EnterFolder(std::wstring(module) + L'\\')) {
+        case TPathAnswer::paPresent: return false;  // a folder without that entry
+        case TPathAnswer::paUnknown: return true;
+        case TPathAnswer::paMissing: break;
+    }
+    return services.ReadAttributes(std::wstring(module)) != TPathAnswer::paMissing;
 }
 
 }  // namespace scan

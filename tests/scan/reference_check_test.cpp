@@ -102,6 +102,17 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
         // an existing file without an extension is no missing folder
         {L"C:\\WINDOWS\\hosts", true,
          {L"drive C:\\", L"folder C:\\WINDOWS\\hosts\\", L"file C:\\WINDOWS\\hosts"}},
+        // a resource number after an existing module, as type libraries name them
+        {L"C:\\WINDOWS\\lib.dll\\2", true,
+         {L"drive C:\\", L"folder C:\\WINDOWS\\lib.dll\\2\\", L"file C:\\WINDOWS\\lib.dll\\2",
+          L"folder C:\\WINDOWS\\lib.dll\\", L"file C:\\WINDOWS\\lib.dll"}},
+        // ... but not after a folder, nor after a module that is not there
+        {L"C:\\WINDOWS\\2", false,
+         {L"drive C:\\", L"folder C:\\WINDOWS\\2\\", L"file C:\\WINDOWS\\2", L"folder C:\\WINDOWS\\"}},
+        {L"C:\\WINDOWS\\gone.dll\\2", false,
+         {L"drive C:\\", L"folder C:\\WINDOWS\\gone.dll\\2\\", L"file C:\\WINDOWS\\gone.dll\\2",
+          L"folder C:\\WINDOWS\\gone.dll\\", L"file C:\\WINDOWS\\gone.dll"}},
+        {L"C:\\2", false, {L"drive C:\\", L"folder C:\\2\\", L"file C:\\2"}},
     };
     for (const TRuleCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Text));
@@ -112,6 +123,7 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
         services.Files[L"C:\\WINDOWS\\win.ini"] = kPresent;
         services.Files[L"C:\\Some.dir"] = kPresent;
         services.Files[L"C:\\WINDOWS\\hosts"] = kPresent;
+        services.Files[L"C:\\WINDOWS\\lib.dll"] = kPresent;
         EXPECT_EQ(CheckReference(c.Text, services), c.Acceptable);
         EXPECT_EQ(services.Calls, c.Calls);
     }
@@ -184,6 +196,9 @@ TEST(CheckReference, RealDrive) {
         {base + L"\\Some.dir", true},
         {base + L"\\noext", true},
         {base + L"\\present.txt\\x.dll", false},
+        {base + L"\\present.txt\\2", true},  // a resource of an existing file
+        {base + L"\\plain\\2", false},
+        {base + L"\\absent.txt\\2", false},
         {base + L"\\Пример\\файл.txt", true},  // exists under a non-ASCII name
         {base + L"\\Пример\\нет.txt", false},
         {L"c:\\OrvaneTest\\Check\\present.txt", true},
