@@ -84,37 +84,31 @@ void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
     item.pszText[count] = L'\0';
 }
 
-std::optional<size_t> TFindingsList::FocusedWithin(int from, int to) const {
-    const std::optional<size_t> focused = FocusedRow();
-    if (!focused || static_cast<int>(*focused) < from || static_cast<int>(*focused) > to) return std::nullopt;
-    return focused;
-}
-
-std::optional<size_t> TFindingsList::RowToShow(const NMHDR& header, LPARAM lParam) const {
+TSelectionChange TFindingsList::DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const {
     int from = -1, to = -1;
     switch (header.code) {
     case LVN_ITEMCHANGED: {
         const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
         if ((change.uChanged & LVIF_STATE) == 0 || ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
-            return std::nullopt;
-        from = to = change.iItem;
+            return {};
+        from = to = change.iItem;  // -1: every row at once
         break;
     }
     case LVN_ODSTATECHANGED: {
         const auto& change = *reinterpret_cast<const NMLVODSTATECHANGE*>(lParam);
-        if (((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0) return std::nullopt;
-        from = std::min(change.iFrom, change.iTo);
-        to = std::max(change.iFrom, change.iTo);
+        if (((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0) return {};
+        from = change.iFrom;
+        to = change.iTo;
         break;
     }
     default:
-        return std::nullopt;
+        return {};
     }
-    if (from == -1 && to == -1) return FocusedRow();  // every row at once
-    if (from < 0 || static_cast<size_t>(from) >= rows_.size()) return std::nullopt;
-    if (from == to) return static_cast<size_t>(from);
-    if (const std::optional<size_t> focused = FocusedWithin(from, to)) return focused;
-    return std::min(static_cast<size_t>(to), rows_.size() - 1);
+    if (from == to && from >= 0) {
+        if (static_cast<size_t>(from) >= rows_.size()) return {};
+        return {TSelectionChange::scRow, static_cast<size_t>(from)};
+    }
+    return {TSelectionChange::scFocusedRow, 0};
 }
 
 }  // namespace ui

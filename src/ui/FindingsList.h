@@ -26,6 +26,15 @@ namespace ui {
 // tab, CR or LF inside a field is written as a space.
 std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows);
 
+// The details show the row whose selected state changed last; after a
+// range of rows or every row at once, the row the user clicked or moved to,
+// which is the focused row once the control has finished.
+struct TSelectionChange {
+    enum TKind { scNone, scRow, scFocusedRow };
+    TKind Kind = scNone;
+    size_t Row = 0;  // for scRow
+};
+
 class TFindingsList {
 public:
     void Attach(win32::TListView view) noexcept { view_ = view; }
@@ -50,16 +59,11 @@ public:
     // Answers LVN_GETDISPINFOW from the store.
     void FillDisplayInfo(LVITEMW& item) const;
 
-    // The row the details should show after a selection notification from
-    // the control (LVN_ITEMCHANGED, LVN_ODSTATECHANGED): the row whose
-    // state changed; for a range of rows, or a change to every row, the
-    // focused row. None when the notification changes no selection or names
-    // no row that can be shown.
-    std::optional<size_t> RowToShow(const NMHDR& header, LPARAM lParam) const;
+    // What a selection notification from the control (LVN_ITEMCHANGED,
+    // LVN_ODSTATECHANGED) means for the details.
+    TSelectionChange DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const;
 
 private:
-    std::optional<size_t> FocusedWithin(int from, int to) const;
-
     win32::TListView view_;
     std::vector<scan::TFinding> rows_;
     POINT pendingScroll_{};

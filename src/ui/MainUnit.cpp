@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "removal/remove_command.h"
 #include "ui/AboutUnit.h"
@@ -359,6 +360,30 @@ void TMainForm::OpenInRegistryEditor1Click() {
     OpenInRegistryEditor(app_, Handle(), findings_.At(*focused).Key);
 }
 
+// A range of rows, or every row, changed: the list moves its focus only
+// after telling, so the focused row is read once the list is done. A single
+// row that changes meanwhile is the last to change, and shows instead.
+void TMainForm::OnSelectionChange(const TSelectionChange& change) {
+    switch (change.Kind) {
+    case TSelectionChange::scNone:
+        return;
+    case TSelectionChange::scRow:
+        focusedRowPending_ = false;
+        EnhListView1SelectItem(change.Row);
+        return;
+    case TSelectionChange::scFocusedRow:
+        if (focusedRowPending_) return;
+        focusedRowPending_ = true;
+        ::PostMessageW(Handle(), kShowFocusedRow, 0, 0);
+        return;
+    }
+}
+
+void TMainForm::ShowFocusedRow() {
+    if (!std::exchange(focusedRowPending_, false)) return;
+    if (const std::optional<size_t> focused = findings_.FocusedRow()) EnhListView1SelectItem(*focused);
+}
+
 void TMainForm::CloseIfRequested() {
     if (closeRequested_ && !FScan.IsScanning() && Handle() != nullptr) DestroyHandle();
 }
@@ -462,7 +487,7 @@ LRESULT TMainForm::OnNotify(const NMHDR& header, LPARAM lParam) {
         return 0;
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED:
-        if (const std::optional<size_t> row = findings_.RowToShow(header, lParam)) EnhListView1SelectItem(*row);
+        OnSelectionChange(findings_.DecodeSelectionChange(header, lParam));
         return 0;
     case LVN_KEYDOWN:
         EnhListView1KeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
@@ -491,6 +516,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY:
         return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+    case kShowFocusedRow:
+        ShowFocusedRow();
+        return 0;
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wParam) != EnhListView1.Handle()) return DefaultMessage(message, wParam, lParam);
         EnhListView1ContextPopup(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

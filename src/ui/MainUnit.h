@@ -115,11 +115,15 @@ private:
     void OnCommand(int id);
     LRESULT OnNotify(const NMHDR& header, LPARAM lParam);
     void CloseIfRequested();
+    void OnSelectionChange(const TSelectionChange& change);
+    void ShowFocusedRow();
+    static constexpr UINT kShowFocusedRow = WM_APP + 1;
 
     scan::TRegistryCursor FRegistry;
     scan::TWin32ReferenceServices services_;
     scan::TRegistryScan FScan;
     TFindingsList findings_;
+    bool focusedRowPending_ = false;  // kShowFocusedRow is on its way
 
     win32::TPanel Panel1, Panel2, Panel3, Panel4;
     win32::UniqueHmenu MainMenu1_;
