@@ -84,11 +84,12 @@ TMainForm::TMainForm(win32::TApplication& app)
       Panel4(app),
       pump_(
           SystemClock,
+          [this] { return app_.ProcessMessages(); },
+          [this](const std::wstring& text) { StatusBar1.SetText(text); },
           [this] {
               findings_.Show();
-              return app_.ProcessMessages();
-          },
-          [this](const std::wstring& text) { StatusBar1.SetText(text); }) {
+              ::UpdateWindow(EnhListView1.Handle());  // drawn here, at the cost of the rows
+          }) {
     app_.SetModalObserver(&pump_);
 }
 

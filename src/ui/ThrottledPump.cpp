@@ -7,13 +7,19 @@ namespace ui {
 uint64_t SystemClock() { return ::GetTickCount64(); }
 
 TThrottledPump::TThrottledPump(TClock clock, std::function<bool()> runEvents,
-                               std::function<void(const std::wstring&)> paintStatus)
-    : clock_(std::move(clock)), runEvents_(std::move(runEvents)), paintStatus_(std::move(paintStatus)) {}
+                               std::function<void(const std::wstring&)> paintStatus, std::function<void()> showRows)
+    : clock_(std::move(clock)),
+      runEvents_(std::move(runEvents)),
+      paintStatus_(std::move(paintStatus)),
+      showRows_(std::move(showRows)) {}
 
 void TThrottledPump::Reset() noexcept {
     pumped_ = false;
     lastPump_ = 0;
     gap_ = kPumpInterval;
+    rowsShown_ = false;
+    lastRows_ = 0;
+    rowsGap_ = kPumpInterval;
     modalTime_ = 0;
 }
 
@@ -27,11 +33,21 @@ bool TThrottledPump::Pump() {
     pumped_ = true;
     lastPump_ = start;
     gap_ = kPumpInterval;
+    if (!settings_.Throttle || !rowsShown_ || start - lastRows_ >= rowsGap_) {
+        ++stats_.RowPumps;
+        showRows_();
+        const uint64_t shown = clock_();
+        rowsShown_ = true;
+        lastRows_ = shown;
+        rowsGap_ = std::clamp<uint64_t>(9 * (shown - start), kPumpInterval, kMaxRowsGap);
+        stats_.PumpMilliseconds += shown - start;
+    }
+    const uint64_t eventsStart = clock_();
     ShowStatus();
     const bool ran = runEvents_();
     if (ran) ++stats_.EventsRan;
     const uint64_t end = clock_();
-    const uint64_t spent = end - start - std::min(modalTime_, end - start);
+    const uint64_t spent = end - eventsStart - std::min(modalTime_, end - eventsStart);
     stats_.PumpMilliseconds += spent;
     lastPump_ = end;
     gap_ = std::clamp<uint64_t>(9 * spent, kPumpInterval, kMaxPumpGap);

@@ -3,17 +3,22 @@
 // The scan calls Pump once for every string value it examines. With
 // throttling on, a call runs the pending events only when enough time has
 // passed since the last real pump: nine times that pump's own length, so
-// that the window never takes more than a tenth of the scan, but never less
+// that the window takes no more than a tenth of the scan, but never less
 // than kPumpInterval nor more than kMaxPumpGap milliseconds, so that a click
-// on Stop is taken at once. Time spent in a modal loop inside a pump (a
-// message box, the About box, a menu held open, the window being moved or
-// sized) is not the pump's: it never lengthens the wait. Status texts are
-// kept and painted at the next real pump.
+// on Stop is taken, and the window repainted, at once. Time spent in a modal
+// loop inside a pump (a message box, the About box, a menu held open, the
+// window being moved or sized) is not the pump's: it never lengthens the
+// wait. Status texts are kept and painted at the next real pump.
 //
-// The clock, the event runner and the status painter are given, so that the
-// pump runs without a window. Errors: whatever the event runner or the
-// painter throws passes through; the pump's state is then as after a pump
-// that ran no events.
+// Handing new rows to the list (and drawing them) costs far more than the
+// events and the status line; a real pump does it only when nine times its
+// last cost has passed since, and at least once in kMaxRowsGap
+// milliseconds, so that slow drawing slows the rows, never Stop.
+//
+// The clock, the event runner, the status painter and the row shower are
+// given, so that the pump runs without a window. Errors: whatever they
+// throw passes through; the pump's state is then as after a pump that ran
+// no events.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +42,7 @@ struct TPumpSettings {
 };
 inline constexpr uint64_t kPumpInterval = 15;  // the shortest wait between pumps
 inline constexpr uint64_t kMaxPumpGap = 40;    // the longest
+inline constexpr uint64_t kMaxRowsGap = 1000;  // the longest between new rows on show
 
 // What the pump did, for the benchmark: calls from the scan, real pumps,
 // and pumps in which an event other than painting ran.
@@ -45,14 +51,16 @@ struct TPumpStats {
     size_t Pumps = 0;
     size_t EventsRan = 0;
     uint64_t PumpMilliseconds = 0;  // spent inside real pumps, modal loops left out
+    size_t RowPumps = 0;            // real pumps that handed rows to the list
 };
 
 class TThrottledPump final : public win32::IModalObserver {
 public:
     // runEvents runs every pending event and says whether one other than
-    // painting ran; paintStatus shows a text on the status line.
+    // painting ran; paintStatus shows a text on the status line; showRows
+    // hands the rows kept back to the list and draws them.
     TThrottledPump(TClock clock, std::function<bool()> runEvents,
-                   std::function<void(const std::wstring&)> paintStatus);
+                   std::function<void(const std::wstring&)> paintStatus, std::function<void()> showRows);
 
     // A scan begins: the next call pumps, whatever came before.
     void Reset() noexcept;
@@ -75,18 +83,24 @@ public:
     TPumpSettings Settings() const noexcept { return settings_; }
     const TPumpStats& Stats() const noexcept { return stats_; }
     void ResetStats() noexcept { stats_ = TPumpStats{}; }
-    // How long the next call waits after the last pump.
+    // How long the next call waits after the last pump, and the next rows
+    // after the last rows shown.
     uint64_t Gap() const noexcept { return gap_; }
+    uint64_t RowsGap() const noexcept { return rowsGap_; }
 
 private:
     TClock clock_;
     std::function<bool()> runEvents_;
     std::function<void(const std::wstring&)> paintStatus_;
+    std::function<void()> showRows_;
     TPumpSettings settings_;
     TPumpStats stats_;
     bool pumped_ = false;  // since the last Reset
     uint64_t lastPump_ = 0;
     uint64_t gap_ = kPumpInterval;
+    bool rowsShown_ = false;  // since the last Reset
+    uint64_t lastRows_ = 0;
+    uint64_t rowsGap_ = kPumpInterval;
     int modalDepth_ = 0;
     uint64_t modalStart_ = 0;
     uint64_t modalTime_ = 0;  // in modal loops since the present pump began

@@ -10,6 +10,7 @@
 #include "ui/MainUnit.h"
 #include "ui/RegistryEditor.h"
 #include "ui_test_support.h"
+#include "win32/dpi.h"
 #include "win32/unique_handle.h"
 
 namespace {
@@ -59,9 +60,16 @@ protected:
         return Narrow(form.FindingAt(row).Key + L"|" + form.FindingAt(row).Name);
     }
 
-    // Opens the context menu as the keyboard does, runs `inside` while it
-    // shows with its items, and returns once the menu has closed.
-    void WithContextMenu(const std::function<void(HWND, const std::vector<ui_testing::TMenuItem>&)>& inside) {
+    // Opens the context menu as the keyboard does (or with `open`), runs
+    // `inside` while it shows with its items, and returns once the menu has
+    // closed.
+    void WithContextMenu(const std::function<void(HWND, const std::vector<ui_testing::TMenuItem>&)>& inside,
+                         std::function<void()> open = nullptr) {
+        if (!open)
+            open = [&] {
+                ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.EnhListView1.Handle()),
+                               MAKELPARAM(-1, -1));
+            };
         bool shown = false;
         TPumpAction act([&] {
             const HWND menu = ui_testing::ShownPopupMenu();
@@ -70,8 +78,7 @@ protected:
             inside(menu, ui_testing::PopupMenuItems(menu));
             return true;
         });
-        ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.EnhListView1.Handle()),
-                       MAKELPARAM(-1, -1));
+        open();
         app.ProcessMessages();
         ASSERT_TRUE(shown) << "no menu showed";
     }
@@ -170,6 +177,47 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
               L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
               L"HKEY_LOCAL_MACHINE: Software\\C\t05/06/2007 08:09PM\t\tC:\\Old\\ y.dll \r\n")
         << "tabs between the fields, CRLF after each row, a tab or line break in a field as a space";
+}
+
+TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
+    AddRows(6);
+    const HWND list = form.EnhListView1.Handle();
+    const auto screen = [&](POINT p) {
+        ::ClientToScreen(list, &p);
+        return p;
+    };
+    struct TCase {
+        std::function<void()> Open;
+        POINT Expected;  // the menu's top left corner, in screen coordinates
+        const char* Why;
+    };
+    const RECT row3 = form.EnhListView1.ItemBounds(3);
+    const POINT below3 = screen(POINT{row3.left + win32::Scale(16, win32::DpiOf(list)), row3.bottom});
+    // WM_CONTEXTMENU as the list sends it for a right-click (the mouse's
+    // screen position) and for Shift+F10 or the context-menu key (-1, -1).
+    const auto contextMenu = [&](POINT at) {
+        return [&, at] {
+            ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+        };
+    };
+    const TCase cases[] = {
+        {contextMenu(screen(RowPoint(4))), screen(RowPoint(4)), "from the mouse: at the mouse"},
+        {contextMenu(POINT{-1, -1}), below3, "from the keyboard: below the focused row"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        form.EnhListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        form.EnhListView1.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        RECT where{};
+        WithContextMenu(
+            [&](HWND menu, const std::vector<ui_testing::TMenuItem>&) {
+                ::GetWindowRect(menu, &where);
+                ui_testing::PostKey(menu, VK_ESCAPE);
+            },
+            c.Open);
+        EXPECT_NEAR(where.left, c.Expected.x, 2);
+        EXPECT_NEAR(where.top, c.Expected.y, 2);
+    }
 }
 
 TEST_F(FindingsListTest, RemoveIsGrayedInTheMenuWhileAScanRuns) {

@@ -3,6 +3,7 @@
 // wait, and when the status line is painted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,27 +19,34 @@ protected:
     std::function<void()> events = [] {};
     bool ran = true;
     int pumps = 0;
-    uint64_t pumpedAt = 0;  // when the last real pump began
     std::vector<std::wstring> painted;
+    uint64_t rowsCost = 0;  // milliseconds that handing rows to the list takes
+    std::vector<uint64_t> rowsShownAt;
     ui::TThrottledPump pump{[this] { return now; },
                             [this] {
                                 ++pumps;
-                                pumpedAt = now;
                                 events();
                                 return ran;
                             },
-                            [this](const std::wstring& text) { painted.push_back(text); }};
+                            [this](const std::wstring& text) { painted.push_back(text); },
+                            [this] {
+                                rowsShownAt.push_back(now);
+                                now += rowsCost;
+                            }};
 
     // Calls the pump every millisecond until it pumps; the milliseconds it
-    // waited.
+    // waited before the call that pumped.
     uint64_t WaitForPump() {
         const uint64_t from = now;
         const int before = pumps;
-        for (int i = 0; i < 100000 && pumps == before; ++i) {
+        for (int i = 0; i < 100000; ++i) {
+            const uint64_t at = now;
             pump.Pump();
-            if (pumps == before) ++now;
+            if (pumps != before) return at - from;
+            ++now;
         }
-        return pumpedAt - from;
+        ADD_FAILURE() << "no pump in 100 s";
+        return now - from;
     }
 };
 
@@ -121,6 +129,35 @@ TEST_F(ThrottledPumpTest, AModalLoopInsideAPumpIsNotPumpTime) {
         pump.LeaveModal();
         EXPECT_EQ(WaitForPump(), 0u) << "the wait since the last pump is long over";
         EXPECT_EQ(WaitForPump(), ui::kPumpInterval);
+    }
+}
+
+TEST_F(ThrottledPumpTest, SlowRowsComeMoreRarelyWhileEventsKeepTheirPace) {
+    struct TCase {
+        uint64_t RowsCost;
+        uint64_t RowsGap;  // milliseconds from the end of one showing of rows to the next
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {0, ui::kPumpInterval, "free rows come with every pump"},
+        {50, 450, "nine times their cost"},
+        {200, ui::kMaxRowsGap, "never longer apart than the cap"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        pump.Reset();
+        rowsCost = c.RowsCost;
+        rowsShownAt.clear();
+        EXPECT_EQ(WaitForPump(), 0u);
+        ASSERT_EQ(rowsShownAt.size(), 1u) << "the first pump of a scan shows the rows";
+        events = [&] { now += 1; };
+        uint64_t longestWait = 0;
+        while (rowsShownAt.size() < 3) longestWait = std::max(longestWait, WaitForPump());
+        // The next pump after the gap shows them; pumps come every 16 ms.
+        EXPECT_GE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap);
+        EXPECT_LE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap + 16);
+        EXPECT_LE(longestWait, ui::kMaxPumpGap) << "events still run within the cap: Stop is taken";
+        events = [] {};
     }
 }
 
