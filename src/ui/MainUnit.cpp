@@ -1,10 +1,14 @@
 #include "ui/MainUnit.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
-#include <cwchar>
+#include <utility>
 
 #include "removal/remove_command.h"
 #include "ui/AboutUnit.h"
+#include "ui/Clipboard.h"
+#include "ui/RegistryEditor.h"
 #include "ui/glyphs.h"
 #include "ui/resource.h"
 #include "win32/dpi.h"
@@ -47,28 +51,21 @@ constexpr TDetailRow kDetailRows[] = {
     {L"File/Path :", {16, 80}, {74, 76}, 200},
 };
 
-uint64_t Now() { return ::GetTickCount64(); }
-
-const std::wstring& FieldOf(const scan::TFinding& finding, int column) {
-    switch (column) {
-    case 0: return finding.Key;
-    case 1: return finding.Modified;
-    case 2: return finding.Name;
-    default: return finding.Data;
-    }
-}
+bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
 
 }  // namespace
 
-// Runs around Start and Remove: once the outermost command returns (an
-// error included), the last status text shows and a close that came during
-// the scan takes place.
+// Runs around Start and Remove: the outermost command starts the pump
+// afresh; once it returns (an error included), the last rows and status text
+// show and a close that came during the scan takes place.
 class TMainForm::TCommandScope {
 public:
-    explicit TCommandScope(TMainForm& form) : form_(form) {}
+    explicit TCommandScope(TMainForm& form) : form_(form) {
+        if (!form_.FScan.IsScanning()) form_.pump_.Reset();
+    }
     ~TCommandScope() {
-        form_.ShowFindings();
-        form_.ShowStatus();
+        form_.findings_.Show();
+        form_.pump_.ShowStatus();
         form_.CloseIfRequested();
     }
     TCommandScope(const TCommandScope&) = delete;
@@ -79,9 +76,27 @@ private:
 };
 
 TMainForm::TMainForm(win32::TApplication& app)
-    : TWindow(app), FScan(FRegistry, *this, services_), Panel1(app), Panel2(app), Panel3(app), Panel4(app) {}
+    : TWindow(app),
+      FScan(FRegistry, *this, services_),
+      Panel1(app),
+      Panel2(app),
+      Panel3(app),
+      Panel4(app),
+      pump_(
+          SystemClock,
+          [this] { return app_.ProcessMessages(); },
+          [this](const std::wstring& text) { StatusBar1.SetText(text); },
+          [this] {
+              findings_.Show();
+              ::UpdateWindow(EnhListView1.Handle());  // drawn here, at the cost of the rows
+          }) {
+    app_.SetModalObserver(&pump_);
+}
 
-TMainForm::~TMainForm() { DestroyHandle(); }
+TMainForm::~TMainForm() {
+    DestroyHandle();
+    if (app_.ModalObserver() == &pump_) app_.SetModalObserver(nullptr);
+}
 
 void TMainForm::Create() {
     const UINT dpi = win32::SystemDpi();
@@ -135,6 +150,7 @@ void TMainForm::CreateControls() {
         WS_EX_CLIENTEDGE, L"", Panel2.Handle(), idEnhListView1));
     EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES, kListExtendedStyles);
     for (int i = 0; i < 4; ++i) EnhListView1.AddColumn(i, kColumns[i].Caption, kColumns[i].Width);
+    findings_.Attach(EnhListView1);
 
     ToolTip = win32::TControl(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -278,8 +294,8 @@ void TMainForm::RemoveBtnClick() {
 }
 
 void TMainForm::EnhListView1SelectItem(size_t index) {
-    if (index >= findings_.size()) return;
-    const scan::TFinding& finding = findings_[index];
+    if (index >= findings_.Count()) return;
+    const scan::TFinding& finding = findings_.At(index);
     Edit1.SetText(finding.Key);
     Edit2.SetText(finding.Modified);
     Edit3.SetText(finding.Name);
@@ -296,7 +312,77 @@ void TMainForm::File1Click() { ::SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TMainForm::About1Click() {
     TAboutForm about(app_, Handle());
+    const win32::TModalScope modal(app_);
     about.ShowModal();
+}
+
+void TMainForm::EnhListView1KeyDown(WORD key) {
+    const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
+    if (alt) return;
+    if (control && !shift && key == 'A') {
+        findings_.SelectAll();
+    } else if (control && !shift && key == 'C') {
+        Copy1Click();
+    } else if (!control && !shift && key == VK_DELETE) {
+        if (RemoveBtn.Enabled()) RemoveBtnClick();
+    }
+}
+
+void TMainForm::EnhListView1ContextPopup(POINT at) {
+    const std::optional<size_t> focused = findings_.FocusedRow();
+    if (at.x == -1 && at.y == -1) {
+        // From the keyboard: below the focused row, or at the list's corner.
+        RECT row{};
+        if (focused) row = EnhListView1.ItemBounds(*focused);
+        at = POINT{row.left + win32::Scale(16, dpi_), focused ? row.bottom : 0};
+        ::ClientToScreen(EnhListView1.Handle(), &at);
+    }
+    win32::UniqueHmenu menu(::CreatePopupMenu());
+    if (!menu) return;
+    const auto state = [](bool enabled) { return MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED); };
+    ::AppendMenuW(menu.get(), state(RemoveBtn.Enabled()), idRemove1, L"Remove");
+    ::AppendMenuW(menu.get(), state(findings_.SelectedCount() > 0), idCopy1, L"Copy");
+    ::AppendMenuW(menu.get(), state(focused.has_value()), idOpenInRegistryEditor1, L"Open in Registry Editor");
+    const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN;
+    const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), flags, at.x, at.y, 0, Handle(), nullptr));
+    menu.reset();
+    if (chosen != 0) OnCommand(chosen);
+}
+
+void TMainForm::Copy1Click() {
+    const std::vector<const scan::TFinding*> rows = findings_.SelectedRows();
+    if (rows.empty()) return;
+    SetClipboardText(Handle(), RowsAsText(rows));
+}
+
+void TMainForm::OpenInRegistryEditor1Click() {
+    const std::optional<size_t> focused = findings_.FocusedRow();
+    if (!focused) return;
+    OpenInRegistryEditor(app_, Handle(), findings_.At(*focused).Key);
+}
+
+// A range of rows, or every row, changed: the list moves its focus only
+// after telling, so the focused row is read once the list is done. A single
+// row that changes meanwhile is the last to change, and shows instead.
+void TMainForm::OnSelectionChange(const TSelectionChange& change) {
+    switch (change.Kind) {
+    case TSelectionChange::scNone:
+        return;
+    case TSelectionChange::scRow:
+        focusedRowPending_ = false;
+        EnhListView1SelectItem(change.Row);
+        return;
+    case TSelectionChange::scFocusedRow:
+        if (focusedRowPending_) return;
+        focusedRowPending_ = true;
+        ::PostMessageW(Handle(), kShowFocusedRow, 0, 0);
+        return;
+    }
+}
+
+void TMainForm::ShowFocusedRow() {
+    if (!std::exchange(focusedRowPending_, false)) return;
+    if (const std::optional<size_t> focused = findings_.FocusedRow()) EnhListView1SelectItem(*focused);
 }
 
 void TMainForm::CloseIfRequested() {
@@ -305,56 +391,23 @@ void TMainForm::CloseIfRequested() {
 
 // ---- scan::IScanWindow ----
 
-void TMainForm::ClearFindings() {
-    findings_.clear();
-    pendingScroll_ = POINT{};
-    ::SendMessageW(EnhListView1.Handle(), LVM_DELETEALLITEMS, 0, 0);
-}
+void TMainForm::ClearFindings() { findings_.Clear(); }
 
-// The rows live in findings_ at once; the list control learns of them, and
-// scrolls, when the pump runs and when the command ends, so that a scan
-// finding thousands of rows does not redraw the list thousands of times.
+// While a scan runs with the pump throttled, the list control takes new
+// rows and scrolling when the pump runs and when the command ends.
 void TMainForm::AddFinding(scan::TFinding finding) {
-    findings_.push_back(std::move(finding));
-    if (!pump_.Throttle || !FScan.IsScanning()) ShowFindings();
+    findings_.Add(std::move(finding), !pump_.Settings().Throttle || !FScan.IsScanning());
 }
 
 void TMainForm::ScrollFindings(int dx, int dy) {
-    pendingScroll_.x += dx;
-    pendingScroll_.y += dy;
-    if (!pump_.Throttle || !FScan.IsScanning()) ShowFindings();
+    findings_.Scroll(dx, dy, !pump_.Settings().Throttle || !FScan.IsScanning());
 }
 
-void TMainForm::ShowFindings() {
-    if (EnhListView1.ItemCount() != findings_.size()) EnhListView1.SetItemCount(findings_.size());
-    if (pendingScroll_.x != 0 || pendingScroll_.y != 0) {
-        EnhListView1.Scroll(pendingScroll_.x, pendingScroll_.y);
-        pendingScroll_ = POINT{};
-    }
-}
+bool TMainForm::IsFindingSelected(size_t index) const { return findings_.IsSelected(index); }
 
-bool TMainForm::IsFindingSelected(size_t index) const { return EnhListView1.IsSelected(index); }
+size_t TMainForm::SelectedFindingCount() const { return findings_.SelectedCount(); }
 
-size_t TMainForm::SelectedFindingCount() const { return EnhListView1.SelectedCount(); }
-
-void TMainForm::SetStatusText(const std::wstring& text) {
-    if (pump_.Throttle) {
-        // Nothing is painted between pumps: the next pump shows the text.
-        if (text == statusText_) return;
-        statusText_ = text;
-        statusShown_ = false;
-    } else {
-        statusText_ = text;
-        statusShown_ = false;
-        ShowStatus();
-    }
-}
-
-void TMainForm::ShowStatus() {
-    if (statusShown_) return;
-    StatusBar1.SetText(statusText_);
-    statusShown_ = true;
-}
+void TMainForm::SetStatusText(const std::wstring& text) { pump_.SetStatusText(text); }
 
 void TMainForm::EnableButton(scan::TCommandButton button, bool enabled) {
     switch (button) {
@@ -383,8 +436,8 @@ void TMainForm::ClearDetails() {
 }
 
 bool TMainForm::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
-    ShowFindings();
-    ShowStatus();  // the box may stay a while: the status line is up to date under it
+    findings_.Show();
+    pump_.ShowStatus();  // the box may stay a while: the status line is up to date under it
     switch (kind) {
     case scan::TMessageKind::mkInformation:
         app_.MessageBox(Handle(), text, L"Information", MB_ICONINFORMATION | MB_OK);
@@ -399,20 +452,7 @@ bool TMainForm::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
 }
 
 bool TMainForm::ProcessMessages() {
-    ++stats_.Calls;
-    const uint64_t now = Now();
-    if (pump_.Throttle && now - lastPump_ < pumpGap_) return false;
-    ++stats_.Pumps;
-    ShowFindings();
-    ShowStatus();
-    const bool ran = app_.ProcessMessages();
-    if (ran) ++stats_.EventsRan;
-    // The next pump waits at least kPumpInterval, and nine times as long as
-    // this one took, so that drawing the window never takes more than a
-    // tenth of the scan's time however slow the display is.
-    lastPump_ = Now();
-    stats_.PumpMilliseconds += lastPump_ - now;
-    pumpGap_ = std::max<uint64_t>(kPumpInterval, 9 * (lastPump_ - now));
+    const bool ran = pump_.Pump();
     // The program is ending: the scan ends too.
     if (app_.QuitSeen() && FScan.IsScanning() && !FScan.StopRequested()) FScan.Stop();
     return ran;
@@ -434,6 +474,8 @@ void TMainForm::OnCommand(int id) {
     case idFile1: File1Click(); break;
     case idShowGrid1: ShowGrid1Click(); break;
     case idAbout1: About1Click(); break;
+    case idCopy1: Copy1Click(); break;
+    case idOpenInRegistryEditor1: OpenInRegistryEditor1Click(); break;
     default: break;
     }
 }
@@ -441,33 +483,16 @@ void TMainForm::OnCommand(int id) {
 LRESULT TMainForm::OnNotify(const NMHDR& header, LPARAM lParam) {
     if (header.hwndFrom != EnhListView1.Handle()) return 0;
     switch (header.code) {
-    case LVN_GETDISPINFOW: {
-        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
-        if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-            const size_t row = static_cast<size_t>(item.iItem);
-            const std::wstring empty;
-            const std::wstring& text = row < findings_.size() ? FieldOf(findings_[row], item.iSubItem) : empty;
-            const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-            std::wmemcpy(item.pszText, text.data(), count);
-            item.pszText[count] = L'\0';
-        }
+    case LVN_GETDISPINFOW:
+        findings_.FillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(lParam)->item);
         return 0;
-    }
-    case LVN_ITEMCHANGED: {
-        const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
-        // iItem -1: a change applied to every row at once, which names no row.
-        if (change.iItem != -1 && (change.uChanged & LVIF_STATE) != 0 &&
-            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0)
-            EnhListView1SelectItem(static_cast<size_t>(change.iItem));
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED:
+        OnSelectionChange(findings_.DecodeSelectionChange(header, lParam));
         return 0;
-    }
-    case LVN_ODSTATECHANGED: {
-        const auto& change = *reinterpret_cast<const NMLVODSTATECHANGE*>(lParam);
-        if (change.iFrom == change.iTo && change.iFrom >= 0 &&
-            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0)
-            EnhListView1SelectItem(static_cast<size_t>(change.iFrom));
+    case LVN_KEYDOWN:
+        EnhListView1KeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
         return 0;
-    }
     case LVN_ODFINDITEMW:
         return -1;  // no search by typing
     default:
@@ -492,6 +517,23 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY:
         return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+    case kShowFocusedRow:
+        ShowFocusedRow();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) != EnhListView1.Handle()) return DefaultMessage(message, wParam, lParam);
+        EnhListView1ContextPopup(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    // The modal loops of menus and of moving and sizing run inside the
+    // scan's pump: their time is not the pump's.
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE:
+        app_.EnterModal();
+        return DefaultMessage(message, wParam, lParam);
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+        app_.LeaveModal();
+        return DefaultMessage(message, wParam, lParam);
     case WM_DPICHANGED: {
         ApplyDpi(HIWORD(wParam));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -12,6 +12,8 @@
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"
 #include "scan/scan_window.h"
+#include "ui/FindingsList.h"
+#include "ui/ThrottledPump.h"
 #include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/panel.h"
@@ -34,25 +36,10 @@ enum : int {
     idFile1 = 101,
     idShowGrid1 = 102,
     idAbout1 = 103,
-};
-
-// How the event pump and the window spare the scan. When Throttle is set the
-// pump runs at most once in kPumpInterval milliseconds (longer when pumping
-// itself is slow), the status line is repainted no more often, and the list
-// control takes the new rows when the pump runs. Without it every call pumps
-// and every row and status text goes to its control at once.
-struct TPumpSettings {
-    bool Throttle = true;
-};
-inline constexpr uint64_t kPumpInterval = 15;
-
-// What the pump did, for the benchmark: calls from the scan, real pumps,
-// and pumps in which an event other than painting ran.
-struct TPumpStats {
-    size_t Calls = 0;
-    size_t Pumps = 0;
-    size_t EventsRan = 0;
-    uint64_t PumpMilliseconds = 0;  // spent inside real pumps
+    // The findings list's context menu; its Remove is the Remove command.
+    idRemove1 = idRemoveBtn,
+    idCopy1 = 111,
+    idOpenInRegistryEditor1 = 112,
 };
 
 class TMainForm final : public win32::TWindow, public scan::IScanWindow {
@@ -75,13 +62,20 @@ public:
     void ShowGrid1Click();
     void File1Click();
     void About1Click();
+    // The findings list's keys and context menu. `at` is in screen
+    // coordinates, or (-1, -1) from the keyboard: the menu then shows at the
+    // focused row.
+    void EnhListView1KeyDown(WORD key);
+    void EnhListView1ContextPopup(POINT at);
+    void Copy1Click();
+    void OpenInRegistryEditor1Click();
 
     // scan::IScanWindow.
     void ClearFindings() override;
     void AddFinding(scan::TFinding finding) override;
     void ScrollFindings(int dx, int dy) override;
-    size_t FindingCount() const override { return findings_.size(); }
-    const scan::TFinding& FindingAt(size_t index) const override { return findings_.at(index); }
+    size_t FindingCount() const override { return findings_.Count(); }
+    const scan::TFinding& FindingAt(size_t index) const override { return findings_.At(index); }
     bool IsFindingSelected(size_t index) const override;
     size_t SelectedFindingCount() const override;
     void SetStatusText(const std::wstring& text) override;
@@ -94,9 +88,10 @@ public:
     bool ShowGridChecked() const noexcept { return FShowGrid; }
     bool CloseRequested() const noexcept { return closeRequested_; }
     HMENU MainMenu1() const noexcept { return MainMenu1_.get(); }
-    void SetPumpSettings(TPumpSettings settings) noexcept { pump_ = settings; }
-    const TPumpStats& PumpStats() const noexcept { return stats_; }
-    void ResetPumpStats() noexcept { stats_ = TPumpStats{}; }
+    void SetPumpSettings(TPumpSettings settings) noexcept { pump_.SetSettings(settings); }
+    const TPumpStats& PumpStats() const noexcept { return pump_.Stats(); }
+    void ResetPumpStats() noexcept { pump_.ResetStats(); }
+    const TThrottledPump& Pump() const noexcept { return pump_; }
 
     // The parts, for the handlers and for tests that drive the window.
     win32::TListView EnhListView1;
@@ -119,15 +114,16 @@ private:
     int FieldWidth(int reduction) const;
     void OnCommand(int id);
     LRESULT OnNotify(const NMHDR& header, LPARAM lParam);
-    void ShowStatus();
-    void ShowFindings();
     void CloseIfRequested();
+    void OnSelectionChange(const TSelectionChange& change);
+    void ShowFocusedRow();
+    static constexpr UINT kShowFocusedRow = WM_APP + 1;
 
     scan::TRegistryCursor FRegistry;
     scan::TWin32ReferenceServices services_;
     scan::TRegistryScan FScan;
-    std::vector<scan::TFinding> findings_;
-    POINT pendingScroll_{};
+    TFindingsList findings_;
+    bool focusedRowPending_ = false;  // kShowFocusedRow is on its way
 
     win32::TPanel Panel1, Panel2, Panel3, Panel4;
     win32::UniqueHmenu MainMenu1_;
@@ -142,13 +138,7 @@ private:
     UINT dpi_ = win32::kDesignDpi;
     bool FShowGrid = false;
     bool closeRequested_ = false;
-
-    TPumpSettings pump_;
-    TPumpStats stats_;
-    uint64_t lastPump_ = 0;
-    uint64_t pumpGap_ = kPumpInterval;
-    std::wstring statusText_;
-    bool statusShown_ = true;
+    TThrottledPump pump_;
 };
 
 }  // namespace ui

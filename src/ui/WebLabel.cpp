@@ -1,6 +1,9 @@
 #include "ui/WebLabel.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
+
+#include <utility>
 
 #include "win32/controls.h"
 
@@ -129,9 +132,24 @@ LRESULT CALLBACK TWebLabel::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
             self->tracking_ = false;
             self->MouseLeave();
             return 0;
-        case WM_LBUTTONUP:
-            self->Click();
+        // A click is a press and a release on the label: the press takes the
+        // mouse, so that the release comes here wherever it happens.
+        case WM_LBUTTONDOWN:
+            self->pressed_ = true;
+            ::SetCapture(hwnd);
             return 0;
+        case WM_LBUTTONUP: {
+            const bool pressed = std::exchange(self->pressed_, false);
+            if (::GetCapture() == hwnd) ::ReleaseCapture();
+            RECT client{};
+            ::GetClientRect(hwnd, &client);
+            const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (pressed && ::PtInRect(&client, at)) self->Click();
+            return 0;
+        }
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != hwnd) self->pressed_ = false;
+            break;
         case WM_NCDESTROY:
             ::RemoveWindowSubclass(hwnd, &TWebLabel::SubclassProc, 1);
             self->handle_ = nullptr;

@@ -1,7 +1,8 @@
 // TWebLabel: a label that opens an address through the Windows shell when
-// clicked. It is a standard static control (so screen readers read it),
-// blue and underlined, with the hand pointer. With Hover set the underline
-// shows only while the mouse is over it.
+// clicked, that is pressed and released on the label. It is a standard
+// static control (so screen readers read it), blue and underlined, with the
+// hand pointer. With Hover set the underline shows only while the mouse is
+// over it.
 #pragma once
 
 #include <windows.h>
@@ -74,6 +75,7 @@ private:
     bool hover_ = false;
     bool underlined_ = true;
     bool tracking_ = false;
+    bool pressed_ = false;  // the mouse went down on the label and has not come up
     COLORREF color_ = RGB(0, 0, 255);
     win32::TFontDesc font_;
     UINT dpi_ = win32::kDesignDpi;

@@ -31,6 +31,7 @@ TApplication::TApplication() {
 
 int TApplication::MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                              UINT type) {
+    const TModalScope modal(*this);
     if (messageBox_) return messageBox_(owner, text, caption, type);
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }

@@ -16,6 +16,16 @@
 
 namespace win32 {
 
+// Told when a modal loop (a message box, a dialog, a menu held open, the
+// window being moved or sized) begins and ends on the program's thread, so
+// that the event pump can leave that time out of its own.
+class IModalObserver {
+public:
+    virtual ~IModalObserver() = default;
+    virtual void EnterModal() = 0;
+    virtual void LeaveModal() = 0;
+};
+
 // The platform's MessageBoxW, or a stand-in that records what would show.
 using TMessageBoxFunction =
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
@@ -33,11 +43,23 @@ public:
     HWND MainWindow() const noexcept { return mainWindow_; }
     void SetMainWindow(HWND window) noexcept { mainWindow_ = window; }
 
+    // Shows a box (or the stand-in) as a modal loop, telling the observer.
     int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
     void SetMessageBox(TMessageBoxFunction function);
 
     IShellOpener& Shell() noexcept { return *shell_; }
     void SetShell(IShellOpener* shell) noexcept { shell_ = shell != nullptr ? shell : &systemShell_; }
+
+    // One observer of modal loops at a time (nullptr: none). EnterModal and
+    // LeaveModal come in pairs and may nest.
+    void SetModalObserver(IModalObserver* observer) noexcept { modalObserver_ = observer; }
+    IModalObserver* ModalObserver() const noexcept { return modalObserver_; }
+    void EnterModal() {
+        if (modalObserver_ != nullptr) modalObserver_->EnterModal();
+    }
+    void LeaveModal() {
+        if (modalObserver_ != nullptr) modalObserver_->LeaveModal();
+    }
 
     // The default error handler: an error box with the title as caption.
     void ShowError(HWND owner, const std::wstring& message);
@@ -71,6 +93,19 @@ private:
     IShellOpener* shell_ = &systemShell_;
     std::vector<HWND> dialogWindows_;
     bool quitSeen_ = false;
+    IModalObserver* modalObserver_ = nullptr;
+};
+
+// A modal loop for the length of a block, errors included.
+class TModalScope {
+public:
+    explicit TModalScope(TApplication& app) : app_(app) { app_.EnterModal(); }
+    ~TModalScope() { app_.LeaveModal(); }
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+
+private:
+    TApplication& app_;
 };
 
 }  // namespace win32

@@ -130,6 +130,14 @@ size_t TListView::SelectedCount() const {
     return static_cast<size_t>(::SendMessageW(handle_, LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
+int TListView::FocusedIndex() const {
+    return static_cast<int>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+int TListView::NextSelected(int after) const {
+    return static_cast<int>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
+}
+
 DWORD TListView::ExtendedStyle() const {
     return static_cast<DWORD>(::SendMessageW(handle_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
 }

@@ -75,6 +75,8 @@ public:
     bool IsSelected(size_t index) const;
     void SetItemState(int index, UINT state, UINT mask) const;  // -1: every row
     size_t SelectedCount() const;
+    int FocusedIndex() const;          // -1: no row has the focus
+    int NextSelected(int after) const;  // the first selected row after `after` (-1: from the top); -1: none
     DWORD ExtendedStyle() const;
     void SetExtendedStyle(DWORD mask, DWORD style) const;
     void Scroll(int dx, int dy) const;

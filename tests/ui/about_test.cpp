@@ -1,6 +1,8 @@
 // The About box and its link labels.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/scratch.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainUnit.h"
@@ -91,15 +93,57 @@ TEST_F(WebLabelTest, AClickOpensThePrefixAndTheLink) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
         ui::TWebLabel label(app, about.Handle(), 900);
+        label.SetCaption(L"a link");
         label.SetLink(c.Link);
         label.SetLinkTyp(c.Type);
         app.Shell.Urls.clear();
-        ::SendMessageW(label.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));  // a click of the mouse
+        ::SendMessageW(label.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));  // a click of the mouse
+        ::SendMessageW(label.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
         ASSERT_EQ(app.Shell.Urls.size(), 1u);
         EXPECT_EQ(Narrow(app.Shell.Urls[0]), c.Opened);
         EXPECT_EQ(Narrow(label.Link()), c.LinkAfter);
         label.Click();  // the stored default now takes the label's own prefix
         EXPECT_EQ(Narrow(app.Shell.Urls.back()), c.OpenedAgain);
+    }
+}
+
+TEST_F(WebLabelTest, OnlyAPressAndAReleaseOnTheLabelOpenIt) {
+    ui::TWebLabel& link = about.WebLabel2();
+    const HWND label = link.Handle();
+    RECT client;
+    ::GetClientRect(label, &client);
+    const LPARAM inside = MAKELPARAM(2, 2);
+    const LPARAM outside = MAKELPARAM(client.right + 30, client.bottom + 30);  // where the release lands, in the label's coordinates
+    struct TCase {
+        std::function<void()> Mouse;
+        size_t Opened;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {[&] {
+             ::SendMessageW(about.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+             ::SendMessageW(about.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 115));
+             ::SendMessageW(label, WM_LBUTTONUP, 0, inside);
+         },
+         0, "pressed on the box, released over the link"},
+        {[&] {
+             ::SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+             EXPECT_EQ(::GetCapture(), label) << "the press takes the mouse";
+             ::SendMessageW(label, WM_LBUTTONUP, 0, outside);
+         },
+         0, "pressed on the link, released away from it"},
+        {[&] {
+             ::SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+             ::SendMessageW(label, WM_LBUTTONUP, 0, inside);
+         },
+         1, "a click on it"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        app.Shell.Urls.clear();
+        c.Mouse();
+        EXPECT_EQ(app.Shell.Urls.size(), c.Opened);
+        EXPECT_NE(::GetCapture(), label) << "the mouse is given back";
     }
 }
 

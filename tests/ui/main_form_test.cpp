@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <optional>
+#include <thread>
 
 #include "support/scratch.h"
+#include "ui/AboutUnit.h"
 #include "ui/MainUnit.h"
 #include "ui_test_support.h"
 #include "win32/dpi.h"
@@ -109,17 +113,18 @@ TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
 }
 
 TEST_F(MainFormTest, StopBeforeAnyFindingEndsWithTheNoFindingsBox) {
-    TPumpAction stop([&] {
-        Click(form.StopBtn);
-        return true;
-    });
-    // Only the rows found before the first pump that ran the timer can be
-    // there; with none, the box says so and Remove stays off.
-    form.StartBtnClick();
-    ASSERT_TRUE(stop.Done());
-    const bool found = form.FindingCount() > 0;
-    EXPECT_EQ(States(), (TButtonStates{true, false, found}));
-    if (!found) {
+    const StaleKey stale;
+    // A click on Stop waits in the queue; the first pump of each scan, at
+    // its first string value, takes it before anything can be found.
+    for (int scan = 1; scan <= 2; ++scan) {
+        SCOPED_TRACE("scan " + std::to_string(scan));
+        app.Boxes.clear();
+        ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(ui::idStopBtn, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(form.StopBtn.Handle()));
+        form.StartBtnClick();
+        EXPECT_TRUE(form.Scan().StopRequested());
+        EXPECT_EQ(form.FindingCount(), 0u);
+        EXPECT_EQ(States(), (TButtonStates{true, false, false}));
         ASSERT_EQ(app.Boxes.size(), 1u);
         EXPECT_EQ(Narrow(app.Boxes[0].Text), "No invalid references detected.");
         EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Information");
@@ -127,6 +132,55 @@ TEST_F(MainFormTest, StopBeforeAnyFindingEndsWithTheNoFindingsBox) {
         EXPECT_EQ(app.Boxes[0].Owner, form.Handle());
         EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Number of invalid references: 0");
     }
+}
+
+TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
+    app.SetMainWindow(form.Handle());
+    std::atomic<uint64_t> clickedAt{0}, enabledAt{0};
+    std::atomic<bool> scanning{true};
+    std::thread user;
+    bool boxClosed = false;
+    uint64_t openFor = 0;
+    TPumpAction about([&] {
+        if (!form.Scan().IsScanning()) return false;
+        const uint64_t opened = ::GetTickCount64();
+        TPumpAction close([&] {
+            if (::GetTickCount64() - opened < 3000) return false;  // the box stays open for three seconds
+            const std::vector<HWND> boxes = ui_testing::ThreadWindows(ui::kAboutClassName);
+            if (boxes.empty()) return false;
+            const HWND box = boxes.front();
+            ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+            boxClosed = true;
+            openFor = ::GetTickCount64() - opened;
+            // The user clicks Stop a moment after the box has gone, once
+            // the pump that held it has returned to the scan. (Wine on a
+            // display without a window manager takes up to two seconds to
+            // hide a window.)
+            const HWND window = form.Handle(), start = form.StartBtn.Handle(), stop = form.StopBtn.Handle();
+            user = std::thread([=, &clickedAt, &enabledAt, &scanning] {
+                while (::IsWindow(box) && scanning) ::Sleep(1);
+                ::Sleep(30);
+                clickedAt = ::GetTickCount64();
+                ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(ui::idStopBtn, BN_CLICKED), reinterpret_cast<LPARAM>(stop));
+                while (!::IsWindowEnabled(start) && scanning) ::Sleep(1);
+                enabledAt = ::GetTickCount64();
+            });
+            return true;
+        });
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1, 0);  // the box's loop runs inside the pump
+        return true;
+    });
+    form.StartBtnClick();
+    scanning = false;
+    if (user.joinable()) user.join();
+
+    ASSERT_TRUE(about.Done());
+    ASSERT_TRUE(boxClosed);
+    std::printf("About box open %llu ms mid-scan; then %llu ms from the click on Stop to Start enabled\n",
+                static_cast<unsigned long long>(openFor),
+                static_cast<unsigned long long>(enabledAt - clickedAt));
+    EXPECT_TRUE(form.Scan().StopRequested()) << "the click was taken while the scan ran, not after it";
+    EXPECT_GT(enabledAt.load(), clickedAt.load());
 }
 
 TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
@@ -232,25 +286,46 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     ::SetFocus(list);
 
     ui_testing::PostKey(list, VK_ESCAPE);  // Stop is disabled
-    app.ProcessMessages();
+    app.ProcessMessages();  // handles the posted key
     EXPECT_EQ(States(), (TButtonStates{true, false, false}));
+    EXPECT_FALSE(form.Scan().StopRequested()) << "Escape did not press the disabled Stop";
     EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
+    {
+        SCOPED_TRACE("Start disabled with no scan on the stack, as after a scan ended by an error");
+        AddRows(2);
+        form.EnableButton(scan::TCommandButton::cbStart, false);
+        ui_testing::PostKey(list, VK_RETURN);
+        app.ProcessMessages();  // handles the posted key
+        EXPECT_EQ(form.FindingCount(), 2u) << "Start would have cleared the list";
+        EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
+        form.EnableButton(scan::TCommandButton::cbStart, true);
+        form.ClearFindings();
+    }
 
+    const StaleKey stale;
     std::optional<TButtonStates> running;
-    int startsSeen = 0;
+    size_t rowsBefore = 0;
+    std::optional<size_t> rowsAfter;
     TPumpAction keys([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.Scan().IsScanning() || !FoundScratch()) return false;
         running = States();
+        rowsBefore = form.FindingCount();
         ui_testing::PostKey(list, VK_RETURN);  // Start is disabled: nothing
         ui_testing::PostKey(list, VK_ESCAPE);  // presses Stop
-        startsSeen = form.Scan().StopRequested() ? -1 : 1;
+        return true;
+    });
+    // Once Escape has been handled, so has the Enter before it.
+    TPumpAction handled([&] {
+        if (!keys.Done() || !form.Scan().StopRequested()) return false;
+        rowsAfter = form.FindingCount();
         return true;
     });
     ui_testing::PostKey(list, VK_RETURN);
     app.ProcessMessages();  // runs the whole scan that Enter started
 
     ASSERT_TRUE(keys.Done()) << "Enter did not start a scan";
-    EXPECT_EQ(startsSeen, 1);
+    ASSERT_TRUE(rowsAfter.has_value()) << "Escape was not handled during the scan";
+    EXPECT_GE(*rowsAfter, rowsBefore) << "the second Enter did not start the scan again";
     EXPECT_EQ(*running, (TButtonStates{false, true, false}));
     EXPECT_TRUE(form.Scan().StopRequested()) << "Escape pressed Stop";
     EXPECT_FALSE(form.Scan().IsScanning());
@@ -333,7 +408,7 @@ TEST_F(MainFormTest, ThePumpRunsEventsButSparesTheScan) {
 
     form.SetStatusText(L"Analyzing: A");
     EXPECT_EQ(Narrow(form.StatusBar1.Text()), "") << "nothing is painted between pumps";
-    // The pump waits longer after a slow pump: give it up to two seconds.
+    // The pump waits longer after a slow pump, never beyond its cap.
     for (int tries = 0; tries < 100 && form.StatusBar1.Text() != L"Analyzing: A"; ++tries) {
         ::Sleep(20);
         form.ProcessMessages();

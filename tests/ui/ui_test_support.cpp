@@ -1,5 +1,7 @@
 #include "ui_test_support.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace ui_testing {
@@ -83,6 +85,65 @@ bool FontUnderlined(HWND control) {
     LOGFONTW log{};
     if (font == nullptr || ::GetObjectW(font, sizeof(log), &log) == 0) return false;
     return log.lfUnderline != 0;
+}
+
+TKeysHeld::TKeysHeld(std::initializer_list<int> keys) {
+    ::GetKeyboardState(saved_);
+    BYTE state[256];
+    std::copy(std::begin(saved_), std::end(saved_), std::begin(state));
+    for (const int key : keys) state[key] |= 0x80;
+    ::SetKeyboardState(state);
+}
+
+TKeysHeld::~TKeysHeld() { ::SetKeyboardState(saved_); }
+
+void ClickAt(HWND window, POINT at, WPARAM keys) {
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    ::PostMessageW(window, WM_LBUTTONUP, keys, where);
+    ::SendMessageW(window, WM_LBUTTONDOWN, keys | MK_LBUTTON, where);
+}
+
+HWND ShownPopupMenu() {
+    for (const HWND window : ThreadWindows(L"#32768"))
+        if (::IsWindowVisible(window)) return window;
+    return nullptr;
+}
+
+std::vector<TMenuItem> PopupMenuItems(HWND menuWindow) {
+    std::vector<TMenuItem> items;
+    const HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        const UINT state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        items.push_back(TMenuItem{text, (state & (MF_GRAYED | MF_DISABLED)) != 0});
+    }
+    return items;
+}
+
+void ChoosePopupItem(HWND menuWindow, int index) {
+    for (int i = 0; i <= index; ++i) PostKey(menuWindow, VK_DOWN);
+    PostKey(menuWindow, VK_RETURN);
+}
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!::OpenClipboard(nullptr)) return text;
+    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            text = chars;
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void EmptyTheClipboard() {
+    if (!::OpenClipboard(nullptr)) return;
+    ::EmptyClipboard();
+    ::CloseClipboard();
 }
 
 }  // namespace ui_testing

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,5 +65,37 @@ void PostKey(HWND window, WPARAM key);
 
 // Whether the font a control draws with is underlined.
 bool FontUnderlined(HWND control);
+
+// Holds keys down in this thread's keyboard state, as GetKeyState sees
+// them, for its lifetime.
+class TKeysHeld {
+public:
+    explicit TKeysHeld(std::initializer_list<int> keys);
+    ~TKeysHeld();
+    TKeysHeld(const TKeysHeld&) = delete;
+    TKeysHeld& operator=(const TKeysHeld&) = delete;
+
+private:
+    BYTE saved_[256] = {};
+};
+
+// A left click at a point of a window's client area, with the keys of
+// wParam (MK_SHIFT, MK_CONTROL) down. The release is posted first: a list
+// view's press waits for it.
+void ClickAt(HWND window, POINT at, WPARAM keys = 0);
+
+// The popup menu on show on this thread (nullptr: none), its items, and a
+// choice of item by the keyboard (Down `index + 1` times, then Enter).
+struct TMenuItem {
+    std::wstring Text;
+    bool Grayed;
+};
+HWND ShownPopupMenu();
+std::vector<TMenuItem> PopupMenuItems(HWND menuWindow);
+void ChoosePopupItem(HWND menuWindow, int index);
+
+// The clipboard's CF_UNICODETEXT; empty when it holds none.
+std::wstring ClipboardText();
+void EmptyTheClipboard();
 
 }  // namespace ui_testing

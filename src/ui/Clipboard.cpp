@@ -1,0 +1,69 @@
+#include "ui/Clipboard.h"
+
+#include <cwchar>
+
+#include "win32/app_error.h"
+#include "win32/unique_handle.h"
+
+namespace ui {
+namespace {
+
+// Global memory not yet handed to the clipboard.
+struct GlobalMemoryTraits {
+    using Type = HGLOBAL;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { ::GlobalFree(h); }
+};
+using UniqueGlobal = win32::UniqueHandle<GlobalMemoryTraits>;
+
+// The clipboard, open for the length of a block.
+class TOpenClipboard {
+public:
+    explicit TOpenClipboard(HWND owner) : open_(::OpenClipboard(owner) != FALSE) {}
+    ~TOpenClipboard() {
+        if (open_) ::CloseClipboard();
+    }
+    TOpenClipboard(const TOpenClipboard&) = delete;
+    TOpenClipboard& operator=(const TOpenClipboard&) = delete;
+    bool IsOpen() const noexcept { return open_; }
+
+private:
+    bool open_;
+};
+
+// A lock on global memory for the length of a block.
+class TGlobalLock {
+public:
+    explicit TGlobalLock(HGLOBAL memory) : memory_(memory), data_(::GlobalLock(memory)) {}
+    ~TGlobalLock() {
+        if (data_ != nullptr) ::GlobalUnlock(memory_);
+    }
+    TGlobalLock(const TGlobalLock&) = delete;
+    TGlobalLock& operator=(const TGlobalLock&) = delete;
+    void* Data() const noexcept { return data_; }
+
+private:
+    HGLOBAL memory_;
+    void* data_;
+};
+
+}  // namespace
+
+void SetClipboardText(HWND owner, const std::wstring& text) {
+    UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+    if (!memory) throw win32::EAppError(L"Not enough memory to copy the rows");
+    {
+        const TGlobalLock lock(memory.get());
+        if (lock.Data() == nullptr) throw win32::EAppError(L"Not enough memory to copy the rows");
+        auto* out = static_cast<wchar_t*>(lock.Data());
+        std::wmemcpy(out, text.c_str(), text.size() + 1);
+    }
+    const TOpenClipboard clipboard(owner);
+    if (!clipboard.IsOpen()) throw win32::EAppError(L"Can not open the clipboard");
+    if (!::EmptyClipboard()) throw win32::EAppError(L"Can not open the clipboard");
+    if (::SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr)
+        throw win32::EAppError(L"Can not place the rows on the clipboard");
+    memory.release();  // the clipboard owns it now
+}
+
+}  // namespace ui

@@ -1,0 +1,114 @@
+#include "ui/FindingsList.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace ui {
+namespace {
+
+const std::wstring& FieldOf(const scan::TFinding& finding, int column) {
+    switch (column) {
+    case 0: return finding.Key;
+    case 1: return finding.Modified;
+    case 2: return finding.Name;
+    default: return finding.Data;
+    }
+}
+
+void AppendField(std::wstring& out, const std::wstring& field) {
+    for (const wchar_t c : field) out += c == L'\t' || c == L'\r' || c == L'\n' ? L' ' : c;
+}
+
+}  // namespace
+
+std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
+    std::wstring text;
+    for (const scan::TFinding* row : rows) {
+        for (int column = 0; column < 4; ++column) {
+            if (column > 0) text += L'\t';
+            AppendField(text, FieldOf(*row, column));
+        }
+        text += L"\r\n";
+    }
+    return text;
+}
+
+void TFindingsList::Clear() {
+    rows_.clear();
+    pendingScroll_ = POINT{};
+    ::SendMessageW(view_.Handle(), LVM_DELETEALLITEMS, 0, 0);
+}
+
+void TFindingsList::Add(scan::TFinding finding, bool showNow) {
+    rows_.push_back(std::move(finding));
+    if (showNow) Show();
+}
+
+void TFindingsList::Scroll(int dx, int dy, bool showNow) {
+    pendingScroll_.x += dx;
+    pendingScroll_.y += dy;
+    if (showNow) Show();
+}
+
+void TFindingsList::Show() {
+    if (view_.ItemCount() != rows_.size()) view_.SetItemCount(rows_.size());
+    if (pendingScroll_.x != 0 || pendingScroll_.y != 0) {
+        view_.Scroll(pendingScroll_.x, pendingScroll_.y);
+        pendingScroll_ = POINT{};
+    }
+}
+
+std::optional<size_t> TFindingsList::FocusedRow() const {
+    const int focused = view_.FocusedIndex();
+    if (focused < 0 || static_cast<size_t>(focused) >= rows_.size()) return std::nullopt;
+    return static_cast<size_t>(focused);
+}
+
+void TFindingsList::SelectAll() const { view_.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
+
+std::vector<const scan::TFinding*> TFindingsList::SelectedRows() const {
+    std::vector<const scan::TFinding*> selected;
+    for (int i = view_.NextSelected(-1); i >= 0 && static_cast<size_t>(i) < rows_.size();
+         i = view_.NextSelected(i))
+        selected.push_back(&rows_[static_cast<size_t>(i)]);
+    return selected;
+}
+
+void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
+    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+    const size_t row = static_cast<size_t>(item.iItem);
+    const std::wstring empty;
+    const std::wstring& text = item.iItem >= 0 && row < rows_.size() ? FieldOf(rows_[row], item.iSubItem) : empty;
+    const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+    std::wmemcpy(item.pszText, text.data(), count);
+    item.pszText[count] = L'\0';
+}
+
+TSelectionChange TFindingsList::DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const {
+    int from = -1, to = -1;
+    switch (header.code) {
+    case LVN_ITEMCHANGED: {
+        const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
+        if ((change.uChanged & LVIF_STATE) == 0 || ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
+            return {};
+        from = to = change.iItem;  // -1: every row at once
+        break;
+    }
+    case LVN_ODSTATECHANGED: {
+        const auto& change = *reinterpret_cast<const NMLVODSTATECHANGE*>(lParam);
+        if (((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0) return {};
+        from = change.iFrom;
+        to = change.iTo;
+        break;
+    }
+    default:
+        return {};
+    }
+    if (from == to && from >= 0) {
+        if (static_cast<size_t>(from) >= rows_.size()) return {};
+        return {TSelectionChange::scRow, static_cast<size_t>(from)};
+    }
+    return {TSelectionChange::scFocusedRow, 0};
+}
+
+}  // namespace ui

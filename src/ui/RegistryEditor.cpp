@@ -1,0 +1,49 @@
+#include "ui/RegistryEditor.h"
+
+#include "removal/remove_command.h"
+#include "scan/roots.h"
+#include "win32/app_error.h"
+#include "win32/unique_handle.h"
+
+namespace ui {
+
+std::wstring RegistryEditorPath(const std::wstring& keyText) {
+    const removal::TKeyCaption caption = removal::SplitKeyCaption(keyText);
+    for (const scan::TRootEntry& root : scan::Roots()) {
+        if (root.Handle != caption.Root) continue;
+        std::wstring path = L"Computer\\" + std::wstring(root.Name) + caption.Path;
+        while (!path.empty() && path.back() == L'\\') path.pop_back();
+        return path;
+    }
+    return {};
+}
+
+std::wstring RegistryEditorProgram() {
+    std::wstring folder(MAX_PATH, L'\0');
+    UINT length = ::GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length >= folder.size()) {
+        folder.resize(length);
+        length = ::GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    }
+    if (length == 0 || length >= folder.size()) throw win32::EAppError(L"Can not find the Windows folder");
+    folder.resize(length);
+    if (folder.back() != L'\\') folder += L'\\';
+    return folder + L"regedit.exe";
+}
+
+void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText) {
+    const std::wstring path = RegistryEditorPath(keyText);
+    if (path.empty()) return;
+    const std::wstring program = RegistryEditorProgram();
+    win32::UniqueHkey settings;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          settings.put(), nullptr) != ERROR_SUCCESS)
+        throw win32::EAppError(std::wstring(L"Can not open key \\") + kRegeditSettingsKey);
+    const DWORD bytes = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
+    if (::RegSetValueExW(settings.get(), kRegeditLastKey, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                         bytes) != ERROR_SUCCESS)
+        throw win32::EAppError(std::wstring(L"Can not write the value ") + kRegeditLastKey);
+    app.Shell().Open(owner, program);
+}
+
+}  // namespace ui

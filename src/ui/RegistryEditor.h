@@ -1,0 +1,40 @@
+// Opening a finding's key in the Registry Editor.
+//
+// The Registry Editor opens at the key it keeps as its last key
+// (HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Applets\Regedit,
+// value "LastKey", REG_SZ, a path such as
+// "Computer\HKEY_CURRENT_USER\Software\X"). The command writes that one
+// value and starts regedit.exe from the Windows folder through the
+// application's shell; the key text reaches the registry as data only,
+// never the command line.
+//
+// Errors: a value that cannot be written throws win32::EAppError and the
+// editor is not started; the start itself is not checked, as any shell
+// request of the program.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "win32/application.h"
+
+namespace ui {
+
+inline constexpr wchar_t kRegeditSettingsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
+inline constexpr wchar_t kRegeditLastKey[] = L"LastKey";
+
+// The Registry Editor's path of a finding's key text
+// ("HKEY_LOCAL_MACHINE: Software\X" gives
+// "Computer\HKEY_LOCAL_MACHINE\Software\X"); empty when the text names none
+// of the three roots.
+std::wstring RegistryEditorPath(const std::wstring& keyText);
+
+// regedit.exe in the Windows folder.
+std::wstring RegistryEditorProgram();
+
+// Sets the last key to the finding's key and starts the editor. A key text
+// that names no root does nothing.
+void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText);
+
+}  // namespace ui

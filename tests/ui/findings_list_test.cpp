@@ -1,0 +1,354 @@
+// The findings list as a user drives it: ranges of rows and the details
+// they show, the keys (Ctrl+A, Ctrl+C, Delete) and the context menu (Remove,
+// Copy, Open in Registry Editor), on the real window.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "support/scratch.h"
+#include "ui/MainUnit.h"
+#include "ui/RegistryEditor.h"
+#include "ui_test_support.h"
+#include "win32/dpi.h"
+#include "win32/unique_handle.h"
+
+namespace {
+
+using testing_support::Narrow;
+using ui_testing::TKeysHeld;
+using ui_testing::TPumpAction;
+
+class FindingsListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.Create();
+        form.Show(SW_SHOWNORMAL);
+        app.SetMainWindow(form.Handle());
+        app.ProcessMessages();
+    }
+    void TearDown() override { app.SetMainWindow(nullptr); }
+
+    void AddRows(int count) {
+        for (int i = 0; i < count; ++i)
+            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
+                             L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+    }
+
+    POINT RowPoint(size_t row) const {
+        const RECT r = form.EnhListView1.ItemBounds(row);
+        return POINT{r.left + 20, (r.top + r.bottom) / 2};
+    }
+    void ClickRow(size_t row, WPARAM keys = 0) {
+        ui_testing::ClickAt(form.EnhListView1.Handle(), RowPoint(row), keys);
+        app.ProcessMessages();
+    }
+    void Key(WPARAM key) {
+        ::SendMessageW(form.EnhListView1.Handle(), WM_KEYDOWN, key, 1);
+        ::SendMessageW(form.EnhListView1.Handle(), WM_KEYUP, key, 1 | (3LL << 30));
+        app.ProcessMessages();
+    }
+
+    std::vector<size_t> Selected() const {
+        std::vector<size_t> rows;
+        for (size_t i = 0; i < form.FindingCount(); ++i)
+            if (form.IsFindingSelected(i)) rows.push_back(i);
+        return rows;
+    }
+    std::string Details() const { return Narrow(form.Edit1.Text() + L"|" + form.Edit3.Text()); }
+    std::string DetailsOf(size_t row) const {
+        return Narrow(form.FindingAt(row).Key + L"|" + form.FindingAt(row).Name);
+    }
+
+    // Opens the context menu as the keyboard does (or with `open`), runs
+    // `inside` while it shows with its items, and returns once the menu has
+    // closed.
+    void WithContextMenu(const std::function<void(HWND, const std::vector<ui_testing::TMenuItem>&)>& inside,
+                         std::function<void()> open = nullptr) {
+        if (!open)
+            open = [&] {
+                ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.EnhListView1.Handle()),
+                               MAKELPARAM(-1, -1));
+            };
+        bool shown = false;
+        TPumpAction act([&] {
+            const HWND menu = ui_testing::ShownPopupMenu();
+            if (menu == nullptr) return false;
+            shown = true;
+            inside(menu, ui_testing::PopupMenuItems(menu));
+            return true;
+        });
+        open();
+        app.ProcessMessages();
+        ASSERT_TRUE(shown) << "no menu showed";
+    }
+
+    ui_testing::TTestApplication app;
+    ui::TMainForm form{app};
+};
+
+TEST_F(FindingsListTest, ARangeShowsTheFocusedRow) {
+    AddRows(8);
+    using Rows = std::vector<size_t>;
+    ClickRow(1);
+    EXPECT_EQ(Details(), DetailsOf(1));
+    {
+        SCOPED_TRACE("Shift+click below");
+        const TKeysHeld shift{VK_SHIFT};
+        ClickRow(4, MK_SHIFT);
+        EXPECT_EQ(Selected(), (Rows{1, 2, 3, 4}));
+        EXPECT_EQ(Details(), DetailsOf(4));
+        Key(VK_DOWN);
+        EXPECT_EQ(Selected(), (Rows{1, 2, 3, 4, 5})) << "Shift+Down";
+        EXPECT_EQ(Details(), DetailsOf(5));
+    }
+    ClickRow(6);
+    EXPECT_EQ(Details(), DetailsOf(6));
+    {
+        SCOPED_TRACE("Shift+click above");
+        const TKeysHeld shift{VK_SHIFT};
+        ClickRow(2, MK_SHIFT);
+        EXPECT_EQ(Selected(), (Rows{2, 3, 4, 5, 6}));
+        EXPECT_EQ(Details(), DetailsOf(2));
+        Key(VK_UP);
+        EXPECT_EQ(Selected(), (Rows{1, 2, 3, 4, 5, 6})) << "Shift+Up";
+        EXPECT_EQ(Details(), DetailsOf(1));
+    }
+    {
+        SCOPED_TRACE("Ctrl+click unselects a row of the range and shows it");
+        const TKeysHeld control{VK_CONTROL};
+        ClickRow(3, MK_CONTROL);
+        EXPECT_EQ(Selected(), (Rows{1, 2, 4, 5, 6}));
+        EXPECT_EQ(Details(), DetailsOf(3));
+    }
+}
+
+TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
+    AddRows(5);
+    ClickRow(2);
+    {
+        const TKeysHeld control{VK_CONTROL};
+        Key('A');
+    }
+    EXPECT_EQ(form.SelectedFindingCount(), 5u) << "Ctrl+A selects every row";
+
+    ui_testing::EmptyTheClipboard();
+    {
+        const TKeysHeld control{VK_CONTROL};
+        Key('C');
+    }
+    const std::string text = Narrow(ui_testing::ClipboardText());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "Ctrl+C copies the selected rows:\n" << text;
+
+    Key(VK_DELETE);
+    EXPECT_TRUE(app.Boxes.empty()) << "Remove is disabled: Delete does nothing";
+
+    form.EnableButton(scan::TCommandButton::cbRemove, true);
+    app.Answer = IDNO;
+    Key(VK_DELETE);
+    ASSERT_EQ(app.Boxes.size(), 1u) << "Delete runs Remove";
+    EXPECT_EQ(Narrow(app.Boxes[0].Text), "Are you sure you want to remove 5 selected entries from the Registry?");
+    EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
+    EXPECT_EQ(form.FindingCount(), 5u) << "answered No: nothing changed";
+    EXPECT_EQ(form.SelectedFindingCount(), 5u);
+}
+
+TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
+    form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\A\tB", L"01/02/2003 04:05AM", L"Na\r\nme", L"C:\\Gone\\x.exe"});
+    form.AddFinding({L"HKEY_USERS: \\.DEFAULT\\Skipped", L"m", L"n", L"d"});
+    form.AddFinding({L"HKEY_LOCAL_MACHINE: Software\\C", L"05/06/2007 08:09PM", L"", L"C:\\Old\\\ty.dll\n"});
+    form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    form.EnhListView1.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ui_testing::EmptyTheClipboard();
+
+    std::vector<ui_testing::TMenuItem> items;
+    WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>& shown) {
+        items = shown;
+        ui_testing::ChoosePopupItem(menu, 1);
+    });
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(Narrow(items[0].Text), "Remove");
+    EXPECT_TRUE(items[0].Grayed) << "as the Remove button is";
+    EXPECT_EQ(Narrow(items[1].Text), "Copy");
+    EXPECT_FALSE(items[1].Grayed);
+    EXPECT_EQ(Narrow(items[2].Text), "Open in Registry Editor");
+    EXPECT_FALSE(items[2].Grayed);
+    EXPECT_EQ(ui_testing::ClipboardText(),
+              L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
+              L"HKEY_LOCAL_MACHINE: Software\\C\t05/06/2007 08:09PM\t\tC:\\Old\\ y.dll \r\n")
+        << "tabs between the fields, CRLF after each row, a tab or line break in a field as a space";
+}
+
+TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
+    AddRows(6);
+    const HWND list = form.EnhListView1.Handle();
+    const auto screen = [&](POINT p) {
+        ::ClientToScreen(list, &p);
+        return p;
+    };
+    struct TCase {
+        std::function<void()> Open;
+        POINT Expected;  // the menu's top left corner, in screen coordinates
+        const char* Why;
+    };
+    const RECT row3 = form.EnhListView1.ItemBounds(3);
+    const POINT below3 = screen(POINT{row3.left + win32::Scale(16, win32::DpiOf(list)), row3.bottom});
+    // WM_CONTEXTMENU as the list sends it for a right-click (the mouse's
+    // screen position) and for Shift+F10 or the context-menu key (-1, -1).
+    const auto contextMenu = [&](POINT at) {
+        return [&, at] {
+            ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+        };
+    };
+    const TCase cases[] = {
+        {contextMenu(screen(RowPoint(4))), screen(RowPoint(4)), "from the mouse: at the mouse"},
+        {contextMenu(POINT{-1, -1}), below3, "from the keyboard: below the focused row"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        form.EnhListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        form.EnhListView1.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        RECT where{};
+        WithContextMenu(
+            [&](HWND menu, const std::vector<ui_testing::TMenuItem>&) {
+                ::GetWindowRect(menu, &where);
+                ui_testing::PostKey(menu, VK_ESCAPE);
+            },
+            c.Open);
+        EXPECT_NEAR(where.left, c.Expected.x, 2);
+        EXPECT_NEAR(where.top, c.Expected.y, 2);
+    }
+}
+
+TEST_F(FindingsListTest, RemoveIsGrayedInTheMenuWhileAScanRuns) {
+    std::optional<bool> grayedDuringScan;
+    TPumpAction open([&] {
+        if (!form.Scan().IsScanning()) return false;
+        WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>& shown) {
+            if (!shown.empty()) grayedDuringScan = shown[0].Grayed;
+            ui_testing::PostKey(menu, VK_ESCAPE);
+        });
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idStopBtn, 0);
+        return true;
+    });
+    form.StartBtnClick();
+    ASSERT_TRUE(open.Done());
+    ASSERT_TRUE(grayedDuringScan.has_value());
+    EXPECT_TRUE(*grayedDuringScan);
+
+    AddRows(1);
+    form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    form.EnableButton(scan::TCommandButton::cbRemove, true);
+    std::optional<bool> grayedAfter;
+    WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>& shown) {
+        if (!shown.empty()) grayedAfter = shown[0].Grayed;
+        ui_testing::PostKey(menu, VK_ESCAPE);
+    });
+    ASSERT_TRUE(grayedAfter.has_value());
+    EXPECT_FALSE(*grayedAfter) << "enabled with the button";
+}
+
+TEST(RegistryEditorPathTest, TheEditorsFormOfEachRoot) {
+    struct TCase {
+        const wchar_t* KeyText;
+        const char* Path;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {L"HKEY_CURRENT_USER: \\Software\\Vendor\\App", "Computer\\HKEY_CURRENT_USER\\Software\\Vendor\\App", "HKCU"},
+        {L"HKEY_USERS: \\.DEFAULT\\Control Panel", "Computer\\HKEY_USERS\\.DEFAULT\\Control Panel", "HKU"},
+        {L"HKEY_LOCAL_MACHINE: Software\\Vendor", "Computer\\HKEY_LOCAL_MACHINE\\Software\\Vendor",
+         "HKLM's key text has no leading backslash"},
+        {L"HKEY_CURRENT_USER: \\Software\\\"quoted\" & odd%PATH%", "Computer\\HKEY_CURRENT_USER\\Software\\\"quoted\" & odd%PATH%",
+         "key names are data, written as they are"},
+        {L"HKEY_CLASSES_ROOT: \\x", "", "not a root of the scan: nothing"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(Narrow(ui::RegistryEditorPath(c.KeyText)), c.Path);
+    }
+}
+
+// Every value under a key and its subkeys, by path and name, with its type
+// and bytes.
+using TValueMap = std::map<std::wstring, std::pair<DWORD, std::vector<BYTE>>>;
+void ReadValues(HKEY parent, const std::wstring& path, TValueMap& out) {
+    win32::UniqueHkey key;
+    if (::RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[512];
+        DWORD nameLength = 512, type = 0, size = 0;
+        if (::RegEnumValueW(key.get(), i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+        std::vector<BYTE> data(size);
+        nameLength = 512;
+        ::RegEnumValueW(key.get(), i, name, &nameLength, nullptr, &type, data.data(), &size);
+        out[path + L"|" + name] = {type, data};
+    }
+    std::vector<std::wstring> subkeys;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[512];
+        DWORD nameLength = 512;
+        if (::RegEnumKeyExW(key.get(), i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        subkeys.push_back(name);
+    }
+    out[path + L"\\"] = {};  // the key itself
+    for (const std::wstring& sub : subkeys) ReadValues(parent, path + L"\\" + sub, out);
+}
+
+TEST_F(FindingsListTest, OpenInRegistryEditorWritesOnlyTheLastKey) {
+    const std::wstring applets = L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets";
+    // The prefix's own last key goes back afterwards.
+    TValueMap saved;
+    ReadValues(HKEY_CURRENT_USER, applets, saved);
+    const auto restore = [&] {
+        win32::UniqueHkey key;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
+            return;
+        const auto old = saved.find(std::wstring(ui::kRegeditSettingsKey).substr(0) + L"|LastKey");
+        if (old == saved.end())
+            ::RegDeleteValueW(key.get(), ui::kRegeditLastKey);
+        else
+            ::RegSetValueExW(key.get(), ui::kRegeditLastKey, 0, old->second.first, old->second.second.data(),
+                             static_cast<DWORD>(old->second.second.size()));
+    };
+    {
+        // One stray value the command must leave alone, whatever it was.
+        win32::UniqueHkey key;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
+                                    nullptr, key.put(), nullptr),
+                  ERROR_SUCCESS);
+        const wchar_t before[] = L"Computer\\HKEY_CURRENT_USER\\Before";
+        ::RegSetValueExW(key.get(), ui::kRegeditLastKey, 0, REG_SZ, reinterpret_cast<const BYTE*>(before),
+                         sizeof(before));
+    }
+    TValueMap before;
+    ReadValues(HKEY_CURRENT_USER, applets, before);
+
+    AddRows(3);
+    form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    form.EnhListView1.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);  // the focused row, not the selected one
+    WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>&) { ui_testing::ChoosePopupItem(menu, 2); });
+
+    TValueMap after;
+    ReadValues(HKEY_CURRENT_USER, applets, after);
+    restore();
+
+    ASSERT_EQ(app.Shell.Urls.size(), 1u) << "the editor is started once";
+    EXPECT_EQ(Narrow(app.Shell.Urls[0]), Narrow(ui::RegistryEditorProgram()));
+    EXPECT_NE(Narrow(app.Shell.Urls[0]).find(":\\windows\\regedit.exe"), std::string::npos)
+        << Narrow(app.Shell.Urls[0]);
+    const std::wstring lastKey = std::wstring(ui::kRegeditSettingsKey) + L"|LastKey";
+    ASSERT_TRUE(after.count(lastKey));
+    const std::wstring expected = L"Computer\\HKEY_CURRENT_USER\\Software\\Row1";
+    EXPECT_EQ(after[lastKey].first, DWORD(REG_SZ));
+    const auto& bytes = after[lastKey].second;
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)),
+              expected + L'\0')
+        << "the path with its terminator";
+    after.erase(lastKey);
+    before.erase(lastKey);
+    EXPECT_EQ(after, before) << "nothing else under Applets changed";
+}
+
+}  // namespace
