@@ -8,13 +8,6 @@
 namespace ui {
 namespace {
 
-// Global memory not yet handed to the clipboard.
-struct GlobalMemoryTraits {
-    using Type = HGLOBAL;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::GlobalFree(h); }
-};
-using UniqueGlobal = win32::UniqueHandle<GlobalMemoryTraits>;
 
 // The clipboard, open for the length of a block.
 class TOpenClipboard {
@@ -50,7 +43,7 @@ private:
 }  // namespace
 
 void SetClipboardText(HWND owner, const std::wstring& text) {
-    UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+    win32::UniqueHglobal memory(::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
     if (!memory) throw win32::EAppError(L"Not enough memory to copy the rows");
     {
         const TGlobalLock lock(memory.get());
