@@ -11,6 +11,7 @@
 
 #include "scan/roots.h"
 #include "win32/app_error.h"
+#include "win32/system_message.h"
 #include "win32/unique_handle.h"
 
 namespace removal {
@@ -74,22 +75,9 @@ std::vector<TKeyGroup> GroupByKey(const std::vector<TSelectedValue>& values,
     return groups;
 }
 
-std::wstring SystemMessage(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", length);
-    ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                             text.back() == L'.'))
-        text.pop_back();
-    return text;
-}
-
 [[noreturn]] void ThrowNotWritten(const std::wstring& path, DWORD code) {
     std::wstring message = L"Could not write the backup file " + path;
-    const std::wstring reason = SystemMessage(code);
+    const std::wstring reason = win32::SystemMessage(code);
     if (!reason.empty()) message += L" (" + reason + L")";
     throw win32::EAppError(message + L"; nothing was removed");
 }
@@ -168,10 +156,9 @@ TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
 
 std::wstring DefaultBackupFolder() {
     std::wstring folder;
-    PWSTR known = nullptr;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)) && known)
-        folder = known;
-    ::CoTaskMemFree(known);
+    win32::UniqueCoTaskMemString known;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, known.put())) && known)
+        folder = known.get();
     if (folder.empty()) {  // no profile folder: the temporary folder still holds it
         wchar_t temp[MAX_PATH + 1];
         const DWORD length = ::GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);

@@ -16,6 +16,7 @@
 #include "scan/registry_scan.h"
 #include "win32/app_error.h"
 #include "win32/dll_search.h"
+#include "win32/system_message.h"
 
 namespace {
 
@@ -77,17 +78,8 @@ private:
 };
 
 std::string SystemMessage(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", length);
-    ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                             text.back() == L'.'))
-        text.pop_back();
-    if (text.empty()) text = L"error " + std::to_wstring(code);
-    return report::ToUtf8(text);
+    const std::wstring text = win32::SystemMessage(code);
+    return report::ToUtf8(text.empty() ? L"error " + std::to_wstring(code) : text);
 }
 
 // The scan's window, for a console: findings go out as lines; nothing else

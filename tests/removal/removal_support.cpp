@@ -104,37 +104,13 @@ void SetExact(const testing_support::TScratchKey& key, const std::wstring& sub,
     key.SetRaw(sub, name, type, buffer.data(), static_cast<DWORD>(data.size()));
 }
 
-void SetCounted(const testing_support::TScratchKey& key, const std::wstring& sub,
-                const std::wstring& name, DWORD type, const std::vector<BYTE>& data) {
-    using TNtSetValueKey = LONG(NTAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, void*, ULONG);
-    const auto setValue = reinterpret_cast<TNtSetValueKey>(reinterpret_cast<void (*)()>(
-        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
-    ASSERT_NE(setValue, nullptr);
-    key.CreateKey(sub);
-    win32::UniqueHkey handle;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, key.PathOf(sub).c_str(), 0, KEY_SET_VALUE,
-                              handle.put()),
-              ERROR_SUCCESS);
-    std::wstring counted = name;
-    UNICODE_STRING nativeName;
-    nativeName.Buffer = counted.data();
-    nativeName.Length = static_cast<USHORT>(counted.size() * sizeof(wchar_t));
-    nativeName.MaximumLength = nativeName.Length;
-    std::vector<BYTE> bytes = data;
-    EXPECT_EQ(setValue(handle.get(), &nativeName, 0, type, bytes.data(),
-                       static_cast<ULONG>(bytes.size())),
-              0)
-        << "NtSetValueKey " << Narrow(name);
-}
-
 std::vector<std::wstring> RegFilesIn(const std::wstring& folder) {
     std::vector<std::wstring> files;
     WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((folder + L"\\*.reg").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return files;
+    const win32::UniqueFind find(::FindFirstFileW((folder + L"\\*.reg").c_str(), &data));
+    if (!find) return files;
     do files.push_back(folder + L"\\" + data.cFileName);
-    while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    while (::FindNextFileW(find.get(), &data));
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -162,7 +138,7 @@ DWORD ImportRegFile(const std::wstring& path) {
         ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
         return static_cast<DWORD>(-1);
     }
-    win32::UniqueFile processHandle(process.hProcess), threadHandle(process.hThread);
+    win32::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     EXPECT_EQ(::WaitForSingleObject(process.hProcess, INFINITE), WAIT_OBJECT_0);
     DWORD code = 0;
     EXPECT_TRUE(::GetExitCodeProcess(process.hProcess, &code));

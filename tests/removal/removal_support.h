@@ -49,11 +49,6 @@ std::vector<BYTE> BytesOf(const std::wstring& text, bool terminated = true);
 void SetExact(const testing_support::TScratchKey& key, const std::wstring& sub,
               const std::wstring& name, DWORD type, const std::vector<BYTE>& data);
 
-// Writes a value through the native NtSetValueKey, whose counted name may
-// hold a NUL (no terminated-name call can make such a value).
-void SetCounted(const testing_support::TScratchKey& key, const std::wstring& sub,
-                const std::wstring& name, DWORD type, const std::vector<BYTE>& data);
-
 // The .reg files in a folder, by name.
 std::vector<std::wstring> RegFilesIn(const std::wstring& folder);
 

@@ -394,7 +394,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
             const std::wstring stale = L"Stale" + std::to_wstring(i);
             key.CreateKey(c.Sub);
             if (c.Name.find(L'\0') != std::wstring::npos) {
-                removal_testing::SetCounted(key, c.Sub, c.Name, c.Type, c.Data);
+                key.SetCounted(c.Sub, c.Name, c.Type, c.Data.data(), static_cast<ULONG>(c.Data.size()));
                 // The namesake holds the listed text too: only the name tells them apart.
                 key.SetString(c.Sub, c.Name.substr(0, c.Name.find(L'\0')), listed);
             } else if (!c.Absent) {

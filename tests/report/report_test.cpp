@@ -84,7 +84,7 @@ TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     EXPECT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
     EXPECT_TRUE(::CreatePipe(&errRead, &errWrite, &inherit, 0));
-    win32::UniqueFile outReader(outRead), outWriter(outWrite), errReader(errRead), errWriter(errWrite);
+    win32::UniqueHandle outReader(outRead), outWriter(outWrite), errReader(errRead), errWriter(errWrite);
     ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
@@ -102,7 +102,7 @@ TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
         ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
         return run;
     }
-    win32::UniqueFile processHandle(process.hProcess), threadHandle(process.hThread);
+    win32::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     outWriter.reset();  // the child holds the only write ends now
     errWriter.reset();
     std::thread errThread([&] { run.Err = ReadAll(errRead); });
@@ -131,12 +131,11 @@ std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const 
 }
 
 std::string ModifiedOf(const std::wstring& path) {
-    HKEY key = nullptr;
-    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    win32::UniqueHkey key;
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS);
     FILETIME written{};
-    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, &written);
-    ::RegCloseKey(key);
+    ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, &written);
     return Narrow(scan::FormatLastModified(written, scan::UserDateSeparators()));
 }
 

@@ -19,23 +19,6 @@ using testing_support::TScratchKey;
 
 namespace {
 
-// Writes a value by its counted name, as the native API lets any program do:
-// the name may hold a NUL, and RegSetValueExW could not write it.
-void SetCountedValue(const std::wstring& keyPath, const std::wstring& name, DWORD type,
-                     const void* data, ULONG bytes) {
-    using TSetValueKey = LONG(NTAPI*)(HANDLE, PUNICODE_STRING, ULONG, ULONG, PVOID, ULONG);
-    const auto setValueKey = reinterpret_cast<TSetValueKey>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
-    ASSERT_NE(setValueKey, nullptr);
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-    UNICODE_STRING counted;
-    counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    counted.Buffer = const_cast<wchar_t*>(name.data());
-    EXPECT_EQ(setValueKey(key, &counted, 0, type, const_cast<void*>(data), bytes), 0) << Narrow(name);
-    ::RegCloseKey(key);
-}
-
 // Every key of the tree holds a value "Where" naming the key, so a test can
 // tell which key the cursor stands on without trusting its path.
 class CursorTest : public ::testing::Test {
@@ -356,8 +339,8 @@ TEST_F(CursorTest, ReadString) {
     for (const TCase& c : cases) {
         if (!c.Make) continue;
         if (c.Name.find(L'\0') != std::wstring::npos)
-            SetCountedValue(scratch_.PathOf(L"A"), c.Name, c.Type, c.Bytes.data(),
-                            static_cast<ULONG>(c.Bytes.size()));
+            scratch_.SetCounted(L"A", c.Name, c.Type, c.Bytes.data(),
+                                static_cast<ULONG>(c.Bytes.size()));
         else
             scratch_.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(), static_cast<DWORD>(c.Bytes.size()));
     }
@@ -438,8 +421,8 @@ TEST_F(CursorTest, DeleteValue) {
     // on its prefix namesake. Both values stay.
     const std::wstring hidden(L"Where\0x", 7);
     const std::wstring data = L"C:\\hidden";
-    SetCountedValue(scratch_.PathOf(L"A"), hidden, REG_SZ, data.c_str(),
-                    static_cast<ULONG>((data.size() + 1) * sizeof(wchar_t)));
+    scratch_.SetCounted(L"A", hidden, REG_SZ, data.c_str(),
+                        static_cast<ULONG>((data.size() + 1) * sizeof(wchar_t)));
     scan::TRawValue raw;
     raw.Type = REG_BINARY;
     EXPECT_FALSE(cursor.ReadRaw(hidden, raw));

@@ -275,12 +275,12 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         if (f.Key.compare(0, kHkcuScratch.size(), kHkcuScratch) != 0) continue;
         SCOPED_TRACE(Narrow(f.Key));
         const std::wstring path = f.Key.substr(std::wstring(L"HKEY_CURRENT_USER: \\").size());
-        HKEY key = nullptr;
-        ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+        win32::UniqueHkey key;
+        ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()),
+                  ERROR_SUCCESS);
         FILETIME written{};
-        ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, &written);
-        ::RegCloseKey(key);
         EXPECT_EQ(Narrow(f.Modified), Narrow(scan::FormatLastModified(written, separators)));
     }
 

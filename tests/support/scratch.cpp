@@ -1,5 +1,7 @@
 #include "support/scratch.h"
 
+#include <winternl.h>
+
 #include <gtest/gtest.h>
 
 #include "win32/unique_handle.h"
@@ -57,6 +59,22 @@ void TScratchKey::SetRaw(const std::wstring& sub, const std::wstring& name, DWOR
     EXPECT_EQ(::RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
               ERROR_SUCCESS)
         << "setting " << Narrow(name);
+}
+
+void TScratchKey::SetCounted(const std::wstring& sub, const std::wstring& name, DWORD type,
+                             const void* data, ULONG bytes) const {
+    using TNtSetValueKey = LONG(NTAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, void*, ULONG);
+    const auto setValue = reinterpret_cast<TNtSetValueKey>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
+    ASSERT_NE(setValue, nullptr);
+    const win32::UniqueHkey key = CreateOrFail(PathOf(sub));
+    std::wstring counted = name;
+    UNICODE_STRING nativeName;
+    nativeName.Buffer = counted.data();
+    nativeName.Length = nativeName.MaximumLength =
+        static_cast<USHORT>(counted.size() * sizeof(wchar_t));
+    EXPECT_EQ(setValue(key.get(), &nativeName, 0, type, const_cast<void*>(data), bytes), 0)
+        << "NtSetValueKey " << Narrow(name);
 }
 
 void TScratchKey::DeleteValue(const std::wstring& sub, const std::wstring& name) const {

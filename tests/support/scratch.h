@@ -31,6 +31,11 @@ public:
                    DWORD type = REG_SZ) const;
     void SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type,
                 const void* data, DWORD bytes) const;
+    // Writes the value by its counted name, through the native API as any
+    // program may: the name may hold a NUL, which RegSetValueExW cannot
+    // write; the bytes are stored exactly as given.
+    void SetCounted(const std::wstring& sub, const std::wstring& name, DWORD type,
+                    const void* data, ULONG bytes) const;
     void DeleteValue(const std::wstring& sub, const std::wstring& name) const;
     void DeleteKey(const std::wstring& sub) const;  // with everything below it
     bool ValueExists(const std::wstring& sub, const std::wstring& name) const;
