@@ -49,20 +49,22 @@ public:
 
 private:
     void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data);
-
-    TRegistryCursor& FRegistry;
-    IScanWindow& window_;
-    IReferenceServices& services_;
-    IReferenceServices* check_ = &services_;  // the system's answers, remembered per scan
-    int FFoundCount = 0;
-    std::wstring FRootName;
-    bool FStopScan = false;
-    bool scanning_ = false;
-    TDateSeparators separators_;
-
     // Grows whenever the registry may have changed under the walk: events
     // ran in the pump, or the cursor met a key that went away.
     size_t ChangesSeen() const noexcept;
+
+    // The scan state the commands share keeps its established F names; every
+    // other field is name_.
+    TRegistryCursor& FRegistry;
+    int FFoundCount = 0;
+    std::wstring FRootName;
+    bool FStopScan = false;
+
+    IScanWindow& window_;
+    IReferenceServices& services_;
+    IReferenceServices* check_ = &services_;  // the system's answers, remembered per scan
+    bool scanning_ = false;
+    TDateSeparators separators_;
     size_t eventsRun_ = 0;  // pumps that ran events
 };
 
