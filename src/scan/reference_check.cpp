@@ -93,15 +93,22 @@ TWin32ReferenceServices::TWin32ReferenceServices() {
     if (windows.empty() || second == nullptr) return;
     system32_ = windows + L"System32\\";
     second_ = windows + second;
+#ifdef _WIN64
+    sysnative_ = windows + L"Sysnative\\";
+#endif
 }
 
 std::wstring TWin32ReferenceServices::SecondPlace(const std::wstring& path) const {
-    const size_t n = system32_.size();
-    if (second_.empty() || path.size() < n) return {};
-    if (::CompareStringOrdinal(path.c_str(), static_cast<int>(n), system32_.c_str(), static_cast<int>(n),
-                               TRUE) != CSTR_EQUAL)
-        return {};
-    return second_ + path.substr(n);
+    const auto below = [&path](const std::wstring& folder) {
+        const size_t n = folder.size();
+        return n != 0 && path.size() >= n &&
+               ::CompareStringOrdinal(path.c_str(), static_cast<int>(n), folder.c_str(),
+                                      static_cast<int>(n), TRUE) == CSTR_EQUAL;
+    };
+    if (second_.empty()) return {};
+    if (below(system32_)) return second_ + path.substr(system32_.size());
+    if (below(sysnative_)) return system32_ + path.substr(sysnative_.size());
+    return {};
 }
 
 UINT TWin32ReferenceServices::DriveType(const std::wstring& root) {

@@ -39,8 +39,11 @@ public:
 // path is present below either folder: the 64-bit build asks
 // %windir%\SysWOW64 second, the 32-bit build on 64-bit Windows asks
 // %windir%\Sysnative second (it already sees SysWOW64 through the
-// redirector). Every other path is asked as it is. The second place is asked
-// only when the first answers "not there", and its answer is the answer.
+// redirector). A 32-bit program names the real System32 %windir%\Sysnative,
+// a folder a 64-bit program does not have: the 64-bit build asks such a path
+// below %windir%\System32 too. Every other path is asked as it is. The second
+// place is asked only when the first answers "not there", and its answer is
+// the answer.
 class TWin32ReferenceServices final : public IReferenceServices {
 public:
     // Finds the system's folders; on a system with one System32 folder there
@@ -56,8 +59,9 @@ private:
     // %windir%\System32 or there is no second place.
     std::wstring SecondPlace(const std::wstring& path) const;
 
-    std::wstring system32_;  // "%windir%\System32\"
-    std::wstring second_;    // "%windir%\SysWOW64\", "%windir%\Sysnative\" or empty
+    std::wstring system32_;   // "%windir%\System32\"
+    std::wstring second_;     // "%windir%\SysWOW64\", "%windir%\Sysnative\" or empty
+    std::wstring sysnative_;  // "%windir%\Sysnative\" in the 64-bit build, else empty
 };
 
 // Puts back the process's current directory, as it was when the keeper was

@@ -301,6 +301,13 @@ TEST(CheckReference, BothSystemFolders) {
         // every other path as it is
         {system.Windows + L"SysWOW64\\OrvaneTest\\in64.dll", false},
         {system.Windows + L"OrvaneTest\\in32.dll", false},
+#ifdef _WIN64
+        // a 32-bit program's name for the real System32
+        {system.Windows + L"Sysnative\\OrvaneTest\\in64.dll", true},
+        {system.Windows + L"sysnative\\OrvaneTest", true},
+        {system.Windows + L"Sysnative\\OrvaneTest\\in32.dll", false},
+        {system.Windows + L"Sysnative\\OrvaneTest\\neither.dll", false},
+#endif
     };
     // The system's answers, and the same remembered for a scan (asked twice:
     // the second round answers from what the first one remembered).
