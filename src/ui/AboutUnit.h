@@ -6,7 +6,7 @@
 
 #include "ui/WebLabel.h"
 #include "win32/controls.h"
-#include "win32/window.h"
+#include "win32/form.h"
 
 namespace ui {
 
@@ -14,7 +14,16 @@ inline constexpr wchar_t kMakerMail[] = L"orvane@example.org";
 inline constexpr wchar_t kMakerHome[] = L"www.example.org/orvane";
 inline constexpr wchar_t kAboutClassName[] = L"OrvaneAboutForm";
 
-class TAboutForm final : public win32::TWindow {
+// Control identifiers. OK carries IDOK, so that Enter reaches it.
+enum : int {
+    idAboutBitBtn1 = IDOK,
+    idAboutLabel1 = 101, idAboutLabel2, idAboutLabel3, idAboutLabel4, idAboutLabel5,
+    idAboutImage1,
+    idAboutWebLabel1,
+    idAboutWebLabel2,
+};
+
+class TAboutForm final : public win32::TForm {
 public:
     // Makes the box, hidden, owned by `owner`.
     TAboutForm(win32::TApplication& app, HWND owner);
@@ -33,18 +42,15 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void CreateControls();
-    void ApplyDpi(UINT dpi);
-    void Layout();
+    // win32::TForm.
+    void CreateControls() override;
+    void ApplyDpi(UINT oldDpi) override;
+    void Layout() override;
 
-    HWND owner_;
-    bool closed_ = false;
-    UINT dpi_ = win32::kDesignDpi;
     win32::TLabel Label1, Label2, Label3, Label4, Label5;
-    win32::TControl Image1;
+    win32::TImage Image1;
     std::unique_ptr<TWebLabel> WebLabel1_, WebLabel2_;
-    win32::UniqueHfont font_, titleFont_;
-    win32::UniqueHicon icon_;
+    win32::UniqueHfont titleFont_;
     win32::UniqueHbitmap okGlyph_;
 };
 

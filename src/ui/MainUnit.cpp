@@ -17,15 +17,11 @@ namespace ui {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr SIZE kOuterSize{564, 466};
+constexpr SIZE kOuterSize{564, 466};  // at 96 dpi
 constexpr int kPanel1Height = 103;
 constexpr int kPanel4Width = 88;
 constexpr int kFieldHeight = 21;
 constexpr int kFieldMinimum = 100;
-
-// "MS Sans Serif" 8 point, scaled to the window's DPI; where the system has
-// no such face it stands in its dialog font.
-const win32::TFontDesc kFormFont{L"MS Sans Serif", -11};
 
 struct TColumn {
     const wchar_t* Caption;
@@ -76,7 +72,7 @@ private:
 };
 
 TMainForm::TMainForm(win32::TApplication& app)
-    : TWindow(app),
+    : TForm(app),
       FScan(FRegistry, *this, services_),
       Panel1(app),
       Panel2(app),
@@ -99,20 +95,16 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::Create() {
-    const UINT dpi = win32::SystemDpi();
-    const int width = win32::Scale(kOuterSize.cx, dpi), height = win32::Scale(kOuterSize.cy, dpi);
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     CreateMenu();
-    win32::TCreateParams params;
-    params.Style = kStyle;
+    win32::TFormParams params;
+    params.ClassName = kMainClassName;
     params.Caption = L"Orvane";
-    params.X = work.left + std::max(0L, (work.right - work.left - width) / 2);
-    params.Y = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
-    params.Width = width;
-    params.Height = height;
-    params.MenuOrId = MainMenu1_.get();
-    CreateHandle(win32::TWindowClass{kMainClassName}, params);
+    params.Style = kStyle;
+    params.Size = kOuterSize;
+    params.Menu = MainMenu1_.get();
+    params.IconId = IDI_ORVANE;
+    params.WindowIcon = true;
+    CreateForm(params);
 }
 
 void TMainForm::Show(int showCommand) {
@@ -123,20 +115,18 @@ void TMainForm::Show(int showCommand) {
 
 void TMainForm::CreateMenu() {
     MainMenu1_.reset(::CreateMenu());
-    HMENU settings = ::CreatePopupMenu();
-    ::AppendMenuW(settings, MF_STRING | MF_UNCHECKED, idShowGrid1, L"&Show Grid");
+    win32::UniqueHmenu settings(::CreatePopupMenu());
+    ::AppendMenuW(settings.get(), MF_STRING | MF_UNCHECKED, idShowGrid1, L"&Show Grid");
     ::AppendMenuW(MainMenu1_.get(), MF_STRING, idFile1, L"E&xit");
-    // The menu bar owns the drop-down from here on.
-    ::AppendMenuW(MainMenu1_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(settings), L"&Settings");
+    // Once appended, the menu bar owns the drop-down.
+    if (::AppendMenuW(MainMenu1_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(settings.get()), L"&Settings"))
+        settings.release();
     ::AppendMenuW(MainMenu1_.get(), MF_STRING, idAbout1, L"&About");
 }
 
 void TMainForm::CreateControls() {
     const HWND self = Handle();
-    app_.AddDialogWindow(self);
-    StatusBar1 = win32::TStatusBar(win32::CreateControl(STATUSCLASSNAMEW, WS_VISIBLE, 0, L"", self, idStatusBar1));
-    const int parts[] = {-1};  // one part, the whole width
-    ::SendMessageW(StatusBar1.Handle(), SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+    StatusBar1 = win32::TStatusBar::Create(self, idStatusBar1);
 
     Panel2.Create(self, false);
     Panel1.Create(self, true);
@@ -144,58 +134,36 @@ void TMainForm::CreateControls() {
     Panel3.Create(Panel1.Handle(), false);
     Panel3.AddBevel(win32::TBevel{win32::TBevelShape::bsLeftLine, RECT{8, 8, 8 + 9, 8 + 89}});
 
-    EnhListView1 = win32::TListView(win32::CreateControl(
-        WC_LISTVIEWW,
-        WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-        WS_EX_CLIENTEDGE, L"", Panel2.Handle(), idEnhListView1));
+    EnhListView1 = win32::TListView::Create(Panel2.Handle(), idEnhListView1,
+                                            LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
     EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES, kListExtendedStyles);
     for (int i = 0; i < 4; ++i) EnhListView1.AddColumn(i, kColumns[i].Caption, kColumns[i].Width);
     findings_.Attach(EnhListView1);
 
-    ToolTip = win32::TControl(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, self,
-                                                nullptr, win32::Instance(), nullptr));
-    std::wstring tip = L"Use Shift+Click or Ctrl+Click to select items";
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = self;
-    tool.uId = reinterpret_cast<UINT_PTR>(EnhListView1.Handle());
-    tool.lpszText = tip.data();
-    ::SendMessageW(ToolTip.Handle(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    toolTip_ = win32::TToolTip::Create(self);
+    toolTip_.AddTool(self, EnhListView1.Handle(), L"Use Shift+Click or Ctrl+Click to select items");
 
-    const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    StartBtn = win32::TButton(win32::CreateControl(WC_BUTTONW, (button & ~BS_PUSHBUTTON) | BS_DEFPUSHBUTTON, 0,
-                                                   L"Start", Panel4.Handle(), idStartBtn));
-    StopBtn = win32::TButton(win32::CreateControl(WC_BUTTONW, button | WS_DISABLED, 0, L"Stop",
-                                                  Panel4.Handle(), idStopBtn));
-    RemoveBtn = win32::TButton(win32::CreateControl(WC_BUTTONW, button | WS_DISABLED, 0, L"Remove",
-                                                    Panel4.Handle(), idRemoveBtn));
+    StartBtn = win32::TButton::Create(Panel4.Handle(), idStartBtn, L"Start", BS_DEFPUSHBUTTON);
+    StopBtn = win32::TButton::Create(Panel4.Handle(), idStopBtn, L"Stop", WS_DISABLED);
+    RemoveBtn = win32::TButton::Create(Panel4.Handle(), idRemoveBtn, L"Remove", WS_DISABLED);
 
     win32::TLabel* labels[] = {&Label1, &Label2, &Label3, &Label4};
     win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
     for (int i = 0; i < 4; ++i) {
-        *labels[i] = win32::TLabel(win32::CreateControl(WC_STATICW, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
-                                                        kDetailRows[i].Caption, Panel3.Handle(), idLabel1 + i));
-        *fields[i] = win32::TEdit(win32::CreateControl(
-            WC_EDITW, WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, L"",
-            Panel3.Handle(), idEdit1 + i));
+        *labels[i] = win32::TLabel::Create(Panel3.Handle(), idLabel1 + i, kDetailRows[i].Caption);
+        *fields[i] = win32::TEdit::Create(Panel3.Handle(), idEdit1 + i, L"", ES_READONLY);
     }
 }
 
-void TMainForm::ApplyDpi(UINT dpi) {
-    const UINT old = dpi_;
-    dpi_ = dpi;
-    win32::UniqueHfont font(win32::CreateScaledFont(kFormFont, dpi));
+void TMainForm::ApplyDpi(UINT oldDpi) {
+    const UINT dpi = Dpi();
     for (const win32::TControl& control :
          {win32::TControl(EnhListView1), win32::TControl(StatusBar1), win32::TControl(StartBtn),
           win32::TControl(StopBtn), win32::TControl(RemoveBtn), win32::TControl(Edit1),
           win32::TControl(Edit2), win32::TControl(Edit3), win32::TControl(Edit4),
           win32::TControl(Label1), win32::TControl(Label2), win32::TControl(Label3),
-          win32::TControl(Label4), ToolTip})
-        control.SetFont(font.get());
-    font_ = std::move(font);
+          win32::TControl(Label4), win32::TControl(toolTip_)})
+        control.SetFont(Font());
 
     const auto draw = [dpi](TGlyphKind kind) {
         return TGlyphPair{DrawGlyph(kind, dpi), DrawGlyph(kind, dpi, true)};
@@ -210,30 +178,20 @@ void TMainForm::ApplyDpi(UINT dpi) {
     removeGlyph_ = std::move(remove);
 
     for (int i = 0; i < 4; ++i)
-        EnhListView1.SetColumnWidth(i, old == dpi ? win32::Scale(kColumns[i].Width, dpi)
-                                                  : ::MulDiv(EnhListView1.ColumnWidth(i), dpi, old));
+        EnhListView1.SetColumnWidth(i, oldDpi == dpi ? win32::Scale(kColumns[i].Width, dpi)
+                                                     : ::MulDiv(EnhListView1.ColumnWidth(i), dpi, oldDpi));
 
-    const auto loadIcon = [](int size) {
-        return win32::UniqueHicon(static_cast<HICON>(
-            ::LoadImageW(win32::Instance(), MAKEINTRESOURCEW(IDI_ORVANE), IMAGE_ICON, size, size, 0)));
-    };
-    win32::UniqueHicon big = loadIcon(win32::Scale(32, dpi));
-    win32::UniqueHicon small = loadIcon(win32::Scale(16, dpi));
-    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
-    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
-    bigIcon_ = std::move(big);
-    smallIcon_ = std::move(small);
 }
 
 int TMainForm::FieldWidth(int reduction) const {
     RECT outer{};
     ::GetWindowRect(Handle(), &outer);
-    const int width = win32::Unscale(outer.right - outer.left, dpi_);
-    return win32::Scale(std::max(kFieldMinimum, width - reduction), dpi_);
+    const int width = win32::Unscale(outer.right - outer.left, Dpi());
+    return win32::Scale(std::max(kFieldMinimum, width - reduction), Dpi());
 }
 
 void TMainForm::Layout() {
-    const auto s = [this](int n) { return win32::Scale(n, dpi_); };
+    const auto s = [this](int n) { return win32::Scale(n, Dpi()); };
     RECT client{};
     ::GetClientRect(Handle(), &client);
     StatusBar1.Resize();
@@ -258,7 +216,7 @@ void TMainForm::Layout() {
     const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
     for (int i = 0; i < 4; ++i) {
         const TDetailRow& row = kDetailRows[i];
-        const SIZE text = win32::MeasureText(labels[i]->Handle(), font_.get(), row.Caption);
+        const SIZE text = win32::MeasureText(labels[i]->Handle(), Font(), row.Caption);
         labels[i]->SetBounds(s(row.Label.x), s(row.Label.y), text.cx, text.cy);
         fields[i]->SetBounds(s(row.Field.x), s(row.Field.y), FieldWidth(row.Reduction), s(kFieldHeight));
     }
@@ -303,9 +261,9 @@ void TMainForm::EnhListView1SelectItem(size_t index) {
 }
 
 void TMainForm::ShowGrid1Click() {
-    FShowGrid = !FShowGrid;
-    ::CheckMenuItem(MainMenu1_.get(), idShowGrid1, MF_BYCOMMAND | (FShowGrid ? MF_CHECKED : MF_UNCHECKED));
-    EnhListView1.SetExtendedStyle(LVS_EX_GRIDLINES, FShowGrid ? LVS_EX_GRIDLINES : 0);
+    showGrid_ = !showGrid_;
+    ::CheckMenuItem(MainMenu1_.get(), idShowGrid1, MF_BYCOMMAND | (showGrid_ ? MF_CHECKED : MF_UNCHECKED));
+    EnhListView1.SetExtendedStyle(LVS_EX_GRIDLINES, showGrid_ ? LVS_EX_GRIDLINES : 0);
 }
 
 void TMainForm::File1Click() { ::SendMessageW(Handle(), WM_CLOSE, 0, 0); }
@@ -334,7 +292,7 @@ void TMainForm::EnhListView1ContextPopup(POINT at) {
         // From the keyboard: below the focused row, or at the list's corner.
         RECT row{};
         if (focused) row = EnhListView1.ItemBounds(*focused);
-        at = POINT{row.left + win32::Scale(16, dpi_), focused ? row.bottom : 0};
+        at = POINT{row.left + win32::Scale(16, Dpi()), focused ? row.bottom : 0};
         ::ClientToScreen(EnhListView1.Handle(), &at);
     }
     win32::UniqueHmenu menu(::CreatePopupMenu());
@@ -503,9 +461,7 @@ LRESULT TMainForm::OnNotify(const NMHDR& header, LPARAM lParam) {
 LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        dpi_ = win32::DpiOf(Handle());
-        CreateControls();
-        ApplyDpi(dpi_);
+        TForm::HandleMessage(message, wParam, lParam);  // the controls, at the window's DPI
         FormCreate();
         return 0;
     case WM_SIZE:
@@ -534,16 +490,6 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_EXITSIZEMOVE:
         app_.LeaveModal();
         return DefaultMessage(message, wParam, lParam);
-    case WM_DPICHANGED: {
-        ApplyDpi(HIWORD(wParam));
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top,
-                       suggested->right - suggested->left, suggested->bottom - suggested->top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        Layout();
-        FormResize();
-        return 0;
-    }
     case WM_CLOSE:
         // The window cannot go while a scan stands on it: the scan is
         // stopped, and the window closes once it has returned.
@@ -556,15 +502,14 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         FormDestroy();
-        app_.RemoveDialogWindow(Handle());
         ::SetMenu(Handle(), nullptr);  // MainMenu1_ frees the menu
         if (app_.MainWindow() == Handle()) {
             app_.SetMainWindow(nullptr);
             ::PostQuitMessage(0);
         }
-        return 0;
+        return TForm::HandleMessage(message, wParam, lParam);
     default:
-        return DefaultMessage(message, wParam, lParam);
+        return TForm::HandleMessage(message, wParam, lParam);
     }
 }
 

@@ -17,7 +17,7 @@
 #include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/panel.h"
-#include "win32/window.h"
+#include "win32/form.h"
 
 namespace ui {
 
@@ -42,7 +42,7 @@ enum : int {
     idOpenInRegistryEditor1 = 112,
 };
 
-class TMainForm final : public win32::TWindow, public scan::IScanWindow {
+class TMainForm final : public win32::TForm, public scan::IScanWindow {
 public:
     explicit TMainForm(win32::TApplication& app);
     ~TMainForm() override;
@@ -85,7 +85,7 @@ public:
     bool ProcessMessages() override;
 
     scan::TRegistryScan& Scan() noexcept { return FScan; }
-    bool ShowGridChecked() const noexcept { return FShowGrid; }
+    bool ShowGridChecked() const noexcept { return showGrid_; }
     bool CloseRequested() const noexcept { return closeRequested_; }
     HMENU MainMenu1() const noexcept { return MainMenu1_.get(); }
     void SetPumpSettings(TPumpSettings settings) noexcept { pump_.SetSettings(settings); }
@@ -99,7 +99,6 @@ public:
     win32::TButton StartBtn, StopBtn, RemoveBtn;
     win32::TEdit Edit1, Edit2, Edit3, Edit4;
     win32::TLabel Label1, Label2, Label3, Label4;
-    win32::TControl ToolTip;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -107,10 +106,12 @@ protected:
 private:
     class TCommandScope;
 
-    void CreateControls();
+    // win32::TForm.
+    void CreateControls() override;
+    void ApplyDpi(UINT oldDpi) override;
+    void Layout() override;
+
     void CreateMenu();
-    void ApplyDpi(UINT dpi);
-    void Layout();
     int FieldWidth(int reduction) const;
     void OnCommand(int id);
     LRESULT OnNotify(const NMHDR& header, LPARAM lParam);
@@ -127,16 +128,14 @@ private:
 
     win32::TPanel Panel1, Panel2, Panel3, Panel4;
     win32::UniqueHmenu MainMenu1_;
-    win32::UniqueHfont font_;
+    win32::TToolTip toolTip_;  // "tooltips shown": the list's tip
     // Each button's picture for its enabled and its disabled state.
     struct TGlyphPair {
         win32::UniqueHbitmap Enabled, Disabled;
     };
     TGlyphPair startGlyph_, stopGlyph_, removeGlyph_;
     void ShowGlyph(const win32::TButton& button, const TGlyphPair& glyph) const;
-    win32::UniqueHicon bigIcon_, smallIcon_;
-    UINT dpi_ = win32::kDesignDpi;
-    bool FShowGrid = false;
+    bool showGrid_ = false;
     bool closeRequested_ = false;
     TThrottledPump pump_;
 };

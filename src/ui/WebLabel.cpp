@@ -25,8 +25,7 @@ std::wstring_view PrefixOf(TURLType type) {
 }
 
 TWebLabel::TWebLabel(win32::TApplication& app, HWND parent, int id) : app_(app) {
-    handle_ = win32::CreateControl(WC_STATICW, WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX, 0, L"",
-                                   parent, id);
+    handle_ = win32::TLabel::Create(parent, id, L"", SS_LEFT | SS_NOTIFY).Handle();
     ::SetWindowSubclass(handle_, &TWebLabel::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
     dpi_ = win32::DpiOf(parent);
     // A link's own look; the settings of the window that holds it follow.

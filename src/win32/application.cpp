@@ -76,14 +76,21 @@ void TApplication::Dispatch(MSG& message) {
     ::DispatchMessageW(&message);
 }
 
-int TApplication::Run() {
+std::optional<int> TApplication::Loop(const std::function<bool()>& ended) {
     MSG message{};
-    for (;;) {
+    while (!ended || !ended()) {
         const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) return 1;
         Dispatch(message);
     }
+    return std::nullopt;
+}
+
+int TApplication::Run() { return Loop(nullptr).value_or(0); }
+
+void TApplication::RunModal(const std::function<bool()>& ended) {
+    if (const std::optional<int> quit = Loop(ended)) ::PostQuitMessage(*quit);
 }
 
 bool TApplication::ProcessMessages() {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
 
     // The event loop: runs until WM_QUIT and returns its exit code.
     int Run();
+    // A modal form's event loop: runs until `ended` is true (asked before
+    // each wait) or a WM_QUIT comes, which is then posted again for the loop
+    // outside.
+    void RunModal(const std::function<bool()>& ended);
 
     // The event pump: runs every pending event, then returns. A WM_QUIT met
     // here is posted again for the loop and ends the pumping. Returns true
@@ -86,6 +91,10 @@ public:
     bool QuitSeen() const noexcept { return quitSeen_; }
 
 private:
+    // The one loop behind Run and RunModal: the WM_QUIT's exit code (1 when
+    // GetMessage fails), or nothing when `ended` ended it.
+    std::optional<int> Loop(const std::function<bool()>& ended);
+
     std::wstring title_ = L"Orvane";
     HWND mainWindow_ = nullptr;
     TMessageBoxFunction messageBox_;

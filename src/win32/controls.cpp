@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "win32/app_error.h"
+#include "win32/scoped_gdi.h"
 #include "win32/window.h"
 
 namespace win32 {
@@ -16,33 +17,12 @@ HWND CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, const s
     return made;
 }
 
-namespace {
-
-// A window's DC, handed back to that same window.
-class TWindowDc {
-public:
-    explicit TWindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
-    ~TWindowDc() {
-        if (dc_ != nullptr) ::ReleaseDC(window_, dc_);
-    }
-    TWindowDc(const TWindowDc&) = delete;
-    TWindowDc& operator=(const TWindowDc&) = delete;
-    HDC get() const noexcept { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
-}  // namespace
-
 SIZE MeasureText(HWND window, HFONT font, const std::wstring& text) {
-    TWindowDc dc(window);
+    const UniqueWindowDc dc(window);
     SIZE size{};
-    if (dc.get() == nullptr) return size;
-    const HGDIOBJ old = ::SelectObject(dc.get(), font);
+    if (!dc) return size;
+    const UniqueSelectedObject selected(dc.get(), font);
     ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(dc.get(), old);
     return size;
 }
 
@@ -67,6 +47,57 @@ std::wstring TControl::Text() const {
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(handle_)) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+TButton TButton::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
+    return TButton(CreateControl(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | style, 0, text, parent, id));
+}
+
+TEdit TEdit::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
+    return TEdit(CreateControl(WC_EDITW, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | style, WS_EX_CLIENTEDGE,
+                               text, parent, id));
+}
+
+TLabel TLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
+    return TLabel(CreateControl(WC_STATICW, WS_VISIBLE | SS_NOPREFIX | style, 0, text, parent, id));
+}
+
+TImage TImage::Create(HWND parent, int id) {
+    return TImage(CreateControl(WC_STATICW, WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 0, L"", parent, id));
+}
+
+void TImage::SetIcon(HICON icon) const {
+    ::SendMessageW(handle_, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+}
+
+TStatusBar TStatusBar::Create(HWND parent, int id) {
+    const TStatusBar bar(CreateControl(STATUSCLASSNAMEW, WS_VISIBLE, 0, L"", parent, id));
+    const int parts[] = {-1};  // one part, the whole width
+    ::SendMessageW(bar.Handle(), SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+    return bar;
+}
+
+TListView TListView::Create(HWND parent, int id, DWORD style) {
+    return TListView(CreateControl(WC_LISTVIEWW, WS_VISIBLE | WS_TABSTOP | LVS_REPORT | style, WS_EX_CLIENTEDGE,
+                                   L"", parent, id));
+}
+
+TToolTip TToolTip::Create(HWND owner) {
+    return TToolTip(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, Instance(), nullptr));
+}
+
+void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
+    if (handle_ == nullptr) return;
+    std::wstring copy = text;  // the message takes a writable text
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = owner;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = copy.data();
+    ::SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TButton::SetImage(HBITMAP image) const {

@@ -44,12 +44,12 @@ TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
             caption = Narrow(text);
             ownerDisabled = !::IsWindowEnabled(form.Handle());
             // A click on each link, then Enter on OK.
-            for (const int id : {107, 108}) {
+            for (const int id : {ui::idAboutWebLabel1, ui::idAboutWebLabel2}) {
                 const HWND link = ::GetDlgItem(box, id);
                 ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
                 ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
             }
-            ui_testing::PostKey(::GetDlgItem(box, IDOK), VK_RETURN);
+            ui_testing::PostKey(::GetDlgItem(box, ui::idAboutBitBtn1), VK_RETURN);
             return true;
         });
         ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1, 0);  // returns once the box is closed

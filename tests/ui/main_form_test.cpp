@@ -149,7 +149,7 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
             const std::vector<HWND> boxes = ui_testing::ThreadWindows(ui::kAboutClassName);
             if (boxes.empty()) return false;
             const HWND box = boxes.front();
-            ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+            ::SendMessageW(box, WM_COMMAND, ui::idAboutBitBtn1, 0);
             boxClosed = true;
             openFor = ::GetTickCount64() - opened;
             // The user clicks Stop a moment after the box has gone, once

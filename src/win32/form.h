@@ -1,0 +1,98 @@
+// The form base: what every top-level window of the program does the same
+// way, between the window base and each form. A form is made centred on the
+// screen's work area at the DPI it will show at; on WM_CREATE it makes its
+// controls, gets its font and icons for its DPI and lays the controls out. On
+// WM_DPICHANGED the base makes the font and icons again, lets the form apply
+// them, takes the rectangle Windows suggests and has the form lay out again:
+// a form only creates, applies and lays out. A form shown modally runs the
+// application's event loop until it ends.
+//
+// Error model: CreateForm throws EAppError when the window cannot be made
+// (an error in the form's CreateControls goes the same way). A missing font
+// or icon is passed over: the control keeps the system font, the window the
+// class's icon.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+
+#include "win32/dpi.h"
+#include "win32/unique_handle.h"
+#include "win32/window.h"
+
+namespace win32 {
+
+// "MS Sans Serif" 8 point, scaled to the form's DPI; where the system has no
+// such face it stands in its dialog font.
+inline const TFontDesc kFormFont{L"MS Sans Serif", -11};
+
+struct TFormParams {
+    const wchar_t* ClassName;
+    const wchar_t* Caption = L"";
+    DWORD Style = WS_OVERLAPPEDWINDOW;
+    DWORD ExStyle = 0;
+    // The size at 96 dpi: the outer size, or the client size when
+    // SizeIsClient.
+    SIZE Size{};
+    bool SizeIsClient = false;
+    HMENU Menu = nullptr;
+    // The owner: disabled while the form shows modally; its DPI is the
+    // form's first DPI (the primary monitor's without an owner).
+    HWND Owner = nullptr;
+    // The icon resource (0: none), loaded at 32 and 16 pixels at the form's
+    // DPI; WindowIcon shows it as the window's big and small icon.
+    int IconId = 0;
+    bool WindowIcon = false;
+};
+
+class TForm : public TWindow {
+public:
+    explicit TForm(TApplication& app) : TWindow(app) {}
+
+    UINT Dpi() const noexcept { return dpi_; }
+    // The form font at the form's DPI, and the icon at 32 and at 16 pixels
+    // scaled (null without an icon); each is made again on a DPI change.
+    HFONT Font() const noexcept { return font_.get(); }
+    HICON BigIcon() const noexcept { return bigIcon_.get(); }
+    HICON SmallIcon() const noexcept { return smallIcon_.get(); }
+
+protected:
+    // Registers the class on first use and makes the (hidden) window.
+    void CreateForm(const TFormParams& params);
+
+    // Makes the form's controls, all of them, once, on WM_CREATE.
+    virtual void CreateControls() = 0;
+    // The DPI is new (or first set: oldDpi equals Dpi()): Font() and the
+    // icons are already made for it; give them, and anything else sized by
+    // the DPI, to the controls. The previous font and icons stay valid until
+    // this returns.
+    virtual void ApplyDpi(UINT oldDpi) = 0;
+    // Places the controls in the client area at Dpi().
+    virtual void Layout() = 0;
+
+    // Shows the form and runs the event loop until EndModal or until the
+    // window goes; the owner is disabled meanwhile and gets the activation
+    // back before the form hides. A WM_QUIT ends it and is posted again.
+    void ShowModal(HWND focus);
+    void EndModal() noexcept { modalEnded_ = true; }
+
+    // Handles WM_CREATE, WM_DPICHANGED and WM_DESTROY as described above; a
+    // form passes on what it does not handle itself.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    HWND owner_ = nullptr;
+
+private:
+    void ChangeDpi(UINT dpi);
+
+    UINT dpi_ = kDesignDpi;
+    int iconId_ = 0;
+    bool windowIcon_ = false;
+    bool modalEnded_ = false;
+    std::exception_ptr createError_;  // from WM_CREATE, for CreateForm to raise
+    UniqueHfont font_;
+    UniqueHicon bigIcon_, smallIcon_;
+};
+
+}  // namespace win32
