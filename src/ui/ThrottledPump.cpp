@@ -41,6 +41,7 @@ bool TThrottledPump::Pump() {
         lastRows_ = shown;
         rowsGap_ = std::clamp<uint64_t>(9 * (shown - start), kPumpInterval, kMaxRowsGap);
         stats_.PumpMilliseconds += shown - start;
+        stats_.RowMilliseconds += shown - start;
     }
     const uint64_t eventsStart = clock_();
     ShowStatus();

@@ -52,6 +52,7 @@ struct TPumpStats {
     size_t EventsRan = 0;
     uint64_t PumpMilliseconds = 0;  // spent inside real pumps, modal loops left out
     size_t RowPumps = 0;            // real pumps that handed rows to the list
+    uint64_t RowMilliseconds = 0;   // of PumpMilliseconds, handing rows to the list
 };
 
 class TThrottledPump final : public win32::IModalObserver {
