@@ -2,17 +2,20 @@
 //
 // The scan calls Pump once for every string value it examines. With
 // throttling on, a call runs the pending events only when enough time has
-// passed since the last real pump: nine times that pump's own length, so
-// that the window takes no more than a tenth of the scan, but never less
-// than kPumpInterval nor more than kMaxPumpGap milliseconds, so that a click
-// on Stop is taken, and the window repainted, at once. Time spent in a modal
-// loop inside a pump (a message box, the About box, a menu held open, the
-// window being moved or sized) is not the pump's: it never lengthens the
-// wait. Status texts are kept and painted at the next real pump.
+// passed since the last real pump: kPumpShare times that pump's own length,
+// so that the window takes no more than a twentieth of the scan, but never
+// less than kPumpInterval nor more than kMaxPumpGap milliseconds, so that a
+// click on Stop is taken, and the window repainted, well within 100 ms (the
+// longest wait plus a pump). Time spent in a modal loop inside a pump (a
+// message box, the About box, a menu held open, the window being moved or
+// sized) is not the pump's: it never lengthens the wait. Status texts are
+// kept and painted at a real pump, at most once in kStatusInterval
+// milliseconds while the text keeps changing (painting it costs more than
+// an empty pump, and a text that changes faster cannot be read).
 //
 // Handing new rows to the list (and drawing them) costs far more than the
-// events and the status line; a real pump does it only when nine times its
-// last cost has passed since, and at least once in kMaxRowsGap
+// events and the status line; a real pump does it only when kPumpShare
+// times its last cost has passed since, and at least once in kMaxRowsGap
 // milliseconds, so that slow drawing slows the rows, never Stop.
 //
 // The clock, the event runner, the status painter and the row shower are
@@ -40,9 +43,11 @@ uint64_t SystemClock();
 struct TPumpSettings {
     bool Throttle = true;
 };
-inline constexpr uint64_t kPumpInterval = 15;  // the shortest wait between pumps
-inline constexpr uint64_t kMaxPumpGap = 40;    // the longest
-inline constexpr uint64_t kMaxRowsGap = 1000;  // the longest between new rows on show
+inline constexpr uint64_t kPumpShare = 19;       // the wait after a pump, in pump lengths
+inline constexpr uint64_t kPumpInterval = 15;    // the shortest wait between pumps
+inline constexpr uint64_t kMaxPumpGap = 60;      // the longest
+inline constexpr uint64_t kMaxRowsGap = 1000;    // the longest between new rows on show
+inline constexpr uint64_t kStatusInterval = 250; // the shortest between status paints in pumps
 
 // What the pump did, for the benchmark: calls from the scan, real pumps,
 // and pumps in which an event other than painting ran.
@@ -99,6 +104,8 @@ private:
     bool pumped_ = false;  // since the last Reset
     uint64_t lastPump_ = 0;
     uint64_t gap_ = kPumpInterval;
+    bool statusPainted_ = false;  // by a pump since the last Reset
+    uint64_t lastStatus_ = 0;
     bool rowsShown_ = false;  // since the last Reset
     uint64_t lastRows_ = 0;
     uint64_t rowsGap_ = kPumpInterval;
