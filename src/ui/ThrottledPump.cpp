@@ -21,7 +21,7 @@ void TThrottledPump::Reset() noexcept {
     lastStatus_ = 0;
     rowsShown_ = false;
     lastRows_ = 0;
-    rowsGap_ = kPumpInterval;
+    rowsGap_ = kRowsInterval;
     modalTime_ = 0;
 }
 
@@ -41,7 +41,7 @@ bool TThrottledPump::Pump() {
         const uint64_t shown = clock_();
         rowsShown_ = true;
         lastRows_ = shown;
-        rowsGap_ = std::clamp<uint64_t>(kPumpShare * (shown - start), kPumpInterval, kMaxRowsGap);
+        rowsGap_ = std::clamp<uint64_t>(kPumpShare * (shown - start), kRowsInterval, kMaxRowsGap);
         stats_.PumpMilliseconds += shown - start;
         stats_.RowMilliseconds += shown - start;
     }

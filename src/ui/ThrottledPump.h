@@ -15,8 +15,14 @@
 //
 // Handing new rows to the list (and drawing them) costs far more than the
 // events and the status line; a real pump does it only when kPumpShare
-// times its last cost has passed since, and at least once in kMaxRowsGap
-// milliseconds, so that slow drawing slows the rows, never Stop.
+// times its last cost, and at least kRowsInterval milliseconds, have passed
+// since, and at least once in kMaxRowsGap milliseconds, so that slow
+// drawing slows the rows, never Stop.
+//
+// Every real pump also costs the display server and the window system work
+// that the pump's own time does not show (under Wine on a loaded machine it
+// is several times the pump's): hence the shortest waits are tens of
+// milliseconds, not the fastest a window could draw.
 //
 // The clock, the event runner, the status painter and the row shower are
 // given, so that the pump runs without a window. Errors: whatever they
@@ -44,9 +50,10 @@ struct TPumpSettings {
     bool Throttle = true;
 };
 inline constexpr uint64_t kPumpShare = 19;       // the wait after a pump, in pump lengths
-inline constexpr uint64_t kPumpInterval = 15;    // the shortest wait between pumps
+inline constexpr uint64_t kPumpInterval = 40;    // the shortest wait between pumps
 inline constexpr uint64_t kMaxPumpGap = 60;      // the longest
-inline constexpr uint64_t kMaxRowsGap = 1000;    // the longest between new rows on show
+inline constexpr uint64_t kRowsInterval = 250;   // the shortest between new rows on show
+inline constexpr uint64_t kMaxRowsGap = 1000;    // the longest
 inline constexpr uint64_t kStatusInterval = 250; // the shortest between status paints in pumps
 
 // What the pump did, for the benchmark: calls from the scan, real pumps,
@@ -108,7 +115,7 @@ private:
     uint64_t lastStatus_ = 0;
     bool rowsShown_ = false;  // since the last Reset
     uint64_t lastRows_ = 0;
-    uint64_t rowsGap_ = kPumpInterval;
+    uint64_t rowsGap_ = kRowsInterval;
     int modalDepth_ = 0;
     uint64_t modalStart_ = 0;
     uint64_t modalTime_ = 0;  // in modal loops since the present pump began

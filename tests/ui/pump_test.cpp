@@ -58,7 +58,7 @@ TEST_F(ThrottledPumpTest, TheWaitIsNineteenTimesThePumpWithinItsBounds) {
     };
     const TCase cases[] = {
         {0, ui::kPumpInterval, "an empty pump: the shortest wait"},
-        {1, 19, "nineteen times the pump"},
+        {2, ui::kPumpInterval, "38 ms is below the shortest wait"},
         {3, 57, "nineteen times the pump"},
         {4, ui::kMaxPumpGap, "76 ms is above the longest wait"},
         {2000, ui::kMaxPumpGap, "a very slow pump still waits no longer than the cap"},
@@ -107,9 +107,9 @@ TEST_F(ThrottledPumpTest, AModalLoopInsideAPumpIsNotPumpTime) {
              p.EnterModal();
              t += 100;
              p.LeaveModal();
-             t += 2;
+             t += 3;
          },
-         38, 2, "two loops one after the other: nineteen times the 2 ms"},
+         57, 3, "two loops one after the other: nineteen times the 3 ms"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -138,7 +138,7 @@ TEST_F(ThrottledPumpTest, SlowRowsComeMoreRarelyWhileEventsKeepTheirPace) {
         const char* Why;
     };
     const TCase cases[] = {
-        {0, ui::kPumpInterval, "free rows come with every pump"},
+        {0, ui::kRowsInterval, "free rows come at the shortest rows interval"},
         {30, 570, "nineteen times their cost"},
         {60, ui::kMaxRowsGap, "never longer apart than the cap"},
     };
@@ -152,9 +152,9 @@ TEST_F(ThrottledPumpTest, SlowRowsComeMoreRarelyWhileEventsKeepTheirPace) {
         events = [&] { now += 1; };
         uint64_t longestWait = 0;
         while (rowsShownAt.size() < 3) longestWait = std::max(longestWait, WaitForPump());
-        // The next pump after the gap shows them; pumps come every 20 ms.
+        // The next pump after the gap shows them; pumps come every 41 ms.
         EXPECT_GE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap);
-        EXPECT_LE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap + 20);
+        EXPECT_LE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap + ui::kPumpInterval + 1);
         EXPECT_LE(longestWait, ui::kMaxPumpGap) << "events still run within the cap: Stop is taken";
         events = [] {};
     }
