@@ -33,6 +33,7 @@ struct TOptions {
     int StalePercent = 3;
     int Rounds = 5;
     bool Unthrottled = false;  // also time the window with every pump run (slow)
+    bool ListAlone = true;     // time the list alone first (slow)
 };
 
 // The scan's window for the run without one, as the report tool has it.
@@ -70,6 +71,10 @@ int wmain(int argc, wchar_t** argv) {
             options.Unthrottled = true;
             continue;
         }
+        if (arg == L"--no-list-alone") {
+            options.ListAlone = false;
+            continue;
+        }
         int* target = arg == L"--keys" ? &options.Keys
                       : arg == L"--values" ? &options.Values
                       : arg == L"--rounds" ? &options.Rounds
@@ -77,7 +82,7 @@ int wmain(int argc, wchar_t** argv) {
         if (target == nullptr || i + 1 >= argc || !bench::ParseCount(argv[i + 1], *target) ||
             *target == 0) {
             std::fprintf(stderr,
-                         "usage: orvane-window-bench [--keys N] [--values N] [--rounds N] [--unthrottled]\n");
+                         "usage: orvane-window-bench [--keys N] [--values N] [--rounds N] [--unthrottled] [--no-list-alone]\n");
             return 2;
         }
         ++i;
@@ -94,7 +99,7 @@ int wmain(int argc, wchar_t** argv) {
     form.Show(SW_SHOWNORMAL);
     app.ProcessMessages();
 
-    {
+    if (options.ListAlone) {
         // The list alone: as many rows as a scan finds, each scrolled to as
         // the scan asks, without the scan.
         const int rows = options.Values * options.StalePercent / 100;
@@ -137,8 +142,10 @@ int wmain(int argc, wchar_t** argv) {
                     round + 1, headless.back(), throttled.back(), headlessFindings, windowFindings);
         if (options.Unthrottled) std::printf(", window unthrottled %.3f s", unthrottled.back());
         std::printf("\n");
-        std::printf("         window: %zu pump calls, %zu real pumps taking %.3f s, %zu with events other than painting\n",
-                    stats.Calls, stats.Pumps, stats.PumpMilliseconds / 1000.0, stats.EventsRan);
+        std::printf("         window: %zu pump calls, %zu real pumps taking %.3f s (%zu handing rows to the list, "
+                    "%.3f s), %zu with events other than painting\n",
+                    stats.Calls, stats.Pumps, stats.PumpMilliseconds / 1000.0, stats.RowPumps,
+                    stats.RowMilliseconds / 1000.0, stats.EventsRan);
         std::fflush(stdout);
     }
     bench::RemoveSyntheticTree(kTreePath);

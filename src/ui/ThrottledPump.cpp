@@ -17,9 +17,11 @@ void TThrottledPump::Reset() noexcept {
     pumped_ = false;
     lastPump_ = 0;
     gap_ = kPumpInterval;
+    statusPainted_ = false;
+    lastStatus_ = 0;
     rowsShown_ = false;
     lastRows_ = 0;
-    rowsGap_ = kPumpInterval;
+    rowsGap_ = kRowsInterval;
     modalTime_ = 0;
 }
 
@@ -39,18 +41,23 @@ bool TThrottledPump::Pump() {
         const uint64_t shown = clock_();
         rowsShown_ = true;
         lastRows_ = shown;
-        rowsGap_ = std::clamp<uint64_t>(9 * (shown - start), kPumpInterval, kMaxRowsGap);
+        rowsGap_ = std::clamp<uint64_t>(kPumpShare * (shown - start), kRowsInterval, kMaxRowsGap);
         stats_.PumpMilliseconds += shown - start;
+        stats_.RowMilliseconds += shown - start;
     }
     const uint64_t eventsStart = clock_();
-    ShowStatus();
+    if (!statusShown_ && (!settings_.Throttle || !statusPainted_ || eventsStart - lastStatus_ >= kStatusInterval)) {
+        ShowStatus();
+        statusPainted_ = true;
+        lastStatus_ = eventsStart;
+    }
     const bool ran = runEvents_();
     if (ran) ++stats_.EventsRan;
     const uint64_t end = clock_();
     const uint64_t spent = end - eventsStart - std::min(modalTime_, end - eventsStart);
     stats_.PumpMilliseconds += spent;
     lastPump_ = end;
-    gap_ = std::clamp<uint64_t>(9 * spent, kPumpInterval, kMaxPumpGap);
+    gap_ = std::clamp<uint64_t>(kPumpShare * spent, kPumpInterval, kMaxPumpGap);
     return ran;
 }
 

@@ -2,18 +2,27 @@
 //
 // The scan calls Pump once for every string value it examines. With
 // throttling on, a call runs the pending events only when enough time has
-// passed since the last real pump: nine times that pump's own length, so
-// that the window takes no more than a tenth of the scan, but never less
-// than kPumpInterval nor more than kMaxPumpGap milliseconds, so that a click
-// on Stop is taken, and the window repainted, at once. Time spent in a modal
-// loop inside a pump (a message box, the About box, a menu held open, the
-// window being moved or sized) is not the pump's: it never lengthens the
-// wait. Status texts are kept and painted at the next real pump.
+// passed since the last real pump: kPumpShare times that pump's own length,
+// so that the window takes no more than a twentieth of the scan, but never
+// less than kPumpInterval nor more than kMaxPumpGap milliseconds, so that a
+// click on Stop is taken, and the window repainted, well within 100 ms (the
+// longest wait plus a pump). Time spent in a modal loop inside a pump (a
+// message box, the About box, a menu held open, the window being moved or
+// sized) is not the pump's: it never lengthens the wait. Status texts are
+// kept and painted at a real pump, at most once in kStatusInterval
+// milliseconds while the text keeps changing (painting it costs more than
+// an empty pump, and a text that changes faster cannot be read).
 //
 // Handing new rows to the list (and drawing them) costs far more than the
-// events and the status line; a real pump does it only when nine times its
-// last cost has passed since, and at least once in kMaxRowsGap
-// milliseconds, so that slow drawing slows the rows, never Stop.
+// events and the status line; a real pump does it only when kPumpShare
+// times its last cost, and at least kRowsInterval milliseconds, have passed
+// since, and at least once in kMaxRowsGap milliseconds, so that slow
+// drawing slows the rows, never Stop.
+//
+// Every real pump also costs the display server and the window system work
+// that the pump's own time does not show (under Wine on a loaded machine it
+// is several times the pump's): hence the shortest waits are tens of
+// milliseconds, not the fastest a window could draw.
 //
 // The clock, the event runner, the status painter and the row shower are
 // given, so that the pump runs without a window. Errors: whatever they
@@ -40,9 +49,12 @@ uint64_t SystemClock();
 struct TPumpSettings {
     bool Throttle = true;
 };
-inline constexpr uint64_t kPumpInterval = 15;  // the shortest wait between pumps
-inline constexpr uint64_t kMaxPumpGap = 40;    // the longest
-inline constexpr uint64_t kMaxRowsGap = 1000;  // the longest between new rows on show
+inline constexpr uint64_t kPumpShare = 19;       // the wait after a pump, in pump lengths
+inline constexpr uint64_t kPumpInterval = 40;    // the shortest wait between pumps
+inline constexpr uint64_t kMaxPumpGap = 60;      // the longest
+inline constexpr uint64_t kRowsInterval = 250;   // the shortest between new rows on show
+inline constexpr uint64_t kMaxRowsGap = 1000;    // the longest
+inline constexpr uint64_t kStatusInterval = 250; // the shortest between status paints in pumps
 
 // What the pump did, for the benchmark: calls from the scan, real pumps,
 // and pumps in which an event other than painting ran.
@@ -52,6 +64,7 @@ struct TPumpStats {
     size_t EventsRan = 0;
     uint64_t PumpMilliseconds = 0;  // spent inside real pumps, modal loops left out
     size_t RowPumps = 0;            // real pumps that handed rows to the list
+    uint64_t RowMilliseconds = 0;   // of PumpMilliseconds, handing rows to the list
 };
 
 class TThrottledPump final : public win32::IModalObserver {
@@ -98,9 +111,11 @@ private:
     bool pumped_ = false;  // since the last Reset
     uint64_t lastPump_ = 0;
     uint64_t gap_ = kPumpInterval;
+    bool statusPainted_ = false;  // by a pump since the last Reset
+    uint64_t lastStatus_ = 0;
     bool rowsShown_ = false;  // since the last Reset
     uint64_t lastRows_ = 0;
-    uint64_t rowsGap_ = kPumpInterval;
+    uint64_t rowsGap_ = kRowsInterval;
     int modalDepth_ = 0;
     uint64_t modalStart_ = 0;
     uint64_t modalTime_ = 0;  // in modal loops since the present pump began

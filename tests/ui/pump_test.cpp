@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(ThrottledPumpTest, TheWaitIsNineTimesThePumpWithinItsBounds) {
+TEST_F(ThrottledPumpTest, TheWaitIsNineteenTimesThePumpWithinItsBounds) {
     struct TCase {
         uint64_t PumpLength;  // milliseconds the events take
         uint64_t Wait;        // milliseconds to the next pump
@@ -58,10 +58,9 @@ TEST_F(ThrottledPumpTest, TheWaitIsNineTimesThePumpWithinItsBounds) {
     };
     const TCase cases[] = {
         {0, ui::kPumpInterval, "an empty pump: the shortest wait"},
-        {1, ui::kPumpInterval, "9 ms is below the shortest wait"},
-        {3, 27, "nine times the pump"},
-        {4, 36, "nine times the pump"},
-        {5, ui::kMaxPumpGap, "45 ms is above the longest wait"},
+        {2, ui::kPumpInterval, "38 ms is below the shortest wait"},
+        {3, 57, "nineteen times the pump"},
+        {4, ui::kMaxPumpGap, "76 ms is above the longest wait"},
         {2000, ui::kMaxPumpGap, "a very slow pump still waits no longer than the cap"},
     };
     for (const TCase& c : cases) {
@@ -90,7 +89,7 @@ TEST_F(ThrottledPumpTest, AModalLoopInsideAPumpIsNotPumpTime) {
          },
          ui::kPumpInterval, 0, "a minute in a modal loop"},
         {[](ui::TThrottledPump& p, uint64_t& t) {
-             t += 3;
+             t += 2;
              p.EnterModal();
              t += 5000;
              p.EnterModal();  // an error box over a menu
@@ -100,7 +99,7 @@ TEST_F(ThrottledPumpTest, AModalLoopInsideAPumpIsNotPumpTime) {
              p.LeaveModal();
              t += 1;
          },
-         36, 4, "nested loops: only the 4 ms outside them count"},
+         57, 3, "nested loops: only the 3 ms outside them count"},
         {[](ui::TThrottledPump& p, uint64_t& t) {
              p.EnterModal();
              t += 100;
@@ -108,9 +107,9 @@ TEST_F(ThrottledPumpTest, AModalLoopInsideAPumpIsNotPumpTime) {
              p.EnterModal();
              t += 100;
              p.LeaveModal();
-             t += 2;
+             t += 3;
          },
-         18, 2, "two loops one after the other: nine times the 2 ms"},
+         57, 3, "two loops one after the other: nineteen times the 3 ms"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -139,9 +138,9 @@ TEST_F(ThrottledPumpTest, SlowRowsComeMoreRarelyWhileEventsKeepTheirPace) {
         const char* Why;
     };
     const TCase cases[] = {
-        {0, ui::kPumpInterval, "free rows come with every pump"},
-        {50, 450, "nine times their cost"},
-        {200, ui::kMaxRowsGap, "never longer apart than the cap"},
+        {0, ui::kRowsInterval, "free rows come at the shortest rows interval"},
+        {30, 570, "nineteen times their cost"},
+        {60, ui::kMaxRowsGap, "never longer apart than the cap"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -153,18 +152,18 @@ TEST_F(ThrottledPumpTest, SlowRowsComeMoreRarelyWhileEventsKeepTheirPace) {
         events = [&] { now += 1; };
         uint64_t longestWait = 0;
         while (rowsShownAt.size() < 3) longestWait = std::max(longestWait, WaitForPump());
-        // The next pump after the gap shows them; pumps come every 16 ms.
+        // The next pump after the gap shows them; pumps come every 41 ms.
         EXPECT_GE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap);
-        EXPECT_LE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap + 16);
+        EXPECT_LE(rowsShownAt[2] - rowsShownAt[1], c.RowsCost + c.RowsGap + ui::kPumpInterval + 1);
         EXPECT_LE(longestWait, ui::kMaxPumpGap) << "events still run within the cap: Stop is taken";
         events = [] {};
     }
 }
 
 TEST_F(ThrottledPumpTest, EachScanStartsAfresh) {
-    events = [&] { now += 4; };
+    events = [&] { now += 3; };
     EXPECT_EQ(WaitForPump(), 0u);
-    EXPECT_EQ(pump.Gap(), 36u);
+    EXPECT_EQ(pump.Gap(), 57u);
     pump.Reset();  // the next scan
     EXPECT_EQ(WaitForPump(), 0u) << "pumps at its first call";
 }
@@ -184,6 +183,27 @@ TEST_F(ThrottledPumpTest, TheStatusLineIsPaintedAtThePump) {
     pump.SetStatusText(L"Number of invalid references: 0");
     pump.ShowStatus();
     EXPECT_EQ(painted.back(), L"Number of invalid references: 0") << "shown on demand, before a box";
+
+    pump.Reset();
+    {
+        SCOPED_TRACE("a text that changes at every pump is painted once in the status interval");
+        std::vector<uint64_t> paintedAt;
+        const uint64_t from = now;
+        for (int i = 0; i < 200; ++i) {
+            pump.SetStatusText(L"Analyzing: " + std::to_wstring(i));
+            const size_t before = painted.size();
+            WaitForPump();
+            if (painted.size() != before) paintedAt.push_back(now);
+        }
+        ASSERT_GE(paintedAt.size(), 3u);
+        EXPECT_EQ(paintedAt[0], from) << "the first pump of a scan paints";
+        for (size_t i = 1; i < paintedAt.size(); ++i) {
+            EXPECT_GE(paintedAt[i] - paintedAt[i - 1], ui::kStatusInterval);
+            EXPECT_LE(paintedAt[i] - paintedAt[i - 1], ui::kStatusInterval + ui::kPumpInterval + 1);
+        }
+        pump.ShowStatus();
+        EXPECT_EQ(painted.back(), L"Analyzing: 199") << "the last text is shown on demand";
+    }
 
     pump.SetSettings(ui::TPumpSettings{false});
     pump.SetStatusText(L"Analyzing: C");
