@@ -57,7 +57,7 @@ bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
 class TMainForm::TCommandScope {
 public:
     explicit TCommandScope(TMainForm& form) : form_(form) {
-        if (!form_.FScan.IsScanning()) form_.pump_.Reset();
+        if (!form_.scan_.IsScanning()) form_.pump_.Reset();
     }
     ~TCommandScope() {
         form_.findings_.Show();
@@ -73,7 +73,7 @@ private:
 
 TMainForm::TMainForm(win32::TApplication& app)
     : TForm(app),
-      FScan(FRegistry, *this, services_),
+      scan_(FRegistry, *this, services_),
       Panel1(app),
       Panel2(app),
       Panel3(app),
@@ -241,14 +241,14 @@ void TMainForm::FormResize() {
 
 void TMainForm::StartBtnClick() {
     const TCommandScope scope(*this);
-    FScan.Start();
+    scan_.Start();
 }
 
-void TMainForm::StopBtnClick() { FScan.Stop(); }
+void TMainForm::StopBtnClick() { scan_.Stop(); }
 
 void TMainForm::RemoveBtnClick() {
     const TCommandScope scope(*this);
-    removal::TRemoveCommand(FRegistry, *this, FScan).Execute();
+    removal::TRemoveCommand(FRegistry, *this, scan_).Execute();
 }
 
 void TMainForm::EnhListView1SelectItem(size_t index) {
@@ -344,7 +344,7 @@ void TMainForm::ShowFocusedRow() {
 }
 
 void TMainForm::CloseIfRequested() {
-    if (closeRequested_ && !FScan.IsScanning() && Handle() != nullptr) DestroyHandle();
+    if (closeRequested_ && !scan_.IsScanning() && Handle() != nullptr) DestroyHandle();
 }
 
 // ---- scan::IScanWindow ----
@@ -354,11 +354,11 @@ void TMainForm::ClearFindings() { findings_.Clear(); }
 // While a scan runs with the pump throttled, the list control takes new
 // rows and scrolling when the pump runs and when the command ends.
 void TMainForm::AddFinding(scan::TFinding finding) {
-    findings_.Add(std::move(finding), !pump_.Settings().Throttle || !FScan.IsScanning());
+    findings_.Add(std::move(finding), !pump_.Settings().Throttle || !scan_.IsScanning());
 }
 
 void TMainForm::ScrollFindings(int dx, int dy) {
-    findings_.Scroll(dx, dy, !pump_.Settings().Throttle || !FScan.IsScanning());
+    findings_.Scroll(dx, dy, !pump_.Settings().Throttle || !scan_.IsScanning());
 }
 
 bool TMainForm::IsFindingSelected(size_t index) const { return findings_.IsSelected(index); }
@@ -412,7 +412,7 @@ bool TMainForm::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
 bool TMainForm::ProcessMessages() {
     const bool ran = pump_.Pump();
     // The program is ending: the scan ends too.
-    if (app_.QuitSeen() && FScan.IsScanning() && !FScan.StopRequested()) FScan.Stop();
+    if (app_.QuitSeen() && scan_.IsScanning() && !scan_.StopRequested()) scan_.Stop();
     return ran;
 }
 
@@ -493,9 +493,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         // The window cannot go while a scan stands on it: the scan is
         // stopped, and the window closes once it has returned.
-        if (FScan.IsScanning()) {
+        if (scan_.IsScanning()) {
             closeRequested_ = true;
-            FScan.Stop();
+            scan_.Stop();
             return 0;
         }
         DestroyHandle();

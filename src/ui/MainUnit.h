@@ -84,7 +84,7 @@ public:
     bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
     bool ProcessMessages() override;
 
-    scan::TRegistryScan& Scan() noexcept { return FScan; }
+    scan::TRegistryScan& Scan() noexcept { return scan_; }
     bool ShowGridChecked() const noexcept { return showGrid_; }
     bool CloseRequested() const noexcept { return closeRequested_; }
     HMENU MainMenu1() const noexcept { return MainMenu1_.get(); }
@@ -122,7 +122,7 @@ private:
 
     scan::TRegistryCursor FRegistry;
     scan::TWin32ReferenceServices services_;
-    scan::TRegistryScan FScan;
+    scan::TRegistryScan scan_;
     TFindingsList findings_;
     bool focusedRowPending_ = false;  // kShowFocusedRow is on its way
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::Narrow;
+using test_support::Narrow;
 
 bool ReallyMissing(const std::wstring& text) {
     if (::GetFileAttributesW(text.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
@@ -36,7 +36,7 @@ bool LooksLikeTestedPath(const std::wstring& text) {
 TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
     scan::TRegistryCursor registry;
     scan::TWin32ReferenceServices services;
-    testing_support::TRecordingWindow window;
+    test_support::TRecordingWindow window;
     scan::TRegistryScan scanner(registry, window, services);
     try {
         scanner.Start();

@@ -13,7 +13,7 @@ namespace {
 
 using removal::FormatRegFile;
 using removal::FormatRegValue;
-using testing_support::Narrow;
+using test_support::Narrow;
 
 std::vector<BYTE> Utf16(const std::wstring& text) {  // exactly these characters, no terminator added
     std::vector<BYTE> bytes(text.size() * sizeof(wchar_t));

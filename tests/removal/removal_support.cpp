@@ -10,10 +10,10 @@
 
 #include "win32/unique_handle.h"
 
-namespace removal_testing {
+namespace removal_test_support {
 namespace {
 
-using testing_support::Narrow;
+using test_support::Narrow;
 
 void SnapshotKey(HKEY key, const std::wstring& sub, TSnapshot& out) {
     DWORD values = 0, maxName = 0, maxData = 0, subKeys = 0, maxSubKey = 0;
@@ -79,7 +79,7 @@ std::string Difference(const TSnapshot& before, const TSnapshot& after) {
 
 std::wstring EntryOf(const std::wstring& sub, const std::wstring& name) { return sub + L"|" + name; }
 
-scan::TFinding RowFor(const testing_support::TScratchKey& key, const std::wstring& sub,
+scan::TFinding RowFor(const test_support::TScratchKey& key, const std::wstring& sub,
                       const std::wstring& name, DWORD type, const std::wstring& text) {
     return scan::TFinding{L"HKEY_CURRENT_USER: \\" + key.PathOf(sub), L"01/01/2026 12:00AM", name,
                           text, type};
@@ -97,7 +97,7 @@ std::vector<BYTE> BytesOf(const std::wstring& text, bool terminated) {
     return bytes;
 }
 
-void SetExact(const testing_support::TScratchKey& key, const std::wstring& sub,
+void SetExact(const test_support::TScratchKey& key, const std::wstring& sub,
               const std::wstring& name, DWORD type, const std::vector<BYTE>& data) {
     std::vector<BYTE> buffer = data;
     buffer.insert(buffer.end(), {'X', 0, 'X', 0});  // never a NUL character just past the data
@@ -145,4 +145,4 @@ DWORD ImportRegFile(const std::wstring& path) {
     return code;
 }
 
-}  // namespace removal_testing
+}  // namespace removal_test_support

@@ -11,7 +11,7 @@
 #include "scan/finding.h"
 #include "support/scratch.h"
 
-namespace removal_testing {
+namespace removal_test_support {
 
 struct TStoredValue {
     DWORD Type = REG_NONE;
@@ -32,7 +32,7 @@ std::wstring EntryOf(const std::wstring& sub, const std::wstring& name);
 
 // A findings row for a value of the scratch key, its key text as the scan
 // writes it under HKEY_CURRENT_USER, with the type and text it lists.
-scan::TFinding RowFor(const testing_support::TScratchKey& key, const std::wstring& sub,
+scan::TFinding RowFor(const test_support::TScratchKey& key, const std::wstring& sub,
                       const std::wstring& name, DWORD type = REG_SZ,
                       const std::wstring& text = L"C:\\OrvaneGone\\x.exe");
 
@@ -46,7 +46,7 @@ std::vector<BYTE> BytesOf(const std::wstring& text, bool terminated = true);
 // character when the one just past the given size is NUL and the type is a
 // string; the bytes are passed from a buffer that has a non-NUL character
 // there, so what is stored never depends on memory beyond `data`.
-void SetExact(const testing_support::TScratchKey& key, const std::wstring& sub,
+void SetExact(const test_support::TScratchKey& key, const std::wstring& sub,
               const std::wstring& name, DWORD type, const std::vector<BYTE>& data);
 
 // The .reg files in a folder, by name.
@@ -57,4 +57,4 @@ std::vector<BYTE> ReadBytes(const std::wstring& path);
 // Runs `reg.exe import "<path>"` and waits for it; its exit code.
 DWORD ImportRegFile(const std::wstring& path);
 
-}  // namespace removal_testing
+}  // namespace removal_test_support

@@ -18,18 +18,18 @@ namespace {
 
 using removal::SplitKeyCaption;
 using removal::TRemoveCommand;
-using removal_testing::BytesOf;
-using removal_testing::Difference;
-using removal_testing::EntryOf;
-using removal_testing::RegFilesIn;
-using removal_testing::RowFor;
-using removal_testing::Snapshot;
-using removal_testing::TSnapshot;
+using removal_test_support::BytesOf;
+using removal_test_support::Difference;
+using removal_test_support::EntryOf;
+using removal_test_support::RegFilesIn;
+using removal_test_support::RowFor;
+using removal_test_support::Snapshot;
+using removal_test_support::TSnapshot;
 using scan::TMessageKind;
-using testing_support::Narrow;
-using testing_support::TRecordingWindow;
-using testing_support::TScratchFolder;
-using testing_support::TScratchKey;
+using test_support::Narrow;
+using test_support::TRecordingWindow;
+using test_support::TScratchFolder;
+using test_support::TScratchKey;
 
 TEST(SplitKeyCaption, GivesRootAndAbsolutePath) {
     struct TCase {
@@ -189,8 +189,8 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
         {L"long name before long hex data", L"Long", std::wstring(300, L'N'), REG_EXPAND_SZ, BytesOf(longText.substr(0, 500))},
     };
     for (const TCase& c : cases) {
-        removal_testing::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
-        AddSelected(c.Sub, c.Name, c.Type, removal_testing::ListedText(c.Data));
+        removal_test_support::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
+        AddSelected(c.Sub, c.Name, c.Type, removal_test_support::ListedText(c.Data));
     }
     const std::wstring expandText = L"%SystemRoot%\\x;C:\\Gone\\y.exe";
     AddSelected(L"Plain", L"Expand", REG_EXPAND_SZ, expandText);  // the same value twice: saved once
@@ -205,16 +205,16 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
                                      L"C:\\Gone\\m.exe", REG_SZ});
     window.Selected.back() = true;
     const auto machineValue = [&] {
-        removal_testing::TStoredValue value;
+        removal_test_support::TStoredValue value;
         value.Data.resize(64);
         DWORD size = 64;
         if (::RegGetValueW(HKEY_LOCAL_MACHINE, machineKey.c_str(), L"Machine", RRF_RT_ANY | RRF_NOEXPAND,
                            &value.Type, value.Data.data(), &size) != ERROR_SUCCESS)
-            return removal_testing::TStoredValue{};
+            return removal_test_support::TStoredValue{};
         value.Data.resize(size);
         return value;
     };
-    const removal_testing::TStoredValue machineBefore = machineValue();
+    const removal_test_support::TStoredValue machineBefore = machineValue();
     const DWORD kept = 1;
     key.SetRaw(L"Plain", L"Unselected", REG_DWORD, &kept, sizeof kept);
     const TSnapshot before = Snapshot(key.Path());
@@ -228,7 +228,7 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
 
     const std::wstring backup = OnlyBackup();
     ASSERT_FALSE(backup.empty());
-    const std::vector<BYTE> bytes = removal_testing::ReadBytes(backup);
+    const std::vector<BYTE> bytes = removal_test_support::ReadBytes(backup);
     ASSERT_GE(bytes.size(), 2u);
     ASSERT_EQ(bytes[0], 0xFF);  // UTF-16LE byte-order mark
     ASSERT_EQ(bytes[1], 0xFE);
@@ -265,7 +265,7 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
     EXPECT_GT(wrapped, 200u);
     EXPECT_EQ(text.substr(text.size() - 4), L"\r\n\r\n");
 
-    ASSERT_EQ(removal_testing::ImportRegFile(backup), 0u);
+    ASSERT_EQ(removal_test_support::ImportRegFile(backup), 0u);
     // The importers complete a string that lacks its terminating NUL; every
     // other value comes back exactly as it was.
     TSnapshot expected = before;
@@ -381,7 +381,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
     for (const std::vector<size_t>& run : runs) {
         SCOPED_TRACE(run.size() == 1 ? cases[run[0]].Why : "all at once");
         ::RegDeleteTreeW(HKEY_CURRENT_USER, key.Path().c_str());
-        testing_support::RemoveTree(backups);
+        test_support::RemoveTree(backups);
         window.ClearFindings();
         window.Messages.clear();
         reader.Scripts.clear();
@@ -398,7 +398,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
                 // The namesake holds the listed text too: only the name tells them apart.
                 key.SetString(c.Sub, c.Name.substr(0, c.Name.find(L'\0')), listed);
             } else if (!c.Absent) {
-                removal_testing::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
+                removal_test_support::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
             }
             key.SetString(stale, L"Stale", staleText);
             AddSelected(c.Sub, c.Name, REG_SZ, listed);
@@ -446,11 +446,11 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
         // among them, and importing it brings every one back.
         const std::wstring backup = OnlyBackup();
         ASSERT_FALSE(backup.empty());
-        const std::vector<BYTE> bytes = removal_testing::ReadBytes(backup);
+        const std::vector<BYTE> bytes = removal_test_support::ReadBytes(backup);
         ASSERT_GE(bytes.size(), 2u);
         const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
         EXPECT_EQ(text, removal::FormatRegFile(expectedBackup));
-        ASSERT_EQ(removal_testing::ImportRegFile(backup), 0u);
+        ASSERT_EQ(removal_test_support::ImportRegFile(backup), 0u);
         const TSnapshot restored = Snapshot(key.Path());
         EXPECT_EQ(restored, before) << Difference(before, restored);
     }
@@ -529,7 +529,7 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     // The backup holds what could be read: both values that were there.
     const std::wstring backup = OnlyBackup();
     ASSERT_FALSE(backup.empty());
-    const std::vector<BYTE> bytes = removal_testing::ReadBytes(backup);
+    const std::vector<BYTE> bytes = removal_test_support::ReadBytes(backup);
     const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
     EXPECT_NE(text.find(L"\\First]"), std::wstring::npos);
     EXPECT_NE(text.find(L"\\Last]"), std::wstring::npos);
@@ -589,7 +589,7 @@ TEST_F(RemoveTest, EachBackupGetsItsOwnFile) {
     EXPECT_EQ(paths, (std::vector<std::wstring>{backups + L"\\2026-12-15 19-31-44.reg",
                                                 backups + L"\\2026-12-15 19-31-44 (2).reg",
                                                 backups + L"\\2026-12-15 19-31-44 (3).reg"}));
-    EXPECT_EQ(removal_testing::ReadBytes(paths[2]).size(), 2u + 40u * 2u);
+    EXPECT_EQ(removal_test_support::ReadBytes(paths[2]).size(), 2u + 40u * 2u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 using report::FormatFinding;
 using report::TReportFormat;
-using testing_support::Narrow;
+using test_support::Narrow;
 
 namespace {
 
@@ -141,8 +141,8 @@ std::string ModifiedOf(const std::wstring& path) {
 
 class ReportToolTest : public ::testing::Test {
 protected:
-    testing_support::TScratchKey scratch_{L"Report"};
-    testing_support::TScratchFolder folder_{L"Report"};  // C:\OrvaneTest\Report, nothing in it
+    test_support::TScratchKey scratch_{L"Report"};
+    test_support::TScratchFolder folder_{L"Report"};  // C:\OrvaneTest\Report, nothing in it
 
     // The name is no path; the data is, in a missing folder (holding only
     // characters a file name may have: a tab or a quote would make it none).

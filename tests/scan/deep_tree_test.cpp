@@ -8,7 +8,7 @@
 namespace {
 
 TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
-    testing_support::TScratchKey scratch(L"Deep");
+    test_support::TScratchKey scratch(L"Deep");
     constexpr int kLevels = 500;
     const std::wstring name(200, L'k');  // about 100,000 characters of path in all
     std::wstring path = scratch.Path();
@@ -31,7 +31,7 @@ TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
 
     scan::TRegistryCursor registry;
     scan::TWin32ReferenceServices services;
-    testing_support::TRecordingWindow window;
+    test_support::TRecordingWindow window;
     scan::TRegistryScan scanner(registry, window, services);
     ASSERT_NO_THROW(scanner.Start());
     const auto found = window.FindingsUnder(L"HKEY_CURRENT_USER: \\" + scratch.Path() + L"\\");

@@ -7,7 +7,7 @@
 
 #include "support/scratch.h"
 
-using testing_support::Narrow;
+using test_support::Narrow;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 using scan::CheckReference;
 using scan::TPathAnswer;
-using testing_support::Narrow;
+using test_support::Narrow;
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST(CheckReference, PathSplitting) {
 
 // The same rules against Wine's real C: drive.
 TEST(CheckReference, RealDrive) {
-    testing_support::TScratchFolder folder(L"Check");
+    test_support::TScratchFolder folder(L"Check");
     folder.CreateFolder(L"dir.d");
     folder.CreateFolder(L"plain");
     folder.CreateFolder(L"Some.dir");
@@ -263,8 +263,8 @@ private:
         ::SetCurrentDirectoryW(L"C:\\");
         for (const std::wstring& folder : {Native, Wow}) {
             if (folder.empty()) continue;
-            testing_support::RemoveTree(folder + L"OrvaneTest");
-            testing_support::RemoveTree(folder + L"OrvaneTestWow");
+            test_support::RemoveTree(folder + L"OrvaneTest");
+            test_support::RemoveTree(folder + L"OrvaneTestWow");
         }
     }
 };

@@ -14,8 +14,8 @@
 
 using scan::TRegDataType;
 using scan::TRegistryCursor;
-using testing_support::Narrow;
-using testing_support::TScratchKey;
+using test_support::Narrow;
+using test_support::TScratchKey;
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "win32/app_error.h"
 
 using scan::TMessageKind;
-using testing_support::Narrow;
-using testing_support::TRecordingWindow;
-using testing_support::TScratchFolder;
-using testing_support::TScratchKey;
+using test_support::Narrow;
+using test_support::TRecordingWindow;
+using test_support::TScratchFolder;
+using test_support::TScratchKey;
 
 namespace {
 

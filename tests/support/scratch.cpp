@@ -6,7 +6,7 @@
 
 #include "win32/unique_handle.h"
 
-namespace testing_support {
+namespace test_support {
 namespace {
 
 const wchar_t kKeyBase[] = L"Software\\OrvaneTest";
@@ -190,4 +190,4 @@ std::vector<scan::TFinding> TRecordingWindow::FindingsUnder(const std::wstring& 
     return result;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -11,7 +11,7 @@
 
 #include "scan/scan_window.h"
 
-namespace testing_support {
+namespace test_support {
 
 // HKEY_CURRENT_USER\Software\OrvaneTest\<name>.
 class TScratchKey {
@@ -106,4 +106,4 @@ public:
 // UTF-8 for test messages.
 std::string Narrow(const std::wstring& text);
 
-}  // namespace testing_support
+}  // namespace test_support

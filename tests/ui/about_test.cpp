@@ -10,8 +10,8 @@
 
 namespace {
 
-using testing_support::Narrow;
-using ui_testing::TPumpAction;
+using test_support::Narrow;
+using ui_test_support::TPumpAction;
 
 class AboutTest : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override { app.SetMainWindow(nullptr); }
 
-    ui_testing::TTestApplication app;
+    ui_test_support::TTestApplication app;
     ui::TMainForm form{app};
 };
 
@@ -35,7 +35,7 @@ TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
         bool ownerDisabled = false;
         std::string caption;
         TPumpAction inside([&] {
-            const std::vector<HWND> boxes = ui_testing::ThreadWindows(ui::kAboutClassName);
+            const std::vector<HWND> boxes = ui_test_support::ThreadWindows(ui::kAboutClassName);
             boxesInside = boxes.size();
             if (boxes.empty()) return true;
             const HWND box = boxes.front();
@@ -49,7 +49,7 @@ TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
                 ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
                 ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
             }
-            ui_testing::PostKey(::GetDlgItem(box, ui::idAboutBitBtn1), VK_RETURN);
+            ui_test_support::PostKey(::GetDlgItem(box, ui::idAboutBitBtn1), VK_RETURN);
             return true;
         });
         ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1, 0);  // returns once the box is closed
@@ -58,7 +58,7 @@ TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
         EXPECT_EQ(boxesInside, 1u) << "one box while it shows";
         EXPECT_EQ(caption, "AboutForm");
         EXPECT_TRUE(ownerDisabled) << "the box is modal";
-        EXPECT_TRUE(ui_testing::ThreadWindows(ui::kAboutClassName).empty()) << "freed when it closed";
+        EXPECT_TRUE(ui_test_support::ThreadWindows(ui::kAboutClassName).empty()) << "freed when it closed";
         EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
         ASSERT_EQ(app.Shell.Urls.size(), 2u);
         EXPECT_EQ(Narrow(app.Shell.Urls[0]), "mailto:orvane@example.org");
@@ -150,7 +150,7 @@ TEST_F(WebLabelTest, OnlyAPressAndAReleaseOnTheLabelOpenIt) {
 TEST_F(WebLabelTest, HoverShowsTheUnderlineOnlyUnderTheMouse) {
     ui::TWebLabel label(app, about.Handle(), 900);
     label.SetCaption(L"www.example.org");
-    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle())) << "a new label is underlined";
+    EXPECT_TRUE(ui_test_support::FontUnderlined(label.Handle())) << "a new label is underlined";
     EXPECT_EQ(label.Color(), RGB(0, 0, 255));
     EXPECT_EQ(label.LinkTyp(), ui::TURLType::lnHttp);
 
@@ -159,17 +159,17 @@ TEST_F(WebLabelTest, HoverShowsTheUnderlineOnlyUnderTheMouse) {
 
     enter();
     leave();
-    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle())) << "without Hover the mouse changes nothing";
+    EXPECT_TRUE(ui_test_support::FontUnderlined(label.Handle())) << "without Hover the mouse changes nothing";
 
     label.SetHover(true);
-    EXPECT_FALSE(ui_testing::FontUnderlined(label.Handle())) << "Hover: plain until the mouse comes";
+    EXPECT_FALSE(ui_test_support::FontUnderlined(label.Handle())) << "Hover: plain until the mouse comes";
     enter();
-    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle())) << "mouse over it";
+    EXPECT_TRUE(ui_test_support::FontUnderlined(label.Handle())) << "mouse over it";
     leave();
-    EXPECT_FALSE(ui_testing::FontUnderlined(label.Handle())) << "mouse gone";
+    EXPECT_FALSE(ui_test_support::FontUnderlined(label.Handle())) << "mouse gone";
 
     label.SetHover(false);
-    EXPECT_TRUE(ui_testing::FontUnderlined(label.Handle()));
+    EXPECT_TRUE(ui_test_support::FontUnderlined(label.Handle()));
 }
 
 TEST_F(WebLabelTest, TheBoxLinksAreTheMakersAddresses) {
@@ -178,7 +178,7 @@ TEST_F(WebLabelTest, TheBoxLinksAreTheMakersAddresses) {
     EXPECT_EQ(Narrow(about.WebLabel2().Link()), "www.example.org/orvane");
     EXPECT_EQ(about.WebLabel2().LinkTyp(), ui::TURLType::lnHttp);
     EXPECT_FALSE(about.WebLabel1().Hover());
-    EXPECT_TRUE(ui_testing::FontUnderlined(about.WebLabel1().Handle()));
+    EXPECT_TRUE(ui_test_support::FontUnderlined(about.WebLabel1().Handle()));
     about.WebLabel2().Click();
     ASSERT_EQ(app.Shell.Urls.size(), 1u);
     EXPECT_EQ(Narrow(app.Shell.Urls[0]), "http://www.example.org/orvane");

@@ -15,9 +15,9 @@
 
 namespace {
 
-using testing_support::Narrow;
-using ui_testing::TKeysHeld;
-using ui_testing::TPumpAction;
+using test_support::Narrow;
+using ui_test_support::TKeysHeld;
+using ui_test_support::TPumpAction;
 
 class FindingsListTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ protected:
         return POINT{r.left + 20, (r.top + r.bottom) / 2};
     }
     void ClickRow(size_t row, WPARAM keys = 0) {
-        ui_testing::ClickAt(form.EnhListView1.Handle(), RowPoint(row), keys);
+        ui_test_support::ClickAt(form.EnhListView1.Handle(), RowPoint(row), keys);
         app.ProcessMessages();
     }
     void Key(WPARAM key) {
@@ -63,7 +63,7 @@ protected:
     // Opens the context menu as the keyboard does (or with `open`), runs
     // `inside` while it shows with its items, and returns once the menu has
     // closed.
-    void WithContextMenu(const std::function<void(HWND, const std::vector<ui_testing::TMenuItem>&)>& inside,
+    void WithContextMenu(const std::function<void(HWND, const std::vector<ui_test_support::TMenuItem>&)>& inside,
                          std::function<void()> open = nullptr) {
         if (!open)
             open = [&] {
@@ -72,10 +72,10 @@ protected:
             };
         bool shown = false;
         TPumpAction act([&] {
-            const HWND menu = ui_testing::ShownPopupMenu();
+            const HWND menu = ui_test_support::ShownPopupMenu();
             if (menu == nullptr) return false;
             shown = true;
-            inside(menu, ui_testing::PopupMenuItems(menu));
+            inside(menu, ui_test_support::PopupMenuItems(menu));
             return true;
         });
         open();
@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(shown) << "no menu showed";
     }
 
-    ui_testing::TTestApplication app;
+    ui_test_support::TTestApplication app;
     ui::TMainForm form{app};
 };
 
@@ -132,12 +132,12 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
     }
     EXPECT_EQ(form.SelectedFindingCount(), 5u) << "Ctrl+A selects every row";
 
-    ui_testing::EmptyTheClipboard();
+    ui_test_support::EmptyTheClipboard();
     {
         const TKeysHeld control{VK_CONTROL};
         Key('C');
     }
-    const std::string text = Narrow(ui_testing::ClipboardText());
+    const std::string text = Narrow(ui_test_support::ClipboardText());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "Ctrl+C copies the selected rows:\n" << text;
 
     Key(VK_DELETE);
@@ -159,12 +159,12 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
     form.AddFinding({L"HKEY_LOCAL_MACHINE: Software\\C", L"05/06/2007 08:09PM", L"", L"C:\\Old\\\ty.dll\n"});
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.EnhListView1.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    ui_testing::EmptyTheClipboard();
+    ui_test_support::EmptyTheClipboard();
 
-    std::vector<ui_testing::TMenuItem> items;
-    WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>& shown) {
+    std::vector<ui_test_support::TMenuItem> items;
+    WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
         items = shown;
-        ui_testing::ChoosePopupItem(menu, 1);
+        ui_test_support::ChoosePopupItem(menu, 1);
     });
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(Narrow(items[0].Text), "Remove");
@@ -173,7 +173,7 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
     EXPECT_FALSE(items[1].Grayed);
     EXPECT_EQ(Narrow(items[2].Text), "Open in Registry Editor");
     EXPECT_FALSE(items[2].Grayed);
-    EXPECT_EQ(ui_testing::ClipboardText(),
+    EXPECT_EQ(ui_test_support::ClipboardText(),
               L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
               L"HKEY_LOCAL_MACHINE: Software\\C\t05/06/2007 08:09PM\t\tC:\\Old\\ y.dll \r\n")
         << "tabs between the fields, CRLF after each row, a tab or line break in a field as a space";
@@ -210,9 +210,9 @@ TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
         form.EnhListView1.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         RECT where{};
         WithContextMenu(
-            [&](HWND menu, const std::vector<ui_testing::TMenuItem>&) {
+            [&](HWND menu, const std::vector<ui_test_support::TMenuItem>&) {
                 ::GetWindowRect(menu, &where);
-                ui_testing::PostKey(menu, VK_ESCAPE);
+                ui_test_support::PostKey(menu, VK_ESCAPE);
             },
             c.Open);
         EXPECT_NEAR(where.left, c.Expected.x, 2);
@@ -224,9 +224,9 @@ TEST_F(FindingsListTest, RemoveIsGrayedInTheMenuWhileAScanRuns) {
     std::optional<bool> grayedDuringScan;
     TPumpAction open([&] {
         if (!form.Scan().IsScanning()) return false;
-        WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>& shown) {
+        WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
             if (!shown.empty()) grayedDuringScan = shown[0].Grayed;
-            ui_testing::PostKey(menu, VK_ESCAPE);
+            ui_test_support::PostKey(menu, VK_ESCAPE);
         });
         ::SendMessageW(form.Handle(), WM_COMMAND, ui::idStopBtn, 0);
         return true;
@@ -240,9 +240,9 @@ TEST_F(FindingsListTest, RemoveIsGrayedInTheMenuWhileAScanRuns) {
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.EnableButton(scan::TCommandButton::cbRemove, true);
     std::optional<bool> grayedAfter;
-    WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>& shown) {
+    WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
         if (!shown.empty()) grayedAfter = shown[0].Grayed;
-        ui_testing::PostKey(menu, VK_ESCAPE);
+        ui_test_support::PostKey(menu, VK_ESCAPE);
     });
     ASSERT_TRUE(grayedAfter.has_value());
     EXPECT_FALSE(*grayedAfter) << "enabled with the button";
@@ -328,7 +328,7 @@ TEST_F(FindingsListTest, OpenInRegistryEditorWritesOnlyTheLastKey) {
     AddRows(3);
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.EnhListView1.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);  // the focused row, not the selected one
-    WithContextMenu([&](HWND menu, const std::vector<ui_testing::TMenuItem>&) { ui_testing::ChoosePopupItem(menu, 2); });
+    WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>&) { ui_test_support::ChoosePopupItem(menu, 2); });
 
     TValueMap after;
     ReadValues(HKEY_CURRENT_USER, applets, after);

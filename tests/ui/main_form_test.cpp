@@ -18,9 +18,9 @@
 
 namespace {
 
-using testing_support::Narrow;
-using testing_support::TScratchKey;
-using ui_testing::TPumpAction;
+using test_support::Narrow;
+using test_support::TScratchKey;
+using ui_test_support::TPumpAction;
 
 struct TButtonStates {
     bool Start, Stop, Remove;
@@ -67,7 +67,7 @@ protected:
         EXPECT_EQ(Narrow(form.Edit4.Text()), Narrow(finding.Data));
     }
 
-    ui_testing::TTestApplication app;
+    ui_test_support::TTestApplication app;
     ui::TMainForm form{app};
 };
 
@@ -146,7 +146,7 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
         const uint64_t opened = ::GetTickCount64();
         TPumpAction close([&] {
             if (::GetTickCount64() - opened < 3000) return false;  // the box stays open for three seconds
-            const std::vector<HWND> boxes = ui_testing::ThreadWindows(ui::kAboutClassName);
+            const std::vector<HWND> boxes = ui_test_support::ThreadWindows(ui::kAboutClassName);
             if (boxes.empty()) return false;
             const HWND box = boxes.front();
             ::SendMessageW(box, WM_COMMAND, ui::idAboutBitBtn1, 0);
@@ -285,7 +285,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     const HWND list = form.EnhListView1.Handle();
     ::SetFocus(list);
 
-    ui_testing::PostKey(list, VK_ESCAPE);  // Stop is disabled
+    ui_test_support::PostKey(list, VK_ESCAPE);  // Stop is disabled
     app.ProcessMessages();  // handles the posted key
     EXPECT_EQ(States(), (TButtonStates{true, false, false}));
     EXPECT_FALSE(form.Scan().StopRequested()) << "Escape did not press the disabled Stop";
@@ -294,7 +294,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
         SCOPED_TRACE("Start disabled with no scan on the stack, as after a scan ended by an error");
         AddRows(2);
         form.EnableButton(scan::TCommandButton::cbStart, false);
-        ui_testing::PostKey(list, VK_RETURN);
+        ui_test_support::PostKey(list, VK_RETURN);
         app.ProcessMessages();  // handles the posted key
         EXPECT_EQ(form.FindingCount(), 2u) << "Start would have cleared the list";
         EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
@@ -310,8 +310,8 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
         if (!form.Scan().IsScanning() || !FoundScratch()) return false;
         running = States();
         rowsBefore = form.FindingCount();
-        ui_testing::PostKey(list, VK_RETURN);  // Start is disabled: nothing
-        ui_testing::PostKey(list, VK_ESCAPE);  // presses Stop
+        ui_test_support::PostKey(list, VK_RETURN);  // Start is disabled: nothing
+        ui_test_support::PostKey(list, VK_ESCAPE);  // presses Stop
         return true;
     });
     // Once Escape has been handled, so has the Enter before it.
@@ -320,7 +320,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
         rowsAfter = form.FindingCount();
         return true;
     });
-    ui_testing::PostKey(list, VK_RETURN);
+    ui_test_support::PostKey(list, VK_RETURN);
     app.ProcessMessages();  // runs the whole scan that Enter started
 
     ASSERT_TRUE(keys.Done()) << "Enter did not start a scan";
@@ -344,7 +344,7 @@ TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
     ASSERT_EQ(app.Boxes.size(), 2u);
     EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
     EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNO));
-    const ui_testing::TBox& error = app.Boxes[1];
+    const ui_test_support::TBox& error = app.Boxes[1];
     EXPECT_EQ(Narrow(error.Text), "Error opening registry key \\" + Narrow(scratch.PathOf(L"Missing")) + ".");
     EXPECT_EQ(Narrow(error.Caption), "Orvane");
     EXPECT_EQ(error.Type, UINT(MB_OK | MB_ICONERROR));
@@ -370,7 +370,7 @@ TEST_F(MainFormTest, ClosingDuringAScanWaitsForTheScanToReturn) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
-        ui_testing::TTestApplication app;
+        ui_test_support::TTestApplication app;
         ui::TMainForm form(app);
         form.Create();
         form.Show(SW_SHOWNORMAL);

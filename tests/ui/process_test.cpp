@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::Narrow;
+using test_support::Narrow;
 
 // The build gives Unix paths; Wine shows the root as drive Z:.
 std::wstring WindowsPath(const char* unixPath) {
@@ -74,7 +74,7 @@ TEST(Process, DllsLoadFromSystem32Only) {
     // A DLL by a bare name, in a folder made current, as a folder that
     // registry data names becomes current during a scan.
     const wchar_t kName[] = L"orvane-probe.dll";
-    testing_support::TScratchFolder folder(L"Dll");
+    test_support::TScratchFolder folder(L"Dll");
     ASSERT_TRUE(::CopyFileW(WindowsPath(ORVANE_PROBE_DLL).c_str(), folder.PathOf(kName).c_str(), TRUE));
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.Path().c_str()));
     {
@@ -96,10 +96,10 @@ TEST(Process, DllsLoadFromSystem32Only) {
 // A scan moves the current directory into the folders it tests and puts the
 // starting one back when it ends, by Stop or by an error.
 TEST(Process, ScanPutsTheCurrentDirectoryBack) {
-    testing_support::TScratchFolder folder(L"Cwd");
+    test_support::TScratchFolder folder(L"Cwd");
     folder.CreateFolder(L"start");
     folder.CreateFolder(L"named");
-    testing_support::TScratchKey key(L"Cwd");
+    test_support::TScratchKey key(L"Cwd");
     key.SetString(L"", L"Folder", folder.PathOf(L"named"));  // a folder the scan enters
     const std::wstring start = folder.PathOf(L"start");
 
@@ -107,7 +107,7 @@ TEST(Process, ScanPutsTheCurrentDirectoryBack) {
         SCOPED_TRACE(byError ? "ended by an error" : "ended by Stop");
         ASSERT_TRUE(::SetCurrentDirectoryW(start.c_str()));
         scan::TRegistryCursor registry;
-        testing_support::TRecordingWindow window;
+        test_support::TRecordingWindow window;
         scan::TWin32ReferenceServices services;
         scan::TRegistryScan scanner(registry, window, services);
         bool moved = false;

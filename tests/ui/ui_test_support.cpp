@@ -4,7 +4,7 @@
 #include <iterator>
 #include <map>
 
-namespace ui_testing {
+namespace ui_test_support {
 namespace {
 
 // Timer ids to their actions: a thread timer's callback gets only its id.
@@ -146,4 +146,4 @@ void EmptyTheClipboard() {
     ::CloseClipboard();
 }
 
-}  // namespace ui_testing
+}  // namespace ui_test_support

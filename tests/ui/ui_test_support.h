@@ -12,7 +12,7 @@
 
 #include "win32/application.h"
 
-namespace ui_testing {
+namespace ui_test_support {
 
 struct TBox {
     HWND Owner;
@@ -98,4 +98,4 @@ void ChoosePopupItem(HWND menuWindow, int index);
 std::wstring ClipboardText();
 void EmptyTheClipboard();
 
-}  // namespace ui_testing
+}  // namespace ui_test_support
