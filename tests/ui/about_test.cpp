@@ -13,19 +13,7 @@ namespace {
 using test_support::Narrow;
 using ui_test_support::TPumpAction;
 
-class AboutTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form.Create();
-        form.Show(SW_SHOWNORMAL);
-        app.SetMainWindow(form.Handle());
-        app.ProcessMessages();
-    }
-    void TearDown() override { app.SetMainWindow(nullptr); }
-
-    ui_test_support::TTestApplication app;
-    ui::TMainForm form{app};
-};
+class AboutTest : public ui_test_support::TShownMainFormTest {};
 
 TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
     for (int use = 1; use <= 2; ++use) {

@@ -19,16 +19,8 @@ using test_support::Narrow;
 using ui_test_support::TKeysHeld;
 using ui_test_support::TPumpAction;
 
-class FindingsListTest : public ::testing::Test {
+class FindingsListTest : public ui_test_support::TShownMainFormTest {
 protected:
-    void SetUp() override {
-        form.Create();
-        form.Show(SW_SHOWNORMAL);
-        app.SetMainWindow(form.Handle());
-        app.ProcessMessages();
-    }
-    void TearDown() override { app.SetMainWindow(nullptr); }
-
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
             form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
@@ -82,9 +74,6 @@ protected:
         app.ProcessMessages();
         ASSERT_TRUE(shown) << "no menu showed";
     }
-
-    ui_test_support::TTestApplication app;
-    ui::TMainForm form{app};
 };
 
 TEST_F(FindingsListTest, ARangeShowsTheFocusedRow) {

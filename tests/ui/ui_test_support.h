@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ui/MainUnit.h"
 #include "win32/application.h"
 
 namespace ui_test_support {
@@ -97,5 +100,20 @@ void ChoosePopupItem(HWND menuWindow, int index);
 // The clipboard's CF_UNICODETEXT; empty when it holds none.
 std::wstring ClipboardText();
 void EmptyTheClipboard();
+
+// A test with the main window made, shown and the application's main window.
+class TShownMainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.Create();
+        form.Show(SW_SHOWNORMAL);
+        app.SetMainWindow(form.Handle());
+        app.ProcessMessages();
+    }
+    void TearDown() override { app.SetMainWindow(nullptr); }
+
+    TTestApplication app;
+    ui::TMainForm form{app};
+};
 
 }  // namespace ui_test_support
