@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "win32/windows_folder.h"
+
 namespace scan {
 namespace {
 
@@ -40,20 +42,6 @@ TPathAnswer AttributesOnce(const std::wstring& path) {
     return AnswerFor(::GetLastError());
 }
 
-// The shared Windows folder with a trailing "\", or empty.
-std::wstring WindowsFolder() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    UINT length = ::GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
-    if (length >= buffer.size()) {
-        buffer.resize(length + 1);
-        length = ::GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
-    }
-    if (length == 0 || length >= buffer.size()) return {};
-    std::wstring folder(buffer.data(), length);
-    if (folder.back() != L'\\') folder += L'\\';
-    return folder;
-}
-
 // The folder that holds the other half of the system's files, by its name
 // in this process: none on a system with one System32 folder.
 const wchar_t* SecondSystemFolderName() {
@@ -88,7 +76,7 @@ std::wstring_view ResourceModule(std::wstring_view text) {
 }  // namespace
 
 TWin32ReferenceServices::TWin32ReferenceServices() {
-    const std::wstring windows = WindowsFolder();
+    const std::wstring windows = win32::WindowsFolder();
     const wchar_t* second = SecondSystemFolderName();
     if (windows.empty() || second == nullptr) return;
     system32_ = windows + L"System32\\";

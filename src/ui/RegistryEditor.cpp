@@ -4,6 +4,7 @@
 #include "scan/roots.h"
 #include "win32/app_error.h"
 #include "win32/unique_handle.h"
+#include "win32/windows_folder.h"
 
 namespace ui {
 
@@ -19,15 +20,8 @@ std::wstring RegistryEditorPath(const std::wstring& keyText) {
 }
 
 std::wstring RegistryEditorProgram() {
-    std::wstring folder(MAX_PATH, L'\0');
-    UINT length = ::GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-    if (length >= folder.size()) {
-        folder.resize(length);
-        length = ::GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-    }
-    if (length == 0 || length >= folder.size()) throw win32::EAppError(L"Can not find the Windows folder");
-    folder.resize(length);
-    if (folder.back() != L'\\') folder += L'\\';
+    const std::wstring folder = win32::WindowsFolder();
+    if (folder.empty()) throw win32::EAppError(L"Can not find the Windows folder");
     return folder + L"regedit.exe";
 }
 
