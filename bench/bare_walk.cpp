@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "scan/roots.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace bench {
 namespace {
@@ -41,7 +41,7 @@ public:
             names.emplace_back(name_.data(), nameLength);
         }
         for (const auto& name : names) {
-            win32::UniqueHkey child;
+            base::UniqueHkey child;
             if (api_.OpenKeyEx(key, name.c_str(), 0, KEY_READ, child.put()) == ERROR_SUCCESS)
                 Walk(child.get());
         }
@@ -61,7 +61,7 @@ private:
 TWalkCounts BareWalk(const scan::TRegistryApi& api) {
     TWalker walker(api);
     for (const auto& root : scan::Roots()) {
-        win32::UniqueHkey start;
+        base::UniqueHkey start;
         const std::wstring sub(root.StartPath.substr(1));
         if (api.OpenKeyEx(root.Handle, sub.c_str(), 0, KEY_READ, start.put()) == ERROR_SUCCESS)
             walker.Walk(start.get());

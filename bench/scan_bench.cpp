@@ -20,7 +20,7 @@
 #include "synthetic_tree.h"
 #include "scan/headless_window.h"
 #include "scan/registry_scan.h"
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
         scan::TRegistryScan scanner(registry, window, services);
         try {
             scanner.Start();
-        } catch (const win32::EAppError& error) {
+        } catch (const base::EAppError& error) {
             std::fprintf(stderr, "scan ended by an error: %ls\n", error.Message().c_str());
             return 1;
         }

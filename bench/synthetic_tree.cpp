@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace bench {
 namespace {
@@ -39,7 +39,7 @@ void BuildSyntheticTree(const std::wstring& path, int keys, int values, int stal
     const int perKey = std::max(1, values / keys);
     int index = 0;
     for (size_t k = 1; k < paths.size(); ++k) {
-        win32::UniqueHkey key;
+        base::UniqueHkey key;
         if (::RegCreateKeyExW(HKEY_CURRENT_USER, paths[k].c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, key.put(), nullptr) != ERROR_SUCCESS)
             continue;

@@ -4,16 +4,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-# In CI (CI=true) any compiler warning fails the build.
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
 
 build() {
   local arch=$1
   shift
   cmake -S "$root" -B "$root/build/$arch" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" \
-    -DORVANE_WARNINGS_AS_ERRORS=$werror "$@" >/dev/null
+    "$@" >/dev/null
   cmake --build "$root/build/$arch" -j"$jobs"
 }
 

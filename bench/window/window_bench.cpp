@@ -21,7 +21,7 @@
 #include "synthetic_tree.h"
 #include "ui/MainUnit.h"
 #include "win32/application.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "scan/roots.h"
-#include "win32/app_error.h"
-#include "win32/system_message.h"
-#include "win32/unique_handle.h"
+#include "base/app_error.h"
+#include "base/system_message.h"
+#include "base/unique_handle.h"
 
 namespace removal {
 namespace {
@@ -77,9 +77,9 @@ std::vector<TKeyGroup> GroupByKey(const std::vector<TSelectedValue>& values,
 
 [[noreturn]] void ThrowNotWritten(const std::wstring& path, DWORD code) {
     std::wstring message = L"Could not write the backup file " + path;
-    const std::wstring reason = win32::SystemMessage(code);
+    const std::wstring reason = base::SystemMessage(code);
     if (!reason.empty()) message += L" (" + reason + L")";
-    throw win32::EAppError(message + L"; nothing was removed");
+    throw base::EAppError(message + L"; nothing was removed");
 }
 
 // The folder with its parents; true when it stands as a folder afterwards.
@@ -156,7 +156,7 @@ TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
 
 std::wstring DefaultBackupFolder() {
     std::wstring folder;
-    win32::UniqueCoTaskMemString known;
+    base::UniqueCoTaskMemString known;
     if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, known.put())) && known)
         folder = known.get();
     if (folder.empty()) {  // no profile folder: the temporary folder still holds it
@@ -186,7 +186,7 @@ std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
     if (!CreateFolder(folder, error)) ThrowNotWritten(base + BackupFileName(time, 1), error);
 
     std::wstring path;
-    win32::UniqueFile file;
+    base::UniqueFile file;
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         path = base + BackupFileName(time, attempt);
         file.reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

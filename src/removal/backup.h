@@ -7,7 +7,7 @@
 // and is still what the scan listed; Remove deletes nothing else.
 //
 // Error model: CollectBackup and DefaultBackupFolder do not fail (what cannot
-// be read is an outcome). WriteBackupFile throws win32::EAppError ("Could not
+// be read is an outcome). WriteBackupFile throws base::EAppError ("Could not
 // write the backup file <path>; nothing was removed") when the file cannot be
 // written whole, after deleting whatever part of it was written.
 #pragma once

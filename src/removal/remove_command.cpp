@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace removal {
 namespace {
@@ -60,7 +60,7 @@ void TRemoveCommand::Execute() {
         }
         if (value.Key.Root) registry_.SetRootKey(value.Key.Root);
         if (!value.Key.Root || !registry_.OpenKey(value.Key.Path))
-            throw win32::EAppError(L"Error opening registry key " + value.Key.Path);
+            throw base::EAppError(L"Error opening registry key " + value.Key.Path);
         if (entry.Outcome == TBackupOutcome::boGone) continue;
         // Another program may have rewritten it since the backup read it.
         const scan::TRawValue& saved = backup.SavedValue(entry);

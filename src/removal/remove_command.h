@@ -11,9 +11,9 @@
 // and one that could not be read. One information box then tells how many
 // were left.
 //
-// Error model: a backup that cannot be written whole throws win32::EAppError
+// Error model: a backup that cannot be written whole throws base::EAppError
 // ("Could not write the backup file <path> ...; nothing was removed") before
-// anything is deleted. A key that cannot be opened throws win32::EAppError
+// anything is deleted. A key that cannot be opened throws base::EAppError
 // ("Error opening registry key <path>") and ends the command; values deleted
 // before it stay deleted. A value that is already gone, or that cannot be
 // deleted, is passed over silently.

@@ -14,9 +14,9 @@
 #include "report/report_format.h"
 #include "scan/headless_window.h"
 #include "scan/registry_scan.h"
-#include "win32/app_error.h"
-#include "win32/dll_search.h"
-#include "win32/system_message.h"
+#include "base/app_error.h"
+#include "startup/dll_search.h"
+#include "base/system_message.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ private:
 };
 
 std::string SystemMessage(DWORD code) {
-    const std::wstring text = win32::SystemMessage(code);
+    const std::wstring text = base::SystemMessage(code);
     return report::ToUtf8(text.empty() ? L"error " + std::to_wstring(code) : text);
 }
 
@@ -122,9 +122,9 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
     scan::TRegistryScan scanner(registry, window, services);
     try {
         scanner.Start();
-    } catch (const win32::EAppError& error) {
+    } catch (const base::EAppError& error) {
         out.Flush();
-        err.Write(report::ToUtf8(win32::WithFullStop(error.Message())) + "\n");
+        err.Write(report::ToUtf8(base::WithFullStop(error.Message())) + "\n");
         err.Flush();
         return 1;
     }
@@ -137,7 +137,7 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    win32::RestrictDllSearchToSystem32();
+    startup::RestrictDllSearchToSystem32();
     TOutput out(STD_OUTPUT_HANDLE);
     TOutput err(STD_ERROR_HANDLE);
     // Everything the tool writes is UTF-8; the console gets its own code page

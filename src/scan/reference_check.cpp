@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "win32/windows_folder.h"
+#include "base/windows_folder.h"
 
 namespace scan {
 namespace {
@@ -76,7 +76,7 @@ std::wstring_view ResourceModule(std::wstring_view text) {
 }  // namespace
 
 TWin32ReferenceServices::TWin32ReferenceServices() {
-    const std::wstring windows = win32::WindowsFolder();
+    const std::wstring windows = base::WindowsFolder();
     const wchar_t* second = SecondSystemFolderName();
     if (windows.empty() || second == nullptr) return;
     system32_ = windows + L"System32\\";

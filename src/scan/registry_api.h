@@ -34,7 +34,7 @@ struct TRegistryApi {
                                    PVOID info, ULONG length, PULONG resultLength);
 };
 
-// The system's functions. Handles are closed by win32::UniqueHkey, outside
+// The system's functions. Handles are closed by base::UniqueHkey, outside
 // this table: every opened key is closed exactly once.
 const TRegistryApi& SystemRegistryApi();
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <numeric>
 
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace scan {
 namespace {
@@ -74,7 +74,7 @@ void TRegistryCursor::CloseKey() noexcept {
     listInfoValid_ = false;
 }
 
-void TRegistryCursor::MakeCurrent(win32::UniqueHkey key, std::wstring path) {
+void TRegistryCursor::MakeCurrent(base::UniqueHkey key, std::wstring path) {
     current_ = std::move(key);
     path_ = std::move(path);
     listInfoValid_ = false;
@@ -97,7 +97,7 @@ bool TRegistryCursor::OpenKey(std::wstring_view path) {
 bool TRegistryCursor::OpenSubKey(std::wstring_view name) {
     if (!current_) return false;
     LSTATUS rc = ERROR_SUCCESS;
-    win32::UniqueHkey key = OpenBelow(current_.get(), name, rc);
+    base::UniqueHkey key = OpenBelow(current_.get(), name, rc);
     if (!key) {
         // A key may refuse full access; any other failure for a name just
         // listed (not there, or its parent deleted) means the key changed.
@@ -126,7 +126,7 @@ bool TRegistryCursor::ReopenCurrentKey() {
         !path_.empty() && path_.front() == L'\\' ? std::wstring_view(path_).substr(1)
                                                  : std::wstring_view(path_);
     LSTATUS rc = ERROR_SUCCESS;
-    win32::UniqueHkey key = OpenBelow(root_, rest, rc);
+    base::UniqueHkey key = OpenBelow(root_, rest, rc);
     if (!key) return false;
     current_ = std::move(key);
     listInfoValid_ = false;
@@ -135,17 +135,17 @@ bool TRegistryCursor::ReopenCurrentKey() {
 
 bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath) {
     LSTATUS rc = ERROR_SUCCESS;
-    win32::UniqueHkey key = OpenBelow(base, subkey, rc);
+    base::UniqueHkey key = OpenBelow(base, subkey, rc);
     if (!key) return false;
     MakeCurrent(std::move(key), std::move(newPath));
     return true;
 }
 
-win32::UniqueHkey TRegistryCursor::OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc) {
+base::UniqueHkey TRegistryCursor::OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc) {
     // One call takes a path of at most 32,767 characters, and a tree 512
     // levels deep can hold longer ones: those are opened a stretch at a time,
     // each stretch below the key the one before it opened.
-    win32::UniqueHkey step;
+    base::UniqueHkey step;
     while (subkey.size() > kMaxPathStretch) {
         const size_t cut = subkey.find_last_of(L'\\', kMaxPathStretch);
         if (cut == std::wstring_view::npos || cut == 0) {
@@ -165,7 +165,7 @@ win32::UniqueHkey TRegistryCursor::OpenBelow(HKEY base, std::wstring_view subkey
     HKEY key = nullptr;
     rc = api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key);
     if (rc != ERROR_SUCCESS) return {};
-    return win32::UniqueHkey(key);
+    return base::UniqueHkey(key);
 }
 
 const TRegKeyInfo* TRegistryCursor::ListingInfo() {
@@ -317,12 +317,12 @@ std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
     DWORD size = 0;
     switch (ReadInto(name, type, data, size)) {
         case TReadOutcome::roNone: return {};
-        case TReadOutcome::roFailed: throw win32::EAppError(L"Failed to get data for '" + name + L"'");
+        case TReadOutcome::roFailed: throw base::EAppError(L"Failed to get data for '" + name + L"'");
         case TReadOutcome::roRead: break;
     }
     if (size == 0) return {};  // empty, of whatever type
     if (type != REG_SZ && type != REG_EXPAND_SZ)
-        throw win32::EAppError(L"Invalid data type for '" + name + L"'");
+        throw base::EAppError(L"Invalid data type for '" + name + L"'");
     // An odd last byte is half a character: it is not part of the text.
     const auto* text = reinterpret_cast<const wchar_t*>(data);
     const size_t count = size / sizeof(wchar_t);

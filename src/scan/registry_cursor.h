@@ -4,7 +4,7 @@
 // down from open, so that coming back up costs no registry call.
 //
 // Error model: opening, listing and deleting answer with success flags and
-// leave the cursor unchanged on failure. ReadString throws win32::EAppError
+// leave the cursor unchanged on failure. ReadString throws base::EAppError
 // where a failure must end the scan. Queries that fail return the neutral
 // value each one names (an empty list, zeroed information, rdUnknown).
 // A value name may hold a NUL character (the registry counts its names):
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "scan/registry_api.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace scan {
 
@@ -135,15 +135,15 @@ public:
 
 private:
     struct TKeptParent {
-        win32::UniqueHkey Key;
+        base::UniqueHkey Key;
         size_t PathLength;  // its current path is this long a prefix of ours
     };
 
     // Opens subkey below base, a stretch at a time when it is longer than
     // one call takes; an empty handle on failure, with the answer in rc.
-    win32::UniqueHkey OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc);
+    base::UniqueHkey OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc);
     bool OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath);
-    void MakeCurrent(win32::UniqueHkey key, std::wstring path);
+    void MakeCurrent(base::UniqueHkey key, std::wstring path);
     const TRegKeyInfo* ListingInfo();
     // The type and bytes of a value into dataBuffer_; data points into it.
     enum class TReadOutcome { roRead, roNone, roFailed };
@@ -152,7 +152,7 @@ private:
 
     const TRegistryApi& api_;
     HKEY root_ = HKEY_CURRENT_USER;
-    win32::UniqueHkey current_;
+    base::UniqueHkey current_;
     std::wstring path_;
     std::vector<TKeptParent> parents_;  // innermost last
     TRegKeyInfo listInfo_;       // the current key's information, for its listings

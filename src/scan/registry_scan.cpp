@@ -3,7 +3,7 @@
 #include "scan/key_path.h"
 #include "scan/reference_cache.h"
 #include "scan/roots.h"
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace scan {
 namespace {
@@ -95,7 +95,7 @@ void TRegistryScan::ScanSubKeys() {
         // Once events have run, or the registry answered that something went
         // away, the kept key may be gone: open it again by its path.
         if (ChangesSeen() != changes && !FRegistry.ReopenCurrentKey())
-            throw win32::EAppError(L"Can not open key " + AddLeadingBackslash(FRegistry.CurrentPath()));
+            throw base::EAppError(L"Can not open key " + AddLeadingBackslash(FRegistry.CurrentPath()));
     }
 }
 

@@ -9,7 +9,7 @@
 //
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened ("Can not open key ...") and the cursor's
-// read errors throw win32::EAppError out of Start; the window's buttons are
+// read errors throw base::EAppError out of Start; the window's buttons are
 // then left as they were at that moment, as is the list.
 #pragma once
 

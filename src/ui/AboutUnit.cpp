@@ -57,7 +57,7 @@ void TAboutForm::CreateControls() {
 
 void TAboutForm::ApplyDpi(UINT) {
     const UINT dpi = Dpi();
-    win32::UniqueHfont title(win32::CreateScaledFont(kTitleFont, dpi));
+    base::UniqueHfont title(win32::CreateScaledFont(kTitleFont, dpi));
     for (const win32::TControl& control : {win32::TControl(Label2), win32::TControl(Label3),
                                            win32::TControl(Label4), win32::TControl(Label5),
                                            win32::TControl(BitBtn1)})
@@ -67,7 +67,7 @@ void TAboutForm::ApplyDpi(UINT) {
     WebLabel1_->ChangeDpi(dpi);
     WebLabel2_->ChangeDpi(dpi);
     Image1.SetIcon(BigIcon());
-    win32::UniqueHbitmap glyph = DrawGlyph(TGlyphKind::gkCheck, dpi);
+    base::UniqueHbitmap glyph = DrawGlyph(TGlyphKind::gkCheck, dpi);
     BitBtn1.SetImage(glyph.get());
     okGlyph_ = std::move(glyph);
 }

@@ -50,8 +50,8 @@ private:
     win32::TLabel Label1, Label2, Label3, Label4, Label5;
     win32::TImage Image1;
     std::unique_ptr<TWebLabel> WebLabel1_, WebLabel2_;
-    win32::UniqueHfont titleFont_;
-    win32::UniqueHbitmap okGlyph_;
+    base::UniqueHfont titleFont_;
+    base::UniqueHbitmap okGlyph_;
 };
 
 }  // namespace ui

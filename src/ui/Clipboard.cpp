@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "win32/app_error.h"
-#include "win32/unique_handle.h"
+#include "base/app_error.h"
+#include "base/unique_handle.h"
 
 namespace ui {
 namespace {
@@ -43,19 +43,19 @@ private:
 }  // namespace
 
 void SetClipboardText(HWND owner, const std::wstring& text) {
-    win32::UniqueHglobal memory(::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
-    if (!memory) throw win32::EAppError(L"Not enough memory to copy the rows");
+    base::UniqueHglobal memory(::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+    if (!memory) throw base::EAppError(L"Not enough memory to copy the rows");
     {
         const TGlobalLock lock(memory.get());
-        if (lock.Data() == nullptr) throw win32::EAppError(L"Not enough memory to copy the rows");
+        if (lock.Data() == nullptr) throw base::EAppError(L"Not enough memory to copy the rows");
         auto* out = static_cast<wchar_t*>(lock.Data());
         std::wmemcpy(out, text.c_str(), text.size() + 1);
     }
     const TOpenClipboard clipboard(owner);
-    if (!clipboard.IsOpen()) throw win32::EAppError(L"Can not open the clipboard");
-    if (!::EmptyClipboard()) throw win32::EAppError(L"Can not open the clipboard");
+    if (!clipboard.IsOpen()) throw base::EAppError(L"Can not open the clipboard");
+    if (!::EmptyClipboard()) throw base::EAppError(L"Can not open the clipboard");
     if (::SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr)
-        throw win32::EAppError(L"Can not place the rows on the clipboard");
+        throw base::EAppError(L"Can not place the rows on the clipboard");
     memory.release();  // the clipboard owns it now
 }
 

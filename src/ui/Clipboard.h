@@ -1,7 +1,7 @@
 // Putting text on the clipboard.
 //
 // Errors: a clipboard that cannot be opened or text that cannot be placed
-// throws win32::EAppError; the clipboard then holds what it held before or
+// throws base::EAppError; the clipboard then holds what it held before or
 // nothing, never part of the text.
 #pragma once
 

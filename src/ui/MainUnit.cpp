@@ -115,7 +115,7 @@ void TMainForm::Show(int showCommand) {
 
 void TMainForm::CreateMenu() {
     MainMenu1_.reset(::CreateMenu());
-    win32::UniqueHmenu settings(::CreatePopupMenu());
+    base::UniqueHmenu settings(::CreatePopupMenu());
     ::AppendMenuW(settings.get(), MF_STRING | MF_UNCHECKED, idShowGrid1, L"&Show Grid");
     ::AppendMenuW(MainMenu1_.get(), MF_STRING, idFile1, L"E&xit");
     // Once appended, the menu bar owns the drop-down.
@@ -295,7 +295,7 @@ void TMainForm::EnhListView1ContextPopup(POINT at) {
         at = POINT{row.left + win32::Scale(16, Dpi()), focused ? row.bottom : 0};
         ::ClientToScreen(EnhListView1.Handle(), &at);
     }
-    win32::UniqueHmenu menu(::CreatePopupMenu());
+    base::UniqueHmenu menu(::CreatePopupMenu());
     if (!menu) return;
     const auto state = [](bool enabled) { return MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED); };
     ::AppendMenuW(menu.get(), state(RemoveBtn.Enabled()), idRemove1, L"Remove");

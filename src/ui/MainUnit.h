@@ -127,11 +127,11 @@ private:
     bool focusedRowPending_ = false;  // kShowFocusedRow is on its way
 
     win32::TPanel Panel1, Panel2, Panel3, Panel4;
-    win32::UniqueHmenu MainMenu1_;
+    base::UniqueHmenu MainMenu1_;
     win32::TToolTip toolTip_;  // "tooltips shown": the list's tip
     // Each button's picture for its enabled and its disabled state.
     struct TGlyphPair {
-        win32::UniqueHbitmap Enabled, Disabled;
+        base::UniqueHbitmap Enabled, Disabled;
     };
     TGlyphPair startGlyph_, stopGlyph_, removeGlyph_;
     void ShowGlyph(const win32::TButton& button, const TGlyphPair& glyph) const;

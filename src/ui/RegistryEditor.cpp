@@ -2,9 +2,9 @@
 
 #include "removal/remove_command.h"
 #include "scan/roots.h"
-#include "win32/app_error.h"
-#include "win32/unique_handle.h"
-#include "win32/windows_folder.h"
+#include "base/app_error.h"
+#include "base/unique_handle.h"
+#include "base/windows_folder.h"
 
 namespace ui {
 
@@ -20,8 +20,8 @@ std::wstring RegistryEditorPath(const std::wstring& keyText) {
 }
 
 std::wstring RegistryEditorProgram() {
-    const std::wstring folder = win32::WindowsFolder();
-    if (folder.empty()) throw win32::EAppError(L"Can not find the Windows folder");
+    const std::wstring folder = base::WindowsFolder();
+    if (folder.empty()) throw base::EAppError(L"Can not find the Windows folder");
     return folder + L"regedit.exe";
 }
 
@@ -29,14 +29,14 @@ void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstri
     const std::wstring path = RegistryEditorPath(keyText);
     if (path.empty()) return;
     const std::wstring program = RegistryEditorProgram();
-    win32::UniqueHkey settings;
+    base::UniqueHkey settings;
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                           settings.put(), nullptr) != ERROR_SUCCESS)
-        throw win32::EAppError(std::wstring(L"Can not open key \\") + kRegeditSettingsKey);
+        throw base::EAppError(std::wstring(L"Can not open key \\") + kRegeditSettingsKey);
     const DWORD bytes = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
     if (::RegSetValueExW(settings.get(), kRegeditLastKey, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
                          bytes) != ERROR_SUCCESS)
-        throw win32::EAppError(std::wstring(L"Can not write the value ") + kRegeditLastKey);
+        throw base::EAppError(std::wstring(L"Can not write the value ") + kRegeditLastKey);
     app.Shell().Open(owner, program);
 }
 

@@ -8,7 +8,7 @@
 // application's shell; the key text reaches the registry as data only,
 // never the command line.
 //
-// Errors: a value that cannot be written throws win32::EAppError and the
+// Errors: a value that cannot be written throws base::EAppError and the
 // editor is not started; the start itself is not checked, as any shell
 // request of the program.
 #pragma once

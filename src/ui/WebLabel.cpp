@@ -106,7 +106,7 @@ void TWebLabel::SetUnderlined(bool underlined) {
 void TWebLabel::ApplyFont() {
     win32::TFontDesc desc = font_;
     desc.Underline = underlined_;
-    win32::UniqueHfont font(win32::CreateScaledFont(desc, dpi_));
+    base::UniqueHfont font(win32::CreateScaledFont(desc, dpi_));
     ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     hfont_ = std::move(font);  // the old font goes once the label no longer uses it
     Place(x_, y_, dpi_);

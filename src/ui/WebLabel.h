@@ -12,7 +12,7 @@
 
 #include "win32/application.h"
 #include "win32/dpi.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace ui {
 
@@ -80,7 +80,7 @@ private:
     win32::TFontDesc font_;
     UINT dpi_ = win32::kDesignDpi;
     int x_ = 0, y_ = 0;
-    win32::UniqueHfont hfont_;
+    base::UniqueHfont hfont_;
 };
 
 }  // namespace ui

@@ -9,7 +9,7 @@ namespace ui {
 namespace {
 
 void DrawCheck(HDC dc, int size, int dx, COLORREF colour, int pen) {
-    const win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
+    const base::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
     const win32::UniqueSelectedObject selected(dc, stroke.get());
     const POINT points[] = {{size * 2 / 16 + dx, size * 8 / 16},
                             {size * 6 / 16 + dx, size * 12 / 16},
@@ -18,7 +18,7 @@ void DrawCheck(HDC dc, int size, int dx, COLORREF colour, int pen) {
 }
 
 void DrawCross(HDC dc, int size, COLORREF colour, int pen) {
-    const win32::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
+    const base::UniqueHpen stroke(::CreatePen(PS_SOLID, pen, colour));
     const win32::UniqueSelectedObject selected(dc, stroke.get());
     const int lo = size * 3 / 16, hi = size * 13 / 16;
     ::MoveToEx(dc, lo, lo, nullptr);
@@ -29,7 +29,7 @@ void DrawCross(HDC dc, int size, COLORREF colour, int pen) {
 
 }  // namespace
 
-win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled) {
+base::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled) {
     const int size = win32::Scale(16, dpi);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -39,8 +39,8 @@ win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    win32::UniqueHbitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    win32::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    base::UniqueHbitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    base::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!bitmap || !dc) return bitmap;
     const win32::UniqueSelectedObject selected(dc.get(), bitmap.get());
     RECT all{0, 0, size, size};

@@ -3,7 +3,7 @@
 // double check mark (Remove).
 #pragma once
 
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace ui {
 
@@ -12,6 +12,6 @@ enum class TGlyphKind { gkCheck, gkCross, gkDoubleCheck };
 // A 16 x 16 picture at 96 dpi, scaled to dpi. A disabled button draws its
 // picture embossed, taking white as the background: the picture for a
 // disabled button is drawn on white, the others on the button face.
-win32::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled = false);
+base::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled = false);
 
 }  // namespace ui

@@ -3,10 +3,10 @@
 
 #include "ui/MainUnit.h"
 #include "win32/application.h"
-#include "win32/dll_search.h"
+#include "startup/dll_search.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-    win32::RestrictDllSearchToSystem32();
+    startup::RestrictDllSearchToSystem32();
     win32::TApplication app;
     app.SetTitle(L"Orvane");
     ui::TMainForm form(app);

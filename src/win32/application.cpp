@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace win32 {
 namespace {
@@ -39,14 +39,14 @@ int TApplication::MessageBox(HWND owner, const std::wstring& text, const std::ws
 void TApplication::SetMessageBox(TMessageBoxFunction function) { messageBox_ = std::move(function); }
 
 void TApplication::ShowError(HWND owner, const std::wstring& message) {
-    MessageBox(owner, WithFullStop(message), title_, MB_OK | MB_ICONERROR);
+    MessageBox(owner, base::WithFullStop(message), title_, MB_OK | MB_ICONERROR);
 }
 
 void TApplication::HandleCurrentException(HWND owner) noexcept {
     try {
         try {
             throw;
-        } catch (const EAppError& error) {
+        } catch (const base::EAppError& error) {
             ShowError(owner, error.Message());
         } catch (const std::exception& error) {
             ShowError(owner, Widen(error.what()));

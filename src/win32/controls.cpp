@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "win32/app_error.h"
+#include "base/app_error.h"
 #include "win32/scoped_gdi.h"
 #include "win32/window.h"
 
@@ -13,7 +13,7 @@ HWND CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, const s
     const HWND made = ::CreateWindowExW(exStyle, className, text.c_str(), style | WS_CHILD, 0, 0, 0, 0,
                                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                         Instance(), nullptr);
-    if (made == nullptr) throw EAppError(std::wstring(L"Can not create the control ") + className);
+    if (made == nullptr) throw base::EAppError(std::wstring(L"Can not create the control ") + className);
     return made;
 }
 

@@ -23,9 +23,9 @@ private:
     HWND owner_;
 };
 
-UniqueHicon LoadFormIcon(int id, int size) {
-    if (id == 0) return UniqueHicon();
-    return UniqueHicon(static_cast<HICON>(
+base::UniqueHicon LoadFormIcon(int id, int size) {
+    if (id == 0) return base::UniqueHicon();
+    return base::UniqueHicon(static_cast<HICON>(
         ::LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0)));
 }
 
@@ -64,9 +64,9 @@ void TForm::ChangeDpi(UINT dpi) {
     const UINT old = std::exchange(dpi_, dpi);
     // The old font and icons go when this returns, once the controls and
     // the window have the new ones.
-    const UniqueHfont oldFont = std::exchange(font_, UniqueHfont(CreateScaledFont(kFormFont, dpi)));
-    const UniqueHicon oldBig = std::exchange(bigIcon_, LoadFormIcon(iconId_, Scale(32, dpi)));
-    const UniqueHicon oldSmall = std::exchange(smallIcon_, LoadFormIcon(iconId_, Scale(16, dpi)));
+    const base::UniqueHfont oldFont = std::exchange(font_, base::UniqueHfont(CreateScaledFont(kFormFont, dpi)));
+    const base::UniqueHicon oldBig = std::exchange(bigIcon_, LoadFormIcon(iconId_, Scale(32, dpi)));
+    const base::UniqueHicon oldSmall = std::exchange(smallIcon_, LoadFormIcon(iconId_, Scale(16, dpi)));
     if (windowIcon_) {
         ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
         ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));

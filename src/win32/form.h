@@ -7,7 +7,7 @@
 // a form only creates, applies and lays out. A form shown modally runs the
 // application's event loop until it ends.
 //
-// Error model: CreateForm throws EAppError when the window cannot be made
+// Error model: CreateForm throws base::EAppError when the window cannot be made
 // (an error in the form's CreateControls goes the same way). A missing font
 // or icon is passed over: the control keeps the system font, the window the
 // class's icon.
@@ -18,7 +18,7 @@
 #include <exception>
 
 #include "win32/dpi.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 #include "win32/window.h"
 
 namespace win32 {
@@ -91,8 +91,8 @@ private:
     bool windowIcon_ = false;
     bool modalEnded_ = false;
     std::exception_ptr createError_;  // from WM_CREATE, for CreateForm to raise
-    UniqueHfont font_;
-    UniqueHicon bigIcon_, smallIcon_;
+    base::UniqueHfont font_;
+    base::UniqueHicon bigIcon_, smallIcon_;
 };
 
 }  // namespace win32

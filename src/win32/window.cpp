@@ -1,6 +1,6 @@
 #include "win32/window.h"
 
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace win32 {
 
@@ -19,13 +19,13 @@ void TWindow::CreateHandle(const TWindowClass& windowClass, const TCreateParams&
         info.hbrBackground = windowClass.Background;
         info.lpszClassName = windowClass.Name;
         if (::RegisterClassExW(&info) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            throw EAppError(std::wstring(L"Can not register the window class ") + windowClass.Name);
+            throw base::EAppError(std::wstring(L"Can not register the window class ") + windowClass.Name);
     }
     const HWND made = ::CreateWindowExW(params.ExStyle, windowClass.Name, params.Caption,
                                         params.Style, params.X, params.Y, params.Width,
                                         params.Height, params.Parent, params.MenuOrId, Instance(),
                                         this);
-    if (made == nullptr) throw EAppError(std::wstring(L"Can not create the window ") + windowClass.Name);
+    if (made == nullptr) throw base::EAppError(std::wstring(L"Can not create the window ") + windowClass.Name);
 }
 
 LRESULT TWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

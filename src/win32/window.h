@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "win32/application.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace win32 {
 
@@ -41,7 +41,7 @@ public:
 
 protected:
     // Registers the class on first use and makes the window; throws
-    // EAppError when the window cannot be made.
+    // base::EAppError when the window cannot be made.
     void CreateHandle(const TWindowClass& windowClass, const TCreateParams& params);
 
     // Destroys the window now (it runs its WM_DESTROY while the object is
@@ -57,7 +57,7 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    UniqueHwnd hwnd_;
+    base::UniqueHwnd hwnd_;
     HWND window_ = nullptr;
 };
 

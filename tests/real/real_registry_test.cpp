@@ -8,7 +8,7 @@
 
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
     scan::TRegistryScan scanner(registry, window, services);
     try {
         scanner.Start();
-    } catch (const win32::EAppError& error) {
+    } catch (const base::EAppError& error) {
         FAIL() << "the scan ended with: " << Narrow(error.Message());
     }
     ::SetCurrentDirectoryW(L"C:\\");

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace removal_test_support {
 namespace {
@@ -39,7 +39,7 @@ void SnapshotKey(HKEY key, const std::wstring& sub, TSnapshot& out) {
         ASSERT_EQ(::RegEnumKeyExW(key, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr),
                   ERROR_SUCCESS);
         name.resize(length);
-        win32::UniqueHkey child;
+        base::UniqueHkey child;
         ASSERT_EQ(::RegOpenKeyExW(key, name.c_str(), 0, KEY_READ, child.put()), ERROR_SUCCESS);
         SnapshotKey(child.get(), sub.empty() ? name : sub + L"\\" + name, out);
     }
@@ -56,7 +56,7 @@ std::string Describe(const std::wstring& entry, const TStoredValue& value) {
 
 TSnapshot Snapshot(const std::wstring& path) {
     TSnapshot out;
-    win32::UniqueHkey key;
+    base::UniqueHkey key;
     EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()),
               ERROR_SUCCESS);
     if (key) SnapshotKey(key.get(), L"", out);
@@ -107,7 +107,7 @@ void SetExact(const test_support::TScratchKey& key, const std::wstring& sub,
 std::vector<std::wstring> RegFilesIn(const std::wstring& folder) {
     std::vector<std::wstring> files;
     WIN32_FIND_DATAW data;
-    const win32::UniqueFind find(::FindFirstFileW((folder + L"\\*.reg").c_str(), &data));
+    const base::UniqueFind find(::FindFirstFileW((folder + L"\\*.reg").c_str(), &data));
     if (!find) return files;
     do files.push_back(folder + L"\\" + data.cFileName);
     while (::FindNextFileW(find.get(), &data));
@@ -116,7 +116,7 @@ std::vector<std::wstring> RegFilesIn(const std::wstring& folder) {
 }
 
 std::vector<BYTE> ReadBytes(const std::wstring& path) {
-    win32::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, 0, nullptr));
     EXPECT_TRUE(file) << Narrow(path);
     std::vector<BYTE> bytes;
@@ -138,7 +138,7 @@ DWORD ImportRegFile(const std::wstring& path) {
         ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
         return static_cast<DWORD>(-1);
     }
-    win32::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    base::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     EXPECT_EQ(::WaitForSingleObject(process.hProcess, INFINITE), WAIT_OBJECT_0);
     DWORD code = 0;
     EXPECT_TRUE(::GetExitCodeProcess(process.hProcess, &code));

@@ -12,7 +12,7 @@
 #include "removal_support.h"
 #include "scan/reference_check.h"
 #include "support/scratch.h"
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 namespace {
 
@@ -515,7 +515,7 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     try {
         command.Execute();
         ADD_FAILURE() << "no error";
-    } catch (const win32::EAppError& error) {
+    } catch (const base::EAppError& error) {
         EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished"));
     }
 
@@ -548,7 +548,7 @@ TEST_F(RemoveTest, ABackupThatCannotBeWrittenDeletesNothing) {
     try {
         blockedCommand.Execute();
         ADD_FAILURE() << "no error";
-    } catch (const win32::EAppError& error) {
+    } catch (const base::EAppError& error) {
         SCOPED_TRACE(Narrow(error.Message()));
         EXPECT_EQ(error.Message().rfind(L"Could not write the backup file " + blocked + L"\\", 0), 0u);
         EXPECT_NE(error.Message().find(L".reg"), std::wstring::npos);

@@ -9,7 +9,7 @@
 
 #include "scan/last_modified.h"
 #include "support/scratch.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 using report::FormatFinding;
 using report::TReportFormat;
@@ -84,7 +84,7 @@ TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     EXPECT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
     EXPECT_TRUE(::CreatePipe(&errRead, &errWrite, &inherit, 0));
-    win32::UniqueHandle outReader(outRead), outWriter(outWrite), errReader(errRead), errWriter(errWrite);
+    base::UniqueHandle outReader(outRead), outWriter(outWrite), errReader(errRead), errWriter(errWrite);
     ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
@@ -102,7 +102,7 @@ TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
         ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
         return run;
     }
-    win32::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    base::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     outWriter.reset();  // the child holds the only write ends now
     errWriter.reset();
     std::thread errThread([&] { run.Err = ReadAll(errRead); });
@@ -131,7 +131,7 @@ std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const 
 }
 
 std::string ModifiedOf(const std::wstring& path) {
-    win32::UniqueHkey key;
+    base::UniqueHkey key;
     EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS);
     FILETIME written{};
     ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -217,7 +217,7 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
 TEST_F(ReportToolTest, AWriteThatFailsEndsItWithStatusOne) {
     // Linux's /dev/full, as Wine shows it: every write fails with "disk full".
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    win32::UniqueFile full(::CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    base::UniqueFile full(::CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          &inherit, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(full) << "error " << ::GetLastError();
     const std::string message = "orvane-report: could not write the report (";

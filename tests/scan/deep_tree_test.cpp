@@ -3,7 +3,7 @@
 
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace {
 
@@ -12,11 +12,11 @@ TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
     constexpr int kLevels = 500;
     const std::wstring name(200, L'k');  // about 100,000 characters of path in all
     std::wstring path = scratch.Path();
-    win32::UniqueHkey key;
+    base::UniqueHkey key;
     ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, key.put()), ERROR_SUCCESS);
     const std::wstring stale = L"C:\\OrvaneGone\\deep.exe";
     for (int level = 1; level <= kLevels; ++level) {
-        win32::UniqueHkey child;
+        base::UniqueHkey child;
         ASSERT_EQ(::RegCreateKeyExW(key.get(), name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                     child.put(), nullptr),
                   ERROR_SUCCESS)

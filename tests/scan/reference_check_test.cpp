@@ -8,7 +8,7 @@
 
 #include "scan/reference_cache.h"
 #include "support/scratch.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 using scan::CheckReference;
 using scan::TPathAnswer;
@@ -253,7 +253,7 @@ public:
         EXPECT_TRUE(::CreateDirectoryW(path.c_str(), nullptr)) << Narrow(path);
     }
     void CreateFile(const std::wstring& path) const {
-        win32::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
         EXPECT_TRUE(file) << Narrow(path);
     }

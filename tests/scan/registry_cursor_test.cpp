@@ -10,7 +10,7 @@
 #include <winternl.h>
 
 #include "support/scratch.h"
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 using scan::TRegDataType;
 using scan::TRegistryCursor;
@@ -354,7 +354,7 @@ TEST_F(CursorTest, ReadString) {
             try {
                 cursor.ReadString(c.Name);
                 ADD_FAILURE() << "no error";
-            } catch (const win32::EAppError& error) {
+            } catch (const base::EAppError& error) {
                 EXPECT_EQ(Narrow(error.Message()), Narrow(L"Invalid data type for '" + c.Name + L"'"));
             }
         } else {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/scratch.h"
-#include "win32/app_error.h"
+#include "base/app_error.h"
 
 using scan::TMessageKind;
 using test_support::Narrow;
@@ -144,7 +144,7 @@ protected:
     std::string StartExpectingError() {
         try {
             scan_.Start();
-        } catch (const win32::EAppError& error) {
+        } catch (const base::EAppError& error) {
             return Narrow(error.Message());
         }
         return "(no error)";
@@ -275,7 +275,7 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         if (f.Key.compare(0, kHkcuScratch.size(), kHkcuScratch) != 0) continue;
         SCOPED_TRACE(Narrow(f.Key));
         const std::wstring path = f.Key.substr(std::wstring(L"HKEY_CURRENT_USER: \\").size());
-        win32::UniqueHkey key;
+        base::UniqueHkey key;
         ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()),
                   ERROR_SUCCESS);
         FILETIME written{};

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace test_support {
 namespace {
@@ -12,8 +12,8 @@ namespace {
 const wchar_t kKeyBase[] = L"Software\\OrvaneTest";
 const wchar_t kFolderBase[] = L"C:\\OrvaneTest";
 
-win32::UniqueHkey CreateOrFail(const std::wstring& path) {
-    win32::UniqueHkey key;
+base::UniqueHkey CreateOrFail(const std::wstring& path) {
+    base::UniqueHkey key;
     const LSTATUS rc = ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
                                          KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
     EXPECT_EQ(rc, ERROR_SUCCESS) << "creating " << Narrow(path);
@@ -55,7 +55,7 @@ void TScratchKey::SetString(const std::wstring& sub, const std::wstring& name,
 
 void TScratchKey::SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type,
                          const void* data, DWORD bytes) const {
-    const win32::UniqueHkey key = CreateOrFail(PathOf(sub));
+    const base::UniqueHkey key = CreateOrFail(PathOf(sub));
     EXPECT_EQ(::RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
               ERROR_SUCCESS)
         << "setting " << Narrow(name);
@@ -67,7 +67,7 @@ void TScratchKey::SetCounted(const std::wstring& sub, const std::wstring& name, 
     const auto setValue = reinterpret_cast<TNtSetValueKey>(reinterpret_cast<void (*)()>(
         ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
     ASSERT_NE(setValue, nullptr);
-    const win32::UniqueHkey key = CreateOrFail(PathOf(sub));
+    const base::UniqueHkey key = CreateOrFail(PathOf(sub));
     std::wstring counted = name;
     UNICODE_STRING nativeName;
     nativeName.Buffer = counted.data();
@@ -93,7 +93,7 @@ bool TScratchKey::ValueExists(const std::wstring& sub, const std::wstring& name)
 
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW data;
-    win32::UniqueFind find(::FindFirstFileW((path + L"\\*").c_str(), &data));
+    base::UniqueFind find(::FindFirstFileW((path + L"\\*").c_str(), &data));
     if (find) {
         do {
             const std::wstring name = data.cFileName;
@@ -127,7 +127,7 @@ void TScratchFolder::CreateFolder(const std::wstring& sub) const {
 }
 
 void TScratchFolder::CreateFile(const std::wstring& sub) const {
-    const win32::UniqueFile file(::CreateFileW(PathOf(sub).c_str(), GENERIC_WRITE, 0, nullptr,
+    const base::UniqueFile file(::CreateFileW(PathOf(sub).c_str(), GENERIC_WRITE, 0, nullptr,
                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     EXPECT_TRUE(file) << Narrow(PathOf(sub));
 }

@@ -11,7 +11,7 @@
 #include "ui/RegistryEditor.h"
 #include "ui_test_support.h"
 #include "win32/dpi.h"
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ TEST(RegistryEditorPathTest, TheEditorsFormOfEachRoot) {
 // and bytes.
 using TValueMap = std::map<std::wstring, std::pair<DWORD, std::vector<BYTE>>>;
 void ReadValues(HKEY parent, const std::wstring& path, TValueMap& out) {
-    win32::UniqueHkey key;
+    base::UniqueHkey key;
     if (::RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
     for (DWORD i = 0;; ++i) {
         wchar_t name[512];
@@ -291,7 +291,7 @@ TEST_F(FindingsListTest, OpenInRegistryEditorWritesOnlyTheLastKey) {
     TValueMap saved;
     ReadValues(HKEY_CURRENT_USER, applets, saved);
     const auto restore = [&] {
-        win32::UniqueHkey key;
+        base::UniqueHkey key;
         if (::RegOpenKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
             return;
         const auto old = saved.find(std::wstring(ui::kRegeditSettingsKey).substr(0) + L"|LastKey");
@@ -303,7 +303,7 @@ TEST_F(FindingsListTest, OpenInRegistryEditorWritesOnlyTheLastKey) {
     };
     {
         // One stray value the command must leave alone, whatever it was.
-        win32::UniqueHkey key;
+        base::UniqueHkey key;
         ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
                                     nullptr, key.put(), nullptr),
                   ERROR_SUCCESS);

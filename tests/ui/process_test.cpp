@@ -10,9 +10,9 @@
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
-#include "win32/app_error.h"
-#include "win32/dll_search.h"
-#include "win32/unique_handle.h"
+#include "base/app_error.h"
+#include "startup/dll_search.h"
+#include "base/unique_handle.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(Process, ManifestExecutionLevel) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Program));
-        const win32::UniqueHmodule module(::LoadLibraryExW(c.Program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        const base::UniqueHmodule module(::LoadLibraryExW(c.Program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
         ASSERT_TRUE(module) << "error " << ::GetLastError();
         EXPECT_EQ(ExecutionLevel(module.get()), c.Level);
     }
@@ -79,16 +79,16 @@ TEST(Process, DllsLoadFromSystem32Only) {
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.Path().c_str()));
     {
         // Without the restriction the current directory's copy is loaded.
-        const win32::UniqueHmodule before(::LoadLibraryW(kName));
+        const base::UniqueHmodule before(::LoadLibraryW(kName));
         ASSERT_TRUE(before) << "the probe DLL does not load at all: error " << ::GetLastError();
     }
     ASSERT_EQ(::GetModuleHandleW(kName), nullptr);
 
-    EXPECT_TRUE(win32::RestrictDllSearchToSystem32());
-    const win32::UniqueHmodule after(::LoadLibraryW(kName));
+    EXPECT_TRUE(startup::RestrictDllSearchToSystem32());
+    const base::UniqueHmodule after(::LoadLibraryW(kName));
     EXPECT_FALSE(after) << "loaded from the current directory";
     // System DLLs still load by their bare names.
-    const win32::UniqueHmodule system(::LoadLibraryW(L"version.dll"));
+    const base::UniqueHmodule system(::LoadLibraryW(L"version.dll"));
     EXPECT_TRUE(system) << "error " << ::GetLastError();
     ::SetCurrentDirectoryW(L"C:\\");
 }
@@ -114,11 +114,11 @@ TEST(Process, ScanPutsTheCurrentDirectoryBack) {
         window.OnPump = [&] {
             if (moved || CurrentDirectory() == start) return;
             moved = true;
-            if (byError) throw win32::EAppError(L"ended here");
+            if (byError) throw base::EAppError(L"ended here");
             scanner.Stop();
         };
         if (byError)
-            EXPECT_THROW(scanner.Start(), win32::EAppError);
+            EXPECT_THROW(scanner.Start(), base::EAppError);
         else
             scanner.Start();
         EXPECT_TRUE(moved) << "the scan entered no folder";

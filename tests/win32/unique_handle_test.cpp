@@ -1,4 +1,4 @@
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
 #include <gtest/gtest.h>
 #include <knownfolders.h>
@@ -18,9 +18,9 @@ std::vector<const void*> gClosed;
 void CountClose(int* handle) { gClosed.push_back(handle); }
 void CountCloseHandle(HANDLE handle) { gClosed.push_back(handle); }
 
-using TCounted = win32::UniqueAny<int*, CountClose>;
-using TCountedNullKind = win32::UniqueAny<HANDLE, CountCloseHandle>;
-using TCountedFileKind = win32::UniqueAny<HANDLE, CountCloseHandle, win32::InvalidHandleValue>;
+using TCounted = base::UniqueAny<int*, CountClose>;
+using TCountedNullKind = base::UniqueAny<HANDLE, CountCloseHandle>;
+using TCountedFileKind = base::UniqueAny<HANDLE, CountCloseHandle, base::InvalidHandleValue>;
 
 using TClosed = std::vector<const void*>;
 
@@ -132,20 +132,20 @@ TEST_F(UniqueAnyTest, EachKindClosesAllButItsOwnInvalidValue) {
 TEST(UniqueHandleKinds, FailedCallsGiveEmptyOwnersAndHeldHandlesGetClosed) {
     const std::wstring missing = L"C:\\OrvaneNoSuchFolder\\x";
 
-    win32::UniqueFile file(::CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    base::UniqueFile file(::CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     EXPECT_FALSE(file);
 
     WIN32_FIND_DATAW data;
-    win32::UniqueFind none(::FindFirstFileW((missing + L"\\*").c_str(), &data));
+    base::UniqueFind none(::FindFirstFileW((missing + L"\\*").c_str(), &data));
     EXPECT_FALSE(none);
-    win32::UniqueFind found(::FindFirstFileW(L"C:\\*", &data));
+    base::UniqueFind found(::FindFirstFileW(L"C:\\*", &data));
     EXPECT_TRUE(found);
     found.reset();
 
-    win32::UniqueHandle noEvent(::OpenEventW(EVENT_ALL_ACCESS, FALSE, L"OrvaneNoSuchEvent"));
+    base::UniqueHandle noEvent(::OpenEventW(EVENT_ALL_ACCESS, FALSE, L"OrvaneNoSuchEvent"));
     EXPECT_FALSE(noEvent);
-    win32::UniqueHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    base::UniqueHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ASSERT_TRUE(event);
     const HANDLE raw = event.get();
     DWORD flags = 0;
@@ -154,7 +154,7 @@ TEST(UniqueHandleKinds, FailedCallsGiveEmptyOwnersAndHeldHandlesGetClosed) {
     EXPECT_FALSE(::GetHandleInformation(raw, &flags));  // closed
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 
-    win32::UniqueHkey key;
+    base::UniqueHkey key;
     EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\OrvaneNoSuchKey", 0, KEY_READ, key.put()),
               ERROR_SUCCESS);
     EXPECT_FALSE(key);
@@ -162,12 +162,12 @@ TEST(UniqueHandleKinds, FailedCallsGiveEmptyOwnersAndHeldHandlesGetClosed) {
 
 // Memory the system allocates for its caller goes to an owner through put().
 TEST(UniqueHandleKinds, AllocatedStringsFitTheirApis) {
-    win32::UniqueCoTaskMemString folder;
+    base::UniqueCoTaskMemString folder;
     ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, folder.put())));
     ASSERT_TRUE(folder);
     EXPECT_EQ(std::wstring(folder.get()).substr(1, 2), L":\\");
 
-    win32::UniqueLocalString message;
+    base::UniqueLocalString message;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t*>(message.put()), 0, nullptr);
@@ -178,13 +178,13 @@ TEST(UniqueHandleKinds, AllocatedStringsFitTheirApis) {
 // A memory DC starts with its own one-pixel bitmap and a black pen; each
 // selection puts back what it replaced, innermost first.
 TEST(ScopedGdi, SelectedObjectsAreSelectedBackOnTheirDc) {
-    win32::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    base::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     ASSERT_TRUE(dc);
     const HGDIOBJ firstBitmap = ::GetCurrentObject(dc.get(), OBJ_BITMAP);
     const HGDIOBJ firstPen = ::GetCurrentObject(dc.get(), OBJ_PEN);
-    win32::UniqueHbitmap bitmap(::CreateBitmap(4, 4, 1, 1, nullptr));
-    win32::UniqueHpen pen(::CreatePen(PS_SOLID, 2, RGB(200, 0, 0)));
-    win32::UniqueHpen otherPen(::CreatePen(PS_SOLID, 3, RGB(0, 128, 0)));
+    base::UniqueHbitmap bitmap(::CreateBitmap(4, 4, 1, 1, nullptr));
+    base::UniqueHpen pen(::CreatePen(PS_SOLID, 2, RGB(200, 0, 0)));
+    base::UniqueHpen otherPen(::CreatePen(PS_SOLID, 3, RGB(0, 128, 0)));
     ASSERT_TRUE(bitmap && pen && otherPen);
     {
         const win32::UniqueSelectedObject selectedBitmap(dc.get(), bitmap.get());

@@ -25,7 +25,7 @@
 
 #include <utility>
 
-namespace win32 {
+namespace base {
 
 // Null means no handle.
 template <typename T>
@@ -118,4 +118,4 @@ using UniqueLocalMem = UniqueAny<T*, ::LocalFree>;
 using UniqueCoTaskMemString = UniqueCoTaskMem<wchar_t>;
 using UniqueLocalString = UniqueLocalMem<wchar_t>;
 
-}  // namespace win32
+}  // namespace base

@@ -10,7 +10,7 @@
 #include <exception>
 #include <string>
 
-namespace win32 {
+namespace base {
 
 class EAppError : public std::exception {
 public:
@@ -29,4 +29,4 @@ inline std::wstring WithFullStop(std::wstring message) {
     return message;
 }
 
-}  // namespace win32
+}  // namespace base

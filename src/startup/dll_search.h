@@ -6,7 +6,7 @@
 // from any folder but System32.
 #pragma once
 
-namespace win32 {
+namespace startup {
 
 // Restricts the loading of DLLs to System32 for the rest of the process
 // (SetDefaultDllDirectories with LOAD_LIBRARY_SEARCH_SYSTEM32, where the
@@ -17,4 +17,4 @@ namespace win32 {
 // has the current directory taken out).
 bool RestrictDllSearchToSystem32() noexcept;
 
-}  // namespace win32
+}  // namespace startup

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace win32 {
+namespace base {
 
 // GetSystemWindowsDirectory's folder with a trailing "\"; empty when the
 // system does not say.
@@ -23,4 +23,4 @@ inline std::wstring WindowsFolder() {
     return folder;
 }
 
-}  // namespace win32
+}  // namespace base

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "win32/unique_handle.h"
+#include "base/unique_handle.h"
 
-namespace win32 {
+namespace base {
 
 // FormatMessage's text for the code, without its trailing line break, spaces
 // and full stop; empty when the system has no text for it.
@@ -23,4 +23,4 @@ inline std::wstring SystemMessage(DWORD code) {
     return text;
 }
 
-}  // namespace win32
+}  // namespace base

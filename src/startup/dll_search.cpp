@@ -1,8 +1,8 @@
-#include "win32/dll_search.h"
+#include "startup/dll_search.h"
 
 #include <windows.h>
 
-namespace win32 {
+namespace startup {
 
 bool RestrictDllSearchToSystem32() noexcept {
     // Looked up by name, so the program still starts on a system without it.
@@ -18,4 +18,4 @@ bool RestrictDllSearchToSystem32() noexcept {
     return restricted && noCurrentDirectory;
 }
 
-}  // namespace win32
+}  // namespace startup
