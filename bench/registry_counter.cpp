@@ -21,14 +21,14 @@ LSTATUS WINAPI QueryInfoKey(HKEY key, LPWSTR cls, LPDWORD clsLength, LPDWORD res
                                  values, maxValueName, maxData, security, written);
 }
 
-LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength,
-                         LPDWORD reserved, LPWSTR cls, LPDWORD clsLength, PFILETIME written) {
+LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
+                         LPWSTR cls, LPDWORD clsLength, PFILETIME written) {
     ++counts.KeyEnums;
     return System().EnumKeyEx(key, index, name, nameLength, reserved, cls, clsLength, written);
 }
 
-LSTATUS WINAPI EnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength,
-                         LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+LSTATUS WINAPI EnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
+                         LPDWORD type, LPBYTE data, LPDWORD size) {
     ++counts.ValueEnums;
     return System().EnumValue(key, index, name, nameLength, reserved, type, data, size);
 }
@@ -53,9 +53,13 @@ NTSTATUS NTAPI QueryValueKey(HANDLE key, PUNICODE_STRING name, ULONG infoClass, 
 }  // namespace
 
 const scan::TRegistryApi& CountingRegistryApi() {
-    static const scan::TRegistryApi api{
-        OpenKeyEx, QueryInfoKey, EnumKeyEx, EnumValue, QueryValueEx, DeleteValue,
-        System().QueryValueKey ? QueryValueKey : nullptr};
+    static const scan::TRegistryApi api{OpenKeyEx,
+                                        QueryInfoKey,
+                                        EnumKeyEx,
+                                        EnumValue,
+                                        QueryValueEx,
+                                        DeleteValue,
+                                        System().QueryValueKey ? QueryValueKey : nullptr};
     return api;
 }
 

@@ -44,10 +44,11 @@ public:
 
 void PrintCalls(const char* what, const bench::TCallCounts& calls, size_t keys) {
     const double k = static_cast<double>(std::max<size_t>(keys, 1));
-    std::printf("%-5s calls per key: %.3f (opens %.3f, information %.3f, key listing %.3f, "
-                "value listing %.3f, value reads %.3f); %zu calls in all\n",
-                what, calls.Total() / k, calls.Opens / k, calls.Infos / k, calls.KeyEnums / k,
-                calls.ValueEnums / k, calls.ValueReads / k, calls.Total());
+    std::printf(
+        "%-5s calls per key: %.3f (opens %.3f, information %.3f, key listing %.3f, "
+        "value listing %.3f, value reads %.3f); %zu calls in all\n",
+        what, calls.Total() / k, calls.Opens / k, calls.Infos / k, calls.KeyEnums / k,
+        calls.ValueEnums / k, calls.ValueReads / k, calls.Total());
 }
 
 }  // namespace
@@ -57,13 +58,21 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == L"--keys" && hasValue && bench::ParseCount(argv[i + 1], options.Keys)) ++i;
-        else if (arg == L"--values" && hasValue && bench::ParseCount(argv[i + 1], options.Values)) ++i;
-        else if (arg == L"--stale-percent" && hasValue && bench::ParseCount(argv[i + 1], options.StalePercent)) ++i;
-        else if (arg == L"--no-tree") options.BuildTree = false;
-        else if (arg == L"--keep") options.KeepTree = true;
-        else if (arg == L"--tree-only") options.TreeOnly = true;
-        else if (arg == L"--remove-tree") options.RemoveOnly = true;
+        if (arg == L"--keys" && hasValue && bench::ParseCount(argv[i + 1], options.Keys))
+            ++i;
+        else if (arg == L"--values" && hasValue && bench::ParseCount(argv[i + 1], options.Values))
+            ++i;
+        else if (arg == L"--stale-percent" && hasValue &&
+                 bench::ParseCount(argv[i + 1], options.StalePercent))
+            ++i;
+        else if (arg == L"--no-tree")
+            options.BuildTree = false;
+        else if (arg == L"--keep")
+            options.KeepTree = true;
+        else if (arg == L"--tree-only")
+            options.TreeOnly = true;
+        else if (arg == L"--remove-tree")
+            options.RemoveOnly = true;
         else {
             std::fprintf(stderr,
                          "usage: orvane-scan-bench [--keys N] [--values N] [--stale-percent P] "
@@ -79,8 +88,9 @@ int wmain(int argc, wchar_t** argv) {
     if (options.BuildTree) {
         const auto start = std::chrono::steady_clock::now();
         bench::BuildSyntheticTree(kTreePath, options.Keys, options.Values, options.StalePercent);
-        std::printf("tree: %d keys, %d string values under HKEY_CURRENT_USER\\%ls, built in %.2f s\n",
-                    options.Keys, options.Values, kTreePath, bench::SecondsSince(start));
+        std::printf(
+            "tree: %d keys, %d string values under HKEY_CURRENT_USER\\%ls, built in %.2f s\n",
+            options.Keys, options.Values, kTreePath, bench::SecondsSince(start));
         if (options.TreeOnly) return 0;
     }
 

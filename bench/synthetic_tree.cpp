@@ -51,8 +51,8 @@ void BuildSyntheticTree(const std::wstring& path, int keys, int values, int stal
                              static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
         }
         const DWORD number = static_cast<DWORD>(k);
-        ::RegSetValueExW(key.get(), L"Number", 0, REG_DWORD,
-                         reinterpret_cast<const BYTE*>(&number), sizeof number);
+        ::RegSetValueExW(key.get(), L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                         sizeof number);
     }
 }
 

@@ -6,7 +6,7 @@
 # present are left alone.
 set -euo pipefail
 packages=(
-  cmake make xz-utils
+  cmake make xz-utils clang-format-14
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   googletest
   wine64

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds both programs, packs the release and checks the
+# Sets up the machine, checks the code's layout (scripts/check-format.sh),
+# builds both programs, packs the release and checks the
 # package (scripts/package.sh, scripts/check-package.sh), then runs every test
 # under Wine, on a virtual display (Xvfb) unless one is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+format_status=0
+"$root/scripts/check-format.sh" || format_status=1
 "$root/scripts/build.sh"
 
 package_status=0
@@ -26,6 +29,10 @@ fi
 for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/realprefix; do
   [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 done
+if [ $format_status -ne 0 ]; then
+  echo "The code is not laid out as .clang-format says (see \"Format check\" above)."
+  [ $status -ne 0 ] || status=1
+fi
 if [ $package_status -ne 0 ]; then
   echo "The release package failed its check (see \"package check\" above)."
   [ $status -ne 0 ] || status=1

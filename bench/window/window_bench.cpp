@@ -75,14 +75,15 @@ int wmain(int argc, wchar_t** argv) {
             options.ListAlone = false;
             continue;
         }
-        int* target = arg == L"--keys" ? &options.Keys
+        int* target = arg == L"--keys"     ? &options.Keys
                       : arg == L"--values" ? &options.Values
                       : arg == L"--rounds" ? &options.Rounds
                                            : nullptr;
         if (target == nullptr || i + 1 >= argc || !bench::ParseCount(argv[i + 1], *target) ||
             *target == 0) {
             std::fprintf(stderr,
-                         "usage: orvane-window-bench [--keys N] [--values N] [--rounds N] [--unthrottled] [--no-list-alone]\n");
+                         "usage: orvane-window-bench [--keys N] [--values N] [--rounds N] "
+                         "[--unthrottled] [--no-list-alone]\n");
             return 2;
         }
         ++i;
@@ -106,8 +107,8 @@ int wmain(int argc, wchar_t** argv) {
         form.ClearFindings();
         const double seconds = Time([&] {
             for (int i = 0; i < rows; ++i) {
-                form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row", L"01/01/2001 12:00AM", L"Path",
-                                 L"C:\\OrvaneGone\\x.exe"});
+                form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row", L"01/01/2001 12:00AM",
+                                 L"Path", L"C:\\OrvaneGone\\x.exe"});
                 form.ScrollFindings(0, 10);
             }
             app.ProcessMessages();
@@ -138,14 +139,16 @@ int wmain(int argc, wchar_t** argv) {
             unthrottled.push_back(Time([&] { form.StartBtnClick(); }));
         }
 
-        std::printf("round %d: headless %.3f s, window %.3f s (findings %zu / %zu)",
-                    round + 1, headless.back(), throttled.back(), headlessFindings, windowFindings);
+        std::printf("round %d: headless %.3f s, window %.3f s (findings %zu / %zu)", round + 1,
+                    headless.back(), throttled.back(), headlessFindings, windowFindings);
         if (options.Unthrottled) std::printf(", window unthrottled %.3f s", unthrottled.back());
         std::printf("\n");
-        std::printf("         window: %zu pump calls, %zu real pumps taking %.3f s (%zu handing rows to the list, "
-                    "%.3f s), %zu with events other than painting\n",
-                    stats.Calls, stats.Pumps, stats.PumpMilliseconds / 1000.0, stats.RowPumps,
-                    stats.RowMilliseconds / 1000.0, stats.EventsRan);
+        std::printf(
+            "         window: %zu pump calls, %zu real pumps taking %.3f s (%zu handing rows to "
+            "the list, "
+            "%.3f s), %zu with events other than painting\n",
+            stats.Calls, stats.Pumps, stats.PumpMilliseconds / 1000.0, stats.RowPumps,
+            stats.RowMilliseconds / 1000.0, stats.EventsRan);
         std::fflush(stdout);
     }
     bench::RemoveSyntheticTree(kTreePath);

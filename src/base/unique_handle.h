@@ -107,7 +107,7 @@ using UniqueHbrush = UniqueAny<HBRUSH, ::DeleteObject>;
 using UniqueHpen = UniqueAny<HPEN, ::DeleteObject>;
 using UniqueMemoryDc = UniqueAny<HDC, ::DeleteDC>;  // CreateCompatibleDC; GetDC is UniqueWindowDc
 using UniqueHmodule = UniqueAny<HMODULE, ::FreeLibrary>;  // LoadLibrary, LoadLibraryEx
-using UniqueHglobal = UniqueAny<HGLOBAL, ::GlobalFree>;  // GlobalAlloc, until handed to the system
+using UniqueHglobal = UniqueAny<HGLOBAL, ::GlobalFree>;   // GlobalAlloc, until handed to the system
 
 // Memory an API allocated for its caller: CoTaskMem (SHGetKnownFolderPath)
 // and LocalAlloc (FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER).

@@ -41,7 +41,7 @@ std::wstring RootNameOf(HKEY root) {
 struct TKeyGroup {
     HKEY Root;
     std::wstring Path;
-    std::vector<std::wstring> Names;            // as the first selection spells it
+    std::vector<std::wstring> Names;              // as the first selection spells it
     std::vector<std::vector<size_t>> Selections;  // per name: indexes into the values
 };
 
@@ -141,7 +141,8 @@ TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
                     entry.Outcome = TBackupOutcome::boGone;
                 } else if (read == TValueRead::vrRead &&
                            IsAsListed(value, values[index].Type, values[index].Text)) {
-                    entry = TBackupEntry{TBackupOutcome::boSaved, backup.Keys.size(), key.Values.size()};
+                    entry = TBackupEntry{TBackupOutcome::boSaved, backup.Keys.size(),
+                                         key.Values.size()};
                     saved = true;
                 } else {
                     entry.Outcome = TBackupOutcome::boLeft;  // unreadable, or changed
@@ -193,16 +194,16 @@ std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) break;
         error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ThrowNotWritten(path, error);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            ThrowNotWritten(path, error);
     }
     if (!file) ThrowNotWritten(path, error);
 
     static const BYTE kByteOrderMark[] = {0xFF, 0xFE};
-    const bool written =
-        WriteAll(file.get(), kByteOrderMark, sizeof kByteOrderMark, error) &&
-        WriteAll(file.get(), reinterpret_cast<const BYTE*>(text.data()), text.size() * sizeof(wchar_t),
-                 error) &&
-        (::FlushFileBuffers(file.get()) || ((error = ::GetLastError()), false));
+    const bool written = WriteAll(file.get(), kByteOrderMark, sizeof kByteOrderMark, error) &&
+                         WriteAll(file.get(), reinterpret_cast<const BYTE*>(text.data()),
+                                  text.size() * sizeof(wchar_t), error) &&
+                         (::FlushFileBuffers(file.get()) || ((error = ::GetLastError()), false));
     if (!written) {
         file.reset();  // closed first: an open file cannot be deleted
         ::DeleteFileW(path.c_str());

@@ -18,12 +18,12 @@ std::wstring Quoted(const std::wstring& text) {
     out += L'"';
     for (const wchar_t c : text) {
         switch (c) {
-            case L'\\': out += L"\\\\"; break;
-            case L'"': out += L"\\\""; break;
-            case L'\r': out += L"\\r"; break;
-            case L'\n': out += L"\\n"; break;
-            case L'\0': out += L"\\0"; break;
-            default: out += c; break;
+        case L'\\': out += L"\\\\"; break;
+        case L'"': out += L"\\\""; break;
+        case L'\r': out += L"\\r"; break;
+        case L'\n': out += L"\\n"; break;
+        case L'\0': out += L"\\0"; break;
+        default: out += c; break;
         }
     }
     out += L'"';
@@ -103,7 +103,8 @@ std::wstring FormatRegValue(const std::wstring& name, const scan::TRawValue& val
         DWORD number = 0;
         std::memcpy(&number, value.Data.data(), sizeof number);
         wchar_t buffer[16];
-        std::swprintf(buffer, std::size(buffer), L"dword:%08lx", static_cast<unsigned long>(number));
+        std::swprintf(buffer, std::size(buffer), L"dword:%08lx",
+                      static_cast<unsigned long>(number));
         line += buffer;
         return line;
     }

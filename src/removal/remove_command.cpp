@@ -39,8 +39,8 @@ void TRemoveCommand::Execute() {
     for (size_t index = 0; index < window_.FindingCount(); ++index) {
         if (!window_.IsFindingSelected(index)) continue;
         const scan::TFinding& finding = window_.FindingAt(index);
-        values.push_back(TSelectedValue{SplitKeyCaption(finding.Key), finding.Name, finding.Type,
-                                        finding.Data});
+        values.push_back(
+            TSelectedValue{SplitKeyCaption(finding.Key), finding.Name, finding.Type, finding.Data});
     }
 
     const TBackup backup = CollectBackup(registry_, reader_, values);
@@ -66,7 +66,8 @@ void TRemoveCommand::Execute() {
         const scan::TRawValue& saved = backup.SavedValue(entry);
         scan::TRawValue now;
         const TValueRead read = reader_.Read(registry_, value.Name, now);
-        if (read == TValueRead::vrGone) continue;  // deleted by an earlier row, or by another program
+        if (read == TValueRead::vrGone)
+            continue;  // deleted by an earlier row, or by another program
         if (read != TValueRead::vrRead || now.Type != saved.Type || now.Data != saved.Data) {
             ++left;
             continue;

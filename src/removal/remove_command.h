@@ -36,8 +36,11 @@ public:
     TRemoveCommand(scan::TRegistryCursor& registry, scan::IScanWindow& window,
                    scan::TRegistryScan& scanner, std::wstring backupFolder = DefaultBackupFolder(),
                    IValueReader& reader = CursorValueReader())
-        : registry_(registry), window_(window), scanner_(scanner),
-          backupFolder_(std::move(backupFolder)), reader_(reader) {}
+        : registry_(registry),
+          window_(window),
+          scanner_(scanner),
+          backupFolder_(std::move(backupFolder)),
+          reader_(reader) {}
 
     // The Remove button. Does nothing while a scan is running.
     void Execute();

@@ -14,10 +14,10 @@ public:
         // The cursor answers only yes or no; a value that is gone is passed
         // over silently, one that could not be read is counted as left.
         if (!registry.HasCurrentKey()) return TValueRead::vrGone;
-        const LSTATUS rc = ::RegQueryValueExW(registry.CurrentKey(), name.c_str(), nullptr,
-                                              nullptr, nullptr, nullptr);
+        const LSTATUS rc = ::RegQueryValueExW(registry.CurrentKey(), name.c_str(), nullptr, nullptr,
+                                              nullptr, nullptr);
         return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_KEY_DELETED ? TValueRead::vrGone
-                                                                      : TValueRead::vrFailed;
+                                                                     : TValueRead::vrFailed;
     }
 };
 

@@ -18,9 +18,9 @@ namespace removal {
 // What one selected row asks to delete.
 struct TSelectedValue {
     TKeyCaption Key;
-    std::wstring Name;          // exact, as enumerated; may hold any character
-    DWORD Type = REG_NONE;      // as listed: REG_SZ or REG_EXPAND_SZ
-    std::wstring Text;          // as listed: the data cut at its first NUL
+    std::wstring Name;      // exact, as enumerated; may hold any character
+    DWORD Type = REG_NONE;  // as listed: REG_SZ or REG_EXPAND_SZ
+    std::wstring Text;      // as listed: the data cut at its first NUL
 };
 
 enum class TValueRead {

@@ -54,11 +54,11 @@ void AppendTabField(std::string& out, std::wstring_view text) {
         text,
         [&](char32_t cp) {
             switch (cp) {
-                case U'\t': out += "\\t"; break;
-                case U'\r': out += "\\r"; break;
-                case U'\n': out += "\\n"; break;
-                case U'\\': out += "\\\\"; break;
-                default: AppendCodePoint(out, cp);
+            case U'\t': out += "\\t"; break;
+            case U'\r': out += "\\r"; break;
+            case U'\n': out += "\\n"; break;
+            case U'\\': out += "\\\\"; break;
+            default: AppendCodePoint(out, cp);
             }
         },
         [&](wchar_t) { AppendCodePoint(out, kReplacement); });
@@ -70,16 +70,18 @@ void AppendJsonString(std::string& out, std::wstring_view text) {
         text,
         [&](char32_t cp) {
             switch (cp) {
-                case U'"': out += "\\\""; break;
-                case U'\\': out += "\\\\"; break;
-                case U'\b': out += "\\b"; break;
-                case U'\f': out += "\\f"; break;
-                case U'\n': out += "\\n"; break;
-                case U'\r': out += "\\r"; break;
-                case U'\t': out += "\\t"; break;
-                default:
-                    if (cp < 0x20) AppendHex4(out, cp);
-                    else AppendCodePoint(out, cp);
+            case U'"': out += "\\\""; break;
+            case U'\\': out += "\\\\"; break;
+            case U'\b': out += "\\b"; break;
+            case U'\f': out += "\\f"; break;
+            case U'\n': out += "\\n"; break;
+            case U'\r': out += "\\r"; break;
+            case U'\t': out += "\\t"; break;
+            default:
+                if (cp < 0x20)
+                    AppendHex4(out, cp);
+                else
+                    AppendCodePoint(out, cp);
             }
         },
         // JSON can carry a lone surrogate as an escape, so the text stays exact.

@@ -50,7 +50,8 @@ public:
         if (bytes.empty() || handle_ == nullptr) return;
         DWORD written = 0;
         if (handle_ == INVALID_HANDLE_VALUE ||
-            !::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+            !::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                         nullptr))
             throw EWriteFailed{::GetLastError()};
         if (written != bytes.size()) throw EWriteFailed{ERROR_DISK_FULL};
     }

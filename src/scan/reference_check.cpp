@@ -12,12 +12,10 @@ namespace {
 // invalid name is no answer about a file either.
 TPathAnswer AnswerFor(DWORD error) {
     switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_DIRECTORY:
-            return TPathAnswer::paMissing;
-        default:
-            return TPathAnswer::paUnknown;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY: return TPathAnswer::paMissing;
+    default: return TPathAnswer::paUnknown;
     }
 }
 
@@ -38,7 +36,8 @@ TPathAnswer EnterOnce(const std::wstring& folder) {
 }
 
 TPathAnswer AttributesOnce(const std::wstring& path) {
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return TPathAnswer::paPresent;
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return TPathAnswer::paPresent;
     return AnswerFor(::GetLastError());
 }
 
@@ -162,9 +161,9 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services) {
     if (!ExtractFileExt(text).empty()) {
         // 6. A file: its folder must be enterable and the file must be there.
         switch (services.EnterFolder(std::wstring(ExtractFilePath(text)))) {
-            case TPathAnswer::paMissing: return false;
-            case TPathAnswer::paUnknown: return true;
-            case TPathAnswer::paPresent: break;
+        case TPathAnswer::paMissing: return false;
+        case TPathAnswer::paUnknown: return true;
+        case TPathAnswer::paPresent: break;
         }
         return services.ReadAttributes(path) != TPathAnswer::paMissing;
     }
@@ -182,9 +181,9 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services) {
     const std::wstring_view module = ResourceModule(text);
     if (module.empty()) return false;
     switch (services.EnterFolder(std::wstring(module) + L'\\')) {
-        case TPathAnswer::paPresent: return false;  // a folder without that entry
-        case TPathAnswer::paUnknown: return true;
-        case TPathAnswer::paMissing: break;
+    case TPathAnswer::paPresent: return false;  // a folder without that entry
+    case TPathAnswer::paUnknown: return true;
+    case TPathAnswer::paMissing: break;
     }
     return services.ReadAttributes(std::wstring(module)) != TPathAnswer::paMissing;
 }

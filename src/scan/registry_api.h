@@ -30,8 +30,9 @@ struct TRegistryApi {
     decltype(&::RegDeleteValueW) DeleteValue;
     // NtQueryValueKey: reads a value by its counted name, which may hold a
     // NUL. Null when ntdll does not export it.
-    NTSTATUS(NTAPI* QueryValueKey)(HANDLE key, PUNICODE_STRING name, ULONG infoClass,
-                                   PVOID info, ULONG length, PULONG resultLength);
+    NTSTATUS(NTAPI* QueryValueKey)
+    (HANDLE key, PUNICODE_STRING name, ULONG infoClass, PVOID info, ULONG length,
+     PULONG resultLength);
 };
 
 // The system's functions. Handles are closed by base::UniqueHkey, outside

@@ -13,9 +13,9 @@ constexpr DWORD kMaxKeyNameChars = 256;      // 255 and the NUL
 constexpr DWORD kMaxValueNameChars = 16384;  // 16,383 and the NUL
 constexpr size_t kDataBufferBytes = 4096;
 constexpr size_t kDataBufferKeepBytes = 1 << 20;  // shrink back after a huge value
-constexpr size_t kMaxPathStretch = 16384;  // well inside what one open takes
-constexpr size_t kListDataKeepChars = 1 << 19;  // per listing; the rest is read on demand
-constexpr int kReadAttempts = 8;  // a value that keeps growing while we read it
+constexpr size_t kMaxPathStretch = 16384;         // well inside what one open takes
+constexpr size_t kListDataKeepChars = 1 << 19;    // per listing; the rest is read on demand
+constexpr int kReadAttempts = 8;                  // a value that keeps growing while we read it
 constexpr NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005);
 constexpr NTSTATUS kStatusBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
 
@@ -53,11 +53,11 @@ void DropRepeats(std::vector<T>& items, NameOf nameOf, std::vector<size_t>& orde
 
 TRegDataType DataTypeOf(DWORD type) {
     switch (type) {
-        case REG_SZ: return TRegDataType::rdString;
-        case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
-        case REG_DWORD: return TRegDataType::rdInteger;
-        case REG_BINARY: return TRegDataType::rdBinary;
-        default: return TRegDataType::rdUnknown;
+    case REG_SZ: return TRegDataType::rdString;
+    case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
+    case REG_DWORD: return TRegDataType::rdInteger;
+    case REG_BINARY: return TRegDataType::rdBinary;
+    default: return TRegDataType::rdUnknown;
     }
 }
 
@@ -122,9 +122,9 @@ bool TRegistryCursor::ReturnToParent() {
 
 bool TRegistryCursor::ReopenCurrentKey() {
     if (!current_) return false;
-    const std::wstring_view rest =
-        !path_.empty() && path_.front() == L'\\' ? std::wstring_view(path_).substr(1)
-                                                 : std::wstring_view(path_);
+    const std::wstring_view rest = !path_.empty() && path_.front() == L'\\'
+                                       ? std::wstring_view(path_).substr(1)
+                                       : std::wstring_view(path_);
     LSTATUS rc = ERROR_SUCCESS;
     base::UniqueHkey key = OpenBelow(root_, rest, rc);
     if (!key) return false;
@@ -171,10 +171,9 @@ base::UniqueHkey TRegistryCursor::OpenBelow(HKEY base, std::wstring_view subkey,
 const TRegKeyInfo* TRegistryCursor::ListingInfo() {
     if (listInfoValid_) return &listInfo_;
     TRegKeyInfo& info = listInfo_;
-    const LSTATUS rc = api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr,
-                                         &info.NumSubKeys, &info.MaxSubKeyLen, nullptr,
-                                         &info.NumValues, &info.MaxValueLen, &info.MaxDataLen,
-                                         nullptr, &info.FileTime);
+    const LSTATUS rc = api_.QueryInfoKey(
+        current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys, &info.MaxSubKeyLen, nullptr,
+        &info.NumValues, &info.MaxValueLen, &info.MaxDataLen, nullptr, &info.FileTime);
     if (rc != ERROR_SUCCESS) {
         ++changeAnswers_;  // a key we hold open: it went away
         return nullptr;
@@ -189,7 +188,8 @@ void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
     const TRegKeyInfo* info = ListingInfo();
     if (!info) return;
     const size_t wanted = std::max<size_t>(info->MaxSubKeyLen + 1, kMaxKeyNameChars);
-    if (keyNameBuffer_.size() < wanted) keyNameBuffer_.resize(std::min<size_t>(wanted, kMaxValueNameChars));
+    if (keyNameBuffer_.size() < wanted)
+        keyNameBuffer_.resize(std::min<size_t>(wanted, kMaxValueNameChars));
     names.reserve(info->NumSubKeys);
     // Only as many as the count: a key that grows meanwhile cannot keep the
     // listing going, and one that shrinks ends it early.
@@ -208,7 +208,8 @@ void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
         names.emplace_back(keyNameBuffer_.data(), length);
         ++index;
     }
-    DropRepeats(names, [](const std::wstring& name) -> const std::wstring& { return name; }, order_);
+    DropRepeats(
+        names, [](const std::wstring& name) -> const std::wstring& { return name; }, order_);
 }
 
 void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
@@ -256,8 +257,8 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
         values.push_back(std::move(entry));
         ++index;
     }
-    DropRepeats(values, [](const TValueEntry& value) -> const std::wstring& { return value.Name; },
-                order_);
+    DropRepeats(
+        values, [](const TValueEntry& value) -> const std::wstring& { return value.Name; }, order_);
 }
 
 TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name, DWORD& type,
@@ -265,8 +266,8 @@ TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name
     if (HoldsNul(name)) return ReadCounted(name, type, data, size);
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         size = static_cast<DWORD>(dataBuffer_.size());
-        const LSTATUS rc =
-            api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type, dataBuffer_.data(), &size);
+        const LSTATUS rc = api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type,
+                                             dataBuffer_.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             dataBuffer_.resize(size + sizeof(wchar_t));
             continue;
@@ -282,16 +283,17 @@ TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name
 TRegistryCursor::TReadOutcome TRegistryCursor::ReadCounted(const std::wstring& name, DWORD& type,
                                                            const BYTE*& data, DWORD& size) {
     constexpr size_t kHeader = offsetof(TPartialValueInfo, Data);
-    if (!api_.QueryValueKey || name.size() * sizeof(wchar_t) > 0xFFFE) return TReadOutcome::roFailed;
+    if (!api_.QueryValueKey || name.size() * sizeof(wchar_t) > 0xFFFE)
+        return TReadOutcome::roFailed;
     UNICODE_STRING counted;
     counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
     counted.Buffer = const_cast<wchar_t*>(name.data());
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         if (dataBuffer_.size() < kHeader + sizeof(wchar_t)) dataBuffer_.resize(kDataBufferBytes);
         ULONG needed = 0;
-        const NTSTATUS status = api_.QueryValueKey(current_.get(), &counted, kPartialValueInfoClass,
-                                                   dataBuffer_.data(),
-                                                   static_cast<ULONG>(dataBuffer_.size()), &needed);
+        const NTSTATUS status =
+            api_.QueryValueKey(current_.get(), &counted, kPartialValueInfoClass, dataBuffer_.data(),
+                               static_cast<ULONG>(dataBuffer_.size()), &needed);
         if (status == kStatusBufferOverflow || status == kStatusBufferTooSmall) {
             dataBuffer_.resize(std::max<size_t>(needed, dataBuffer_.size()) + sizeof(wchar_t));
             continue;
@@ -316,9 +318,9 @@ std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
     const BYTE* data = nullptr;
     DWORD size = 0;
     switch (ReadInto(name, type, data, size)) {
-        case TReadOutcome::roNone: return {};
-        case TReadOutcome::roFailed: throw base::EAppError(L"Failed to get data for '" + name + L"'");
-        case TReadOutcome::roRead: break;
+    case TReadOutcome::roNone: return {};
+    case TReadOutcome::roFailed: throw base::EAppError(L"Failed to get data for '" + name + L"'");
+    case TReadOutcome::roRead: break;
     }
     if (size == 0) return {};  // empty, of whatever type
     if (type != REG_SZ && type != REG_EXPAND_SZ)

@@ -155,12 +155,12 @@ private:
     base::UniqueHkey current_;
     std::wstring path_;
     std::vector<TKeptParent> parents_;  // innermost last
-    TRegKeyInfo listInfo_;       // the current key's information, for its listings
+    TRegKeyInfo listInfo_;              // the current key's information, for its listings
     bool listInfoValid_ = false;
     size_t changeAnswers_ = 0;
     // Buffers reused across calls, so the walk does not allocate per key.
-    std::wstring subkeyBuffer_;   // the terminated subkey path of an open
-    std::wstring keyNameBuffer_;  // GetKeyNames
+    std::wstring subkeyBuffer_;     // the terminated subkey path of an open
+    std::wstring keyNameBuffer_;    // GetKeyNames
     std::wstring valueNameBuffer_;  // GetValueNames
     std::vector<BYTE> dataBuffer_;  // ReadString
     std::vector<BYTE> listBuffer_;  // GetValueNames

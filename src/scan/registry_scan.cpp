@@ -95,7 +95,8 @@ void TRegistryScan::ScanSubKeys() {
         // Once events have run, or the registry answered that something went
         // away, the kept key may be gone: open it again by its path.
         if (ChangesSeen() != changes && !FRegistry.ReopenCurrentKey())
-            throw base::EAppError(L"Can not open key " + AddLeadingBackslash(FRegistry.CurrentPath()));
+            throw base::EAppError(L"Can not open key " +
+                                  AddLeadingBackslash(FRegistry.CurrentPath()));
     }
 }
 
@@ -142,4 +143,3 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type,
 }
 
 }  // namespace scan
-

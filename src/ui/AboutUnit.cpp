@@ -58,9 +58,9 @@ void TAboutForm::CreateControls() {
 void TAboutForm::ApplyDpi(UINT) {
     const UINT dpi = Dpi();
     base::UniqueHfont title(win32::CreateScaledFont(kTitleFont, dpi));
-    for (const win32::TControl& control : {win32::TControl(Label2), win32::TControl(Label3),
-                                           win32::TControl(Label4), win32::TControl(Label5),
-                                           win32::TControl(BitBtn1)})
+    for (const win32::TControl& control :
+         {win32::TControl(Label2), win32::TControl(Label3), win32::TControl(Label4),
+          win32::TControl(Label5), win32::TControl(BitBtn1)})
         control.SetFont(Font());
     Label1.SetFont(title.get());
     titleFont_ = std::move(title);
@@ -74,11 +74,12 @@ void TAboutForm::ApplyDpi(UINT) {
 
 void TAboutForm::Layout() {
     const auto place = [this](const win32::TControl& control, int x, int y, int width, int height) {
-        control.SetBounds(win32::Scale(x, Dpi()), win32::Scale(y, Dpi()), win32::Scale(width, Dpi()),
-                          win32::Scale(height, Dpi()));
+        control.SetBounds(win32::Scale(x, Dpi()), win32::Scale(y, Dpi()),
+                          win32::Scale(width, Dpi()), win32::Scale(height, Dpi()));
     };
     const auto placeLabel = [this](const win32::TLabel& label, int x, int y) {
-        const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(label.Handle(), WM_GETFONT, 0, 0));
+        const HFONT font =
+            reinterpret_cast<HFONT>(::SendMessageW(label.Handle(), WM_GETFONT, 0, 0));
         const SIZE size = win32::MeasureText(label.Handle(), font, label.Text());
         label.SetBounds(win32::Scale(x, Dpi()), win32::Scale(y, Dpi()), size.cx, size.cy);
     };
@@ -103,15 +104,16 @@ LRESULT TAboutForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) BitBtn1Click();
         return 0;
-    case WM_CLOSE:
-        BitBtn1Click();
-        return 0;
+    case WM_CLOSE: BitBtn1Click(); return 0;
     case WM_CTLCOLORSTATIC: {
         const HWND control = reinterpret_cast<HWND>(lParam);
         const HDC dc = reinterpret_cast<HDC>(wParam);
-        if (WebLabel1_ && control == WebLabel1_->Handle()) return reinterpret_cast<LRESULT>(WebLabel1_->ControlColor(dc));
-        if (WebLabel2_ && control == WebLabel2_->Handle()) return reinterpret_cast<LRESULT>(WebLabel2_->ControlColor(dc));
-        ::SetTextColor(dc, control == Label1.Handle() ? RGB(0, 128, 0) : ::GetSysColor(COLOR_BTNTEXT));
+        if (WebLabel1_ && control == WebLabel1_->Handle())
+            return reinterpret_cast<LRESULT>(WebLabel1_->ControlColor(dc));
+        if (WebLabel2_ && control == WebLabel2_->Handle())
+            return reinterpret_cast<LRESULT>(WebLabel2_->ControlColor(dc));
+        ::SetTextColor(dc,
+                       control == Label1.Handle() ? RGB(0, 128, 0) : ::GetSysColor(COLOR_BTNTEXT));
         ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
@@ -126,8 +128,7 @@ LRESULT TAboutForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ::DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
         return 0;
     }
-    default:
-        return TForm::HandleMessage(message, wParam, lParam);
+    default: return TForm::HandleMessage(message, wParam, lParam);
     }
 }
 

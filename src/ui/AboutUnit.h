@@ -17,7 +17,11 @@ inline constexpr wchar_t kAboutClassName[] = L"OrvaneAboutForm";
 // Control identifiers. OK carries IDOK, so that Enter reaches it.
 enum : int {
     idAboutBitBtn1 = IDOK,
-    idAboutLabel1 = 101, idAboutLabel2, idAboutLabel3, idAboutLabel4, idAboutLabel5,
+    idAboutLabel1 = 101,
+    idAboutLabel2,
+    idAboutLabel3,
+    idAboutLabel4,
+    idAboutLabel5,
     idAboutImage1,
     idAboutWebLabel1,
     idAboutWebLabel2,

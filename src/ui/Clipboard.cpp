@@ -8,7 +8,6 @@
 namespace ui {
 namespace {
 
-
 // The clipboard, open for the length of a block.
 class TOpenClipboard {
 public:

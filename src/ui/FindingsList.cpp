@@ -78,7 +78,8 @@ void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
     const size_t row = static_cast<size_t>(item.iItem);
     const std::wstring empty;
-    const std::wstring& text = item.iItem >= 0 && row < rows_.size() ? FieldOf(rows_[row], item.iSubItem) : empty;
+    const std::wstring& text =
+        item.iItem >= 0 && row < rows_.size() ? FieldOf(rows_[row], item.iSubItem) : empty;
     const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::wmemcpy(item.pszText, text.data(), count);
     item.pszText[count] = L'\0';
@@ -89,7 +90,8 @@ TSelectionChange TFindingsList::DecodeSelectionChange(const NMHDR& header, LPARA
     switch (header.code) {
     case LVN_ITEMCHANGED: {
         const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change.uChanged & LVIF_STATE) == 0 || ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
+        if ((change.uChanged & LVIF_STATE) == 0 ||
+            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
             return {};
         from = to = change.iItem;  // -1: every row at once
         break;
@@ -101,8 +103,7 @@ TSelectionChange TFindingsList::DecodeSelectionChange(const NMHDR& header, LPARA
         to = change.iTo;
         break;
     }
-    default:
-        return {};
+    default: return {};
     }
     if (from == to && from >= 0) {
         if (static_cast<size_t>(from) >= rows_.size()) return {};

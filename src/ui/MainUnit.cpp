@@ -27,8 +27,10 @@ struct TColumn {
     const wchar_t* Caption;
     int Width;
 };
-constexpr TColumn kColumns[] = {
-    {L"Registry Key", 215}, {L"Last Modification", 100}, {L"String Value", 70}, {L"File/Path references", 150}};
+constexpr TColumn kColumns[] = {{L"Registry Key", 215},
+                                {L"Last Modification", 100},
+                                {L"String Value", 70},
+                                {L"File/Path references", 150}};
 
 constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 
@@ -79,8 +81,7 @@ TMainForm::TMainForm(win32::TApplication& app)
       Panel3(app),
       Panel4(app),
       pump_(
-          SystemClock,
-          [this] { return app_.ProcessMessages(); },
+          SystemClock, [this] { return app_.ProcessMessages(); },
           [this](const std::wstring& text) { StatusBar1.SetText(text); },
           [this] {
               findings_.Show();
@@ -119,7 +120,8 @@ void TMainForm::CreateMenu() {
     ::AppendMenuW(settings.get(), MF_STRING | MF_UNCHECKED, idShowGrid1, L"&Show Grid");
     ::AppendMenuW(MainMenu1_.get(), MF_STRING, idFile1, L"E&xit");
     // Once appended, the menu bar owns the drop-down.
-    if (::AppendMenuW(MainMenu1_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(settings.get()), L"&Settings"))
+    if (::AppendMenuW(MainMenu1_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(settings.get()),
+                      L"&Settings"))
         settings.release();
     ::AppendMenuW(MainMenu1_.get(), MF_STRING, idAbout1, L"&About");
 }
@@ -178,9 +180,9 @@ void TMainForm::ApplyDpi(UINT oldDpi) {
     removeGlyph_ = std::move(remove);
 
     for (int i = 0; i < 4; ++i)
-        EnhListView1.SetColumnWidth(i, oldDpi == dpi ? win32::Scale(kColumns[i].Width, dpi)
-                                                     : ::MulDiv(EnhListView1.ColumnWidth(i), dpi, oldDpi));
-
+        EnhListView1.SetColumnWidth(i, oldDpi == dpi
+                                           ? win32::Scale(kColumns[i].Width, dpi)
+                                           : ::MulDiv(EnhListView1.ColumnWidth(i), dpi, oldDpi));
 }
 
 int TMainForm::FieldWidth(int reduction) const {
@@ -208,7 +210,8 @@ void TMainForm::Layout() {
     win32::TControl(Panel4.Handle()).SetBounds(border, border, s(kPanel4Width), inner);
     win32::TControl(Panel3.Handle())
         .SetBounds(border + s(kPanel4Width), border,
-                   std::max(0, static_cast<int>(client.right) - 2 * border - s(kPanel4Width)), inner);
+                   std::max(0, static_cast<int>(client.right) - 2 * border - s(kPanel4Width)),
+                   inner);
     StartBtn.SetBounds(s(8), s(8), s(75), s(25));
     StopBtn.SetBounds(s(8), s(40), s(75), s(25));
     RemoveBtn.SetBounds(s(8), s(72), s(75), s(25));
@@ -218,7 +221,8 @@ void TMainForm::Layout() {
         const TDetailRow& row = kDetailRows[i];
         const SIZE text = win32::MeasureText(labels[i]->Handle(), Font(), row.Caption);
         labels[i]->SetBounds(s(row.Label.x), s(row.Label.y), text.cx, text.cy);
-        fields[i]->SetBounds(s(row.Field.x), s(row.Field.y), FieldWidth(row.Reduction), s(kFieldHeight));
+        fields[i]->SetBounds(s(row.Field.x), s(row.Field.y), FieldWidth(row.Reduction),
+                             s(kFieldHeight));
     }
 }
 
@@ -236,7 +240,8 @@ void TMainForm::FormResize() {
         const RECT r = fields[i]->Bounds();
         fields[i]->SetBounds(r.left, r.top, FieldWidth(kDetailRows[i].Reduction), r.bottom - r.top);
     }
-    ::RedrawWindow(Panel3.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::RedrawWindow(Panel3.Handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TMainForm::StartBtnClick() {
@@ -262,7 +267,8 @@ void TMainForm::EnhListView1SelectItem(size_t index) {
 
 void TMainForm::ShowGrid1Click() {
     showGrid_ = !showGrid_;
-    ::CheckMenuItem(MainMenu1_.get(), idShowGrid1, MF_BYCOMMAND | (showGrid_ ? MF_CHECKED : MF_UNCHECKED));
+    ::CheckMenuItem(MainMenu1_.get(), idShowGrid1,
+                    MF_BYCOMMAND | (showGrid_ ? MF_CHECKED : MF_UNCHECKED));
     EnhListView1.SetExtendedStyle(LVS_EX_GRIDLINES, showGrid_ ? LVS_EX_GRIDLINES : 0);
 }
 
@@ -300,9 +306,11 @@ void TMainForm::EnhListView1ContextPopup(POINT at) {
     const auto state = [](bool enabled) { return MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED); };
     ::AppendMenuW(menu.get(), state(RemoveBtn.Enabled()), idRemove1, L"Remove");
     ::AppendMenuW(menu.get(), state(findings_.SelectedCount() > 0), idCopy1, L"Copy");
-    ::AppendMenuW(menu.get(), state(focused.has_value()), idOpenInRegistryEditor1, L"Open in Registry Editor");
+    ::AppendMenuW(menu.get(), state(focused.has_value()), idOpenInRegistryEditor1,
+                  L"Open in Registry Editor");
     const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN;
-    const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), flags, at.x, at.y, 0, Handle(), nullptr));
+    const int chosen =
+        static_cast<int>(::TrackPopupMenu(menu.get(), flags, at.x, at.y, 0, Handle(), nullptr));
     menu.reset();
     if (chosen != 0) OnCommand(chosen);
 }
@@ -324,8 +332,7 @@ void TMainForm::OpenInRegistryEditor1Click() {
 // row that changes meanwhile is the last to change, and shows instead.
 void TMainForm::OnSelectionChange(const TSelectionChange& change) {
     switch (change.Kind) {
-    case TSelectionChange::scNone:
-        return;
+    case TSelectionChange::scNone: return;
     case TSelectionChange::scRow:
         focusedRowPending_ = false;
         EnhListView1SelectItem(change.Row);
@@ -340,7 +347,8 @@ void TMainForm::OnSelectionChange(const TSelectionChange& change) {
 
 void TMainForm::ShowFocusedRow() {
     if (!std::exchange(focusedRowPending_, false)) return;
-    if (const std::optional<size_t> focused = findings_.FocusedRow()) EnhListView1SelectItem(*focused);
+    if (const std::optional<size_t> focused = findings_.FocusedRow())
+        EnhListView1SelectItem(*focused);
 }
 
 void TMainForm::CloseIfRequested() {
@@ -451,10 +459,8 @@ LRESULT TMainForm::OnNotify(const NMHDR& header, LPARAM lParam) {
     case LVN_KEYDOWN:
         EnhListView1KeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
         return 0;
-    case LVN_ODFINDITEMW:
-        return -1;  // no search by typing
-    default:
-        return 0;
+    case LVN_ODFINDITEMW: return -1;  // no search by typing
+    default: return 0;
     }
 }
 
@@ -468,28 +474,20 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Layout();
         FormResize();
         return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam));
-        return 0;
-    case WM_NOTIFY:
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-    case kShowFocusedRow:
-        ShowFocusedRow();
-        return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+    case kShowFocusedRow: ShowFocusedRow(); return 0;
     case WM_CONTEXTMENU:
-        if (reinterpret_cast<HWND>(wParam) != EnhListView1.Handle()) return DefaultMessage(message, wParam, lParam);
+        if (reinterpret_cast<HWND>(wParam) != EnhListView1.Handle())
+            return DefaultMessage(message, wParam, lParam);
         EnhListView1ContextPopup(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     // The modal loops of menus and of moving and sizing run inside the
     // scan's pump: their time is not the pump's.
     case WM_ENTERMENULOOP:
-    case WM_ENTERSIZEMOVE:
-        app_.EnterModal();
-        return DefaultMessage(message, wParam, lParam);
+    case WM_ENTERSIZEMOVE: app_.EnterModal(); return DefaultMessage(message, wParam, lParam);
     case WM_EXITMENULOOP:
-    case WM_EXITSIZEMOVE:
-        app_.LeaveModal();
-        return DefaultMessage(message, wParam, lParam);
+    case WM_EXITSIZEMOVE: app_.LeaveModal(); return DefaultMessage(message, wParam, lParam);
     case WM_CLOSE:
         // The window cannot go while a scan stands on it: the scan is
         // stopped, and the window closes once it has returned.
@@ -508,8 +506,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::PostQuitMessage(0);
         }
         return TForm::HandleMessage(message, wParam, lParam);
-    default:
-        return TForm::HandleMessage(message, wParam, lParam);
+    default: return TForm::HandleMessage(message, wParam, lParam);
     }
 }
 

@@ -30,12 +30,12 @@ void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstri
     if (path.empty()) return;
     const std::wstring program = RegistryEditorProgram();
     base::UniqueHkey settings;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                          settings.put(), nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
+                          nullptr, settings.put(), nullptr) != ERROR_SUCCESS)
         throw base::EAppError(std::wstring(L"Can not open key \\") + kRegeditSettingsKey);
     const DWORD bytes = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
-    if (::RegSetValueExW(settings.get(), kRegeditLastKey, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                         bytes) != ERROR_SUCCESS)
+    if (::RegSetValueExW(settings.get(), kRegeditLastKey, 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(path.c_str()), bytes) != ERROR_SUCCESS)
         throw base::EAppError(std::wstring(L"Can not write the value ") + kRegeditLastKey);
     app.Shell().Open(owner, program);
 }

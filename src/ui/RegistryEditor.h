@@ -21,7 +21,8 @@
 
 namespace ui {
 
-inline constexpr wchar_t kRegeditSettingsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
+inline constexpr wchar_t kRegeditSettingsKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
 inline constexpr wchar_t kRegeditLastKey[] = L"LastKey";
 
 // The Registry Editor's path of a finding's key text

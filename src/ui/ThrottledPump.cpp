@@ -7,7 +7,8 @@ namespace ui {
 uint64_t SystemClock() { return ::GetTickCount64(); }
 
 TThrottledPump::TThrottledPump(TClock clock, std::function<bool()> runEvents,
-                               std::function<void(const std::wstring&)> paintStatus, std::function<void()> showRows)
+                               std::function<void(const std::wstring&)> paintStatus,
+                               std::function<void()> showRows)
     : clock_(std::move(clock)),
       runEvents_(std::move(runEvents)),
       paintStatus_(std::move(paintStatus)),
@@ -46,7 +47,8 @@ bool TThrottledPump::Pump() {
         stats_.RowMilliseconds += shown - start;
     }
     const uint64_t eventsStart = clock_();
-    if (!statusShown_ && (!settings_.Throttle || !statusPainted_ || eventsStart - lastStatus_ >= kStatusInterval)) {
+    if (!statusShown_ &&
+        (!settings_.Throttle || !statusPainted_ || eventsStart - lastStatus_ >= kStatusInterval)) {
         ShowStatus();
         statusPainted_ = true;
         lastStatus_ = eventsStart;

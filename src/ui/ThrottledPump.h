@@ -49,12 +49,12 @@ uint64_t SystemClock();
 struct TPumpSettings {
     bool Throttle = true;
 };
-inline constexpr uint64_t kPumpShare = 19;       // the wait after a pump, in pump lengths
-inline constexpr uint64_t kPumpInterval = 40;    // the shortest wait between pumps
-inline constexpr uint64_t kMaxPumpGap = 60;      // the longest
-inline constexpr uint64_t kRowsInterval = 250;   // the shortest between new rows on show
-inline constexpr uint64_t kMaxRowsGap = 1000;    // the longest
-inline constexpr uint64_t kStatusInterval = 250; // the shortest between status paints in pumps
+inline constexpr uint64_t kPumpShare = 19;        // the wait after a pump, in pump lengths
+inline constexpr uint64_t kPumpInterval = 40;     // the shortest wait between pumps
+inline constexpr uint64_t kMaxPumpGap = 60;       // the longest
+inline constexpr uint64_t kRowsInterval = 250;    // the shortest between new rows on show
+inline constexpr uint64_t kMaxRowsGap = 1000;     // the longest
+inline constexpr uint64_t kStatusInterval = 250;  // the shortest between status paints in pumps
 
 // What the pump did, for the benchmark: calls from the scan, real pumps,
 // and pumps in which an event other than painting ran.
@@ -73,7 +73,8 @@ public:
     // painting ran; paintStatus shows a text on the status line; showRows
     // hands the rows kept back to the list and draws them.
     TThrottledPump(TClock clock, std::function<bool()> runEvents,
-                   std::function<void(const std::wstring&)> paintStatus, std::function<void()> showRows);
+                   std::function<void(const std::wstring&)> paintStatus,
+                   std::function<void()> showRows);
 
     // A scan begins: the next call pumps, whatever came before.
     void Reset() noexcept;

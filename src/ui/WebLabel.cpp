@@ -117,9 +117,7 @@ LRESULT CALLBACK TWebLabel::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
     auto* self = reinterpret_cast<TWebLabel*>(data);
     try {
         switch (message) {
-        case WM_SETCURSOR:
-            ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
+        case WM_SETCURSOR: ::SetCursor(::LoadCursorW(nullptr, IDC_HAND)); return TRUE;
         case WM_MOUSEMOVE:
             if (!self->tracking_) {
                 TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
@@ -153,8 +151,7 @@ LRESULT CALLBACK TWebLabel::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
             ::RemoveWindowSubclass(hwnd, &TWebLabel::SubclassProc, 1);
             self->handle_ = nullptr;
             break;
-        default:
-            break;
+        default: break;
         }
     } catch (...) {
         self->app_.HandleCurrentException(::GetAncestor(hwnd, GA_ROOT));

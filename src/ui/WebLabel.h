@@ -16,7 +16,17 @@
 
 namespace ui {
 
-enum class TURLType { lnFile, lnFtp, lnGopher, lnHttp, lnHttps, lnMailto, lnNews, lnTelnet, lnWais };
+enum class TURLType {
+    lnFile,
+    lnFtp,
+    lnGopher,
+    lnHttp,
+    lnHttps,
+    lnMailto,
+    lnNews,
+    lnTelnet,
+    lnWais
+};
 
 // "file://", "ftp://", ... "mailto:", "news:", ...
 std::wstring_view PrefixOf(TURLType type);

@@ -39,22 +39,20 @@ base::UniqueHbitmap DrawGlyph(TGlyphKind kind, UINT dpi, bool forDisabled) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    base::UniqueHbitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    base::UniqueHbitmap bitmap(
+        ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     base::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!bitmap || !dc) return bitmap;
     const win32::UniqueSelectedObject selected(dc.get(), bitmap.get());
     RECT all{0, 0, size, size};
     ::FillRect(dc.get(), &all,
-               forDisabled ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)) : ::GetSysColorBrush(COLOR_BTNFACE));
+               forDisabled ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))
+                           : ::GetSysColorBrush(COLOR_BTNFACE));
     const int pen = std::max(2, size / 7);
     const COLORREF green = RGB(0, 128, 0), red = RGB(200, 0, 0);
     switch (kind) {
-    case TGlyphKind::gkCheck:
-        DrawCheck(dc.get(), size, 0, green, pen);
-        break;
-    case TGlyphKind::gkCross:
-        DrawCross(dc.get(), size, red, pen);
-        break;
+    case TGlyphKind::gkCheck: DrawCheck(dc.get(), size, 0, green, pen); break;
+    case TGlyphKind::gkCross: DrawCross(dc.get(), size, red, pen); break;
     case TGlyphKind::gkDoubleCheck:
         DrawCheck(dc.get(), size * 12 / 16, 0, green, std::max(2, pen * 3 / 4));
         DrawCheck(dc.get(), size * 12 / 16, size * 5 / 16, green, std::max(2, pen * 3 / 4));

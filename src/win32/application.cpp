@@ -36,7 +36,9 @@ int TApplication::MessageBox(HWND owner, const std::wstring& text, const std::ws
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }
 
-void TApplication::SetMessageBox(TMessageBoxFunction function) { messageBox_ = std::move(function); }
+void TApplication::SetMessageBox(TMessageBoxFunction function) {
+    messageBox_ = std::move(function);
+}
 
 void TApplication::ShowError(HWND owner, const std::wstring& message) {
     MessageBox(owner, base::WithFullStop(message), title_, MB_OK | MB_ICONERROR);

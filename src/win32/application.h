@@ -28,8 +28,8 @@ public:
 };
 
 // The platform's MessageBoxW, or a stand-in that records what would show.
-using TMessageBoxFunction =
-    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
+using TMessageBoxFunction = std::function<int(HWND owner, const std::wstring& text,
+                                              const std::wstring& caption, UINT type)>;
 
 class TApplication {
 public:
@@ -49,7 +49,9 @@ public:
     void SetMessageBox(TMessageBoxFunction function);
 
     IShellOpener& Shell() noexcept { return *shell_; }
-    void SetShell(IShellOpener* shell) noexcept { shell_ = shell != nullptr ? shell : &systemShell_; }
+    void SetShell(IShellOpener* shell) noexcept {
+        shell_ = shell != nullptr ? shell : &systemShell_;
+    }
 
     // One observer of modal loops at a time (nullptr: none). EnterModal and
     // LeaveModal come in pairs and may nest.

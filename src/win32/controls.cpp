@@ -10,10 +10,11 @@ namespace win32 {
 
 HWND CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, const std::wstring& text,
                    HWND parent, int id) {
-    const HWND made = ::CreateWindowExW(exStyle, className, text.c_str(), style | WS_CHILD, 0, 0, 0, 0,
-                                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                        Instance(), nullptr);
-    if (made == nullptr) throw base::EAppError(std::wstring(L"Can not create the control ") + className);
+    const HWND made =
+        ::CreateWindowExW(exStyle, className, text.c_str(), style | WS_CHILD, 0, 0, 0, 0, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    if (made == nullptr)
+        throw base::EAppError(std::wstring(L"Can not create the control ") + className);
     return made;
 }
 
@@ -45,17 +46,19 @@ int TControl::Width() const {
 
 std::wstring TControl::Text() const {
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(handle_)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
 TButton TButton::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
-    return TButton(CreateControl(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | style, 0, text, parent, id));
+    return TButton(CreateControl(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | style, 0,
+                                 text, parent, id));
 }
 
 TEdit TEdit::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
-    return TEdit(CreateControl(WC_EDITW, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | style, WS_EX_CLIENTEDGE,
-                               text, parent, id));
+    return TEdit(CreateControl(WC_EDITW, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | style,
+                               WS_EX_CLIENTEDGE, text, parent, id));
 }
 
 TLabel TLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
@@ -63,7 +66,8 @@ TLabel TLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style
 }
 
 TImage TImage::Create(HWND parent, int id) {
-    return TImage(CreateControl(WC_STATICW, WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 0, L"", parent, id));
+    return TImage(
+        CreateControl(WC_STATICW, WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 0, L"", parent, id));
 }
 
 void TImage::SetIcon(HICON icon) const {
@@ -78,14 +82,15 @@ TStatusBar TStatusBar::Create(HWND parent, int id) {
 }
 
 TListView TListView::Create(HWND parent, int id, DWORD style) {
-    return TListView(CreateControl(WC_LISTVIEWW, WS_VISIBLE | WS_TABSTOP | LVS_REPORT | style, WS_EX_CLIENTEDGE,
-                                   L"", parent, id));
+    return TListView(CreateControl(WC_LISTVIEWW, WS_VISIBLE | WS_TABSTOP | LVS_REPORT | style,
+                                   WS_EX_CLIENTEDGE, L"", parent, id));
 }
 
 TToolTip TToolTip::Create(HWND owner) {
     return TToolTip(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, Instance(), nullptr));
+                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                      Instance(), nullptr));
 }
 
 void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
@@ -154,7 +159,8 @@ void TListView::SetItemState(int index, UINT state, UINT mask) const {
     LVITEMW item{};
     item.state = state;
     item.stateMask = mask;
-    ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&item));
 }
 
 size_t TListView::SelectedCount() const {
@@ -162,11 +168,13 @@ size_t TListView::SelectedCount() const {
 }
 
 int TListView::FocusedIndex() const {
-    return static_cast<int>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    return static_cast<int>(
+        ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 int TListView::NextSelected(int after) const {
-    return static_cast<int>(::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
+    return static_cast<int>(
+        ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
 }
 
 DWORD TListView::ExtendedStyle() const {

@@ -39,7 +39,9 @@ public:
     bool Enabled() const { return ::IsWindowEnabled(handle_) != FALSE; }
     void SetText(const std::wstring& text) const { ::SetWindowTextW(handle_, text.c_str()); }
     std::wstring Text() const;
-    void SetFont(HFONT font) const { ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
+    void SetFont(HFONT font) const {
+        ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
 
 protected:
     HWND handle_ = nullptr;
@@ -103,8 +105,9 @@ public:
     bool IsSelected(size_t index) const;
     void SetItemState(int index, UINT state, UINT mask) const;  // -1: every row
     size_t SelectedCount() const;
-    int FocusedIndex() const;          // -1: no row has the focus
-    int NextSelected(int after) const;  // the first selected row after `after` (-1: from the top); -1: none
+    int FocusedIndex() const;  // -1: no row has the focus
+    int NextSelected(
+        int after) const;  // the first selected row after `after` (-1: from the top); -1: none
     DWORD ExtendedStyle() const;
     void SetExtendedStyle(DWORD mask, DWORD style) const;
     void Scroll(int dx, int dy) const;

@@ -43,7 +43,8 @@ SIZE OuterSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, UINT dp
 HFONT CreateScaledFont(const TFontDesc& desc, UINT dpi) {
     return ::CreateFontW(Scale(desc.Height, dpi), 0, 0, 0, desc.Bold ? FW_BOLD : FW_NORMAL, FALSE,
                          desc.Underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, desc.Face);
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                         desc.Face);
 }
 
 }  // namespace win32

@@ -37,9 +37,9 @@ void TForm::CreateForm(const TFormParams& params) {
     windowIcon_ = params.WindowIcon;
     const UINT dpi = params.Owner != nullptr ? DpiOf(params.Owner) : SystemDpi();
     const SIZE scaled{Scale(params.Size.cx, dpi), Scale(params.Size.cy, dpi)};
-    const SIZE outer = params.SizeIsClient
-                           ? OuterSizeFor(scaled, params.Style, params.ExStyle, params.Menu != nullptr, dpi)
-                           : scaled;
+    const SIZE outer = params.SizeIsClient ? OuterSizeFor(scaled, params.Style, params.ExStyle,
+                                                          params.Menu != nullptr, dpi)
+                                           : scaled;
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     TCreateParams create;
@@ -64,12 +64,15 @@ void TForm::ChangeDpi(UINT dpi) {
     const UINT old = std::exchange(dpi_, dpi);
     // The old font and icons go when this returns, once the controls and
     // the window have the new ones.
-    const base::UniqueHfont oldFont = std::exchange(font_, base::UniqueHfont(CreateScaledFont(kFormFont, dpi)));
+    const base::UniqueHfont oldFont =
+        std::exchange(font_, base::UniqueHfont(CreateScaledFont(kFormFont, dpi)));
     const base::UniqueHicon oldBig = std::exchange(bigIcon_, LoadFormIcon(iconId_, Scale(32, dpi)));
-    const base::UniqueHicon oldSmall = std::exchange(smallIcon_, LoadFormIcon(iconId_, Scale(16, dpi)));
+    const base::UniqueHicon oldSmall =
+        std::exchange(smallIcon_, LoadFormIcon(iconId_, Scale(16, dpi)));
     if (windowIcon_) {
         ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
+                       reinterpret_cast<LPARAM>(smallIcon_.get()));
     }
     ApplyDpi(old);
 }
@@ -104,16 +107,14 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
         ChangeDpi(HIWORD(wParam));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
         Layout();
         return 0;
     }
-    case WM_DESTROY:
-        app_.RemoveDialogWindow(Handle());
-        return 0;
-    default:
-        return DefaultMessage(message, wParam, lParam);
+    case WM_DESTROY: app_.RemoveDialogWindow(Handle()); return 0;
+    default: return DefaultMessage(message, wParam, lParam);
     }
 }
 

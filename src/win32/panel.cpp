@@ -22,13 +22,9 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-    case WM_DRAWITEM:
-        return ::SendMessageW(::GetParent(Handle()), message, wParam, lParam);
-    case WM_PAINT:
-        Paint();
-        return 0;
-    default:
-        return DefaultMessage(message, wParam, lParam);
+    case WM_DRAWITEM: return ::SendMessageW(::GetParent(Handle()), message, wParam, lParam);
+    case WM_PAINT: Paint(); return 0;
+    default: return DefaultMessage(message, wParam, lParam);
     }
 }
 

@@ -41,7 +41,8 @@ private:
 // The DC for a WM_PAINT, ended on the window it began on.
 class UniquePaintDc {
 public:
-    explicit UniquePaintDc(HWND window) noexcept : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+    explicit UniquePaintDc(HWND window) noexcept
+        : window_(window), dc_(::BeginPaint(window, &paint_)) {}
     ~UniquePaintDc() {
         if (dc_ != nullptr) ::EndPaint(window_, &paint_);
     }

@@ -19,13 +19,14 @@ void TWindow::CreateHandle(const TWindowClass& windowClass, const TCreateParams&
         info.hbrBackground = windowClass.Background;
         info.lpszClassName = windowClass.Name;
         if (::RegisterClassExW(&info) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            throw base::EAppError(std::wstring(L"Can not register the window class ") + windowClass.Name);
+            throw base::EAppError(std::wstring(L"Can not register the window class ") +
+                                  windowClass.Name);
     }
-    const HWND made = ::CreateWindowExW(params.ExStyle, windowClass.Name, params.Caption,
-                                        params.Style, params.X, params.Y, params.Width,
-                                        params.Height, params.Parent, params.MenuOrId, Instance(),
-                                        this);
-    if (made == nullptr) throw base::EAppError(std::wstring(L"Can not create the window ") + windowClass.Name);
+    const HWND made = ::CreateWindowExW(
+        params.ExStyle, windowClass.Name, params.Caption, params.Style, params.X, params.Y,
+        params.Width, params.Height, params.Parent, params.MenuOrId, Instance(), this);
+    if (made == nullptr)
+        throw base::EAppError(std::wstring(L"Can not create the window ") + windowClass.Name);
 }
 
 LRESULT TWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,7 +35,8 @@ LRESULT TWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->hwnd_.reset(hwnd);
         self->window_ = hwnd;
@@ -50,7 +52,8 @@ LRESULT CALLBACK TWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     try {
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        self->app_.HandleCurrentException(::IsWindow(hwnd) ? ::GetAncestor(hwnd, GA_ROOT) : nullptr);
+        self->app_.HandleCurrentException(::IsWindow(hwnd) ? ::GetAncestor(hwnd, GA_ROOT)
+                                                           : nullptr);
         return 0;
     }
 }

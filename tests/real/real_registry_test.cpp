@@ -17,13 +17,11 @@ using test_support::Narrow;
 bool ReallyMissing(const std::wstring& text) {
     if (::GetFileAttributesW(text.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     switch (::GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_DIRECTORY:
-            return true;
-        default:
-            return false;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY: return true;
+    default: return false;
     }
 }
 
@@ -47,7 +45,8 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
 
     // The exports hold a few hundred paths that a Wine prefix does not have.
     EXPECT_GT(window.Findings.size(), 100u);
-    EXPECT_EQ(window.Status, L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+    EXPECT_EQ(window.Status,
+              L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
     EXPECT_TRUE(window.RemoveEnabled);
 
     std::set<std::wstring> roots;
@@ -59,11 +58,14 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
         const std::wstring root = finding.Key.substr(0, finding.Key.find(L": "));
         roots.insert(root);
         // One key text form per root.
-        if (root == L"HKEY_LOCAL_MACHINE") EXPECT_EQ(finding.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0), 0u);
-        else EXPECT_EQ(finding.Key.find(L": \\"), root.size());
+        if (root == L"HKEY_LOCAL_MACHINE")
+            EXPECT_EQ(finding.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0), 0u);
+        else
+            EXPECT_EQ(finding.Key.find(L": \\"), root.size());
         EXPECT_EQ(finding.Modified.size(), 18u);  // 07/04/1999 03:05PM
     }
-    EXPECT_EQ(roots, (std::set<std::wstring>{L"HKEY_CURRENT_USER", L"HKEY_USERS", L"HKEY_LOCAL_MACHINE"}));
+    EXPECT_EQ(roots,
+              (std::set<std::wstring>{L"HKEY_CURRENT_USER", L"HKEY_USERS", L"HKEY_LOCAL_MACHINE"}));
 }
 
 }  // namespace

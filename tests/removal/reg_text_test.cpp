@@ -15,7 +15,8 @@ using removal::FormatRegFile;
 using removal::FormatRegValue;
 using test_support::Narrow;
 
-std::vector<BYTE> Utf16(const std::wstring& text) {  // exactly these characters, no terminator added
+std::vector<BYTE> Utf16(
+    const std::wstring& text) {  // exactly these characters, no terminator added
     std::vector<BYTE> bytes(text.size() * sizeof(wchar_t));
     if (!bytes.empty()) std::memcpy(bytes.data(), text.data(), bytes.size());
     return bytes;
@@ -57,7 +58,10 @@ TEST(RegText, ValueLines) {
         {"no terminating NUL", L"U", REG_SZ, Utf16(L"ab"), L"\"U\"=hex(1):61,00,62,00"},
         {"a NUL inside", L"N", REG_SZ, Utf16(std::wstring(L"a\0b\0", 4)),
          L"\"N\"=hex(1):61,00,00,00,62,00,00,00"},
-        {"an odd byte count", L"O", REG_SZ, {0x61, 0x00, 0x00, 0x00, 0x41},
+        {"an odd byte count",
+         L"O",
+         REG_SZ,
+         {0x61, 0x00, 0x00, 0x00, 0x41},
          L"\"O\"=hex(1):61,00,00,00,41"},
         {"no data at all", L"Z", REG_SZ, {}, L"\"Z\"=hex(1):"},
         {"a line break in the data", L"L", REG_SZ, Utf16(std::wstring(L"a\r\n\0", 4)),

@@ -67,7 +67,8 @@ std::string Difference(const TSnapshot& before, const TSnapshot& after) {
     std::string text;
     for (const auto& [entry, value] : before) {
         const auto found = after.find(entry);
-        if (found == after.end()) text += "  lost: " + Describe(entry, value) + "\n";
+        if (found == after.end())
+            text += "  lost: " + Describe(entry, value) + "\n";
         else if (!(found->second == value))
             text += "  changed: " + Describe(entry, value) + "\n    to " +
                     Describe(entry, found->second) + "\n";
@@ -77,7 +78,9 @@ std::string Difference(const TSnapshot& before, const TSnapshot& after) {
     return text;
 }
 
-std::wstring EntryOf(const std::wstring& sub, const std::wstring& name) { return sub + L"|" + name; }
+std::wstring EntryOf(const std::wstring& sub, const std::wstring& name) {
+    return sub + L"|" + name;
+}
 
 scan::TFinding RowFor(const test_support::TScratchKey& key, const std::wstring& sub,
                       const std::wstring& name, DWORD type, const std::wstring& text) {
@@ -117,13 +120,14 @@ std::vector<std::wstring> RegFilesIn(const std::wstring& folder) {
 
 std::vector<BYTE> ReadBytes(const std::wstring& path) {
     base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, 0, nullptr));
+                                        OPEN_EXISTING, 0, nullptr));
     EXPECT_TRUE(file) << Narrow(path);
     std::vector<BYTE> bytes;
     if (!file) return bytes;
     bytes.resize(::GetFileSize(file.get(), nullptr));
     DWORD read = 0;
-    EXPECT_TRUE(::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr));
+    EXPECT_TRUE(
+        ::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr));
     bytes.resize(read);
     return bytes;
 }

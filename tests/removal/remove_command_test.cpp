@@ -120,10 +120,12 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
     key.SetString(L"B\\C", L"Gone4", gone + L"four.exe");
 
     scanner.Start();
-    ASSERT_EQ(ScratchNames(), (std::vector<std::wstring>{L"", L"Gone1", L"Gone2", L"Gone3", L"Gone4"}));
+    ASSERT_EQ(ScratchNames(),
+              (std::vector<std::wstring>{L"", L"Gone1", L"Gone2", L"Gone3", L"Gone4"}));
     for (const size_t row : ScratchRows()) {  // each row keeps the type it was listed with
         const scan::TFinding& finding = window.Findings[row];
-        EXPECT_EQ(finding.Type, finding.Name == L"Gone3" ? REG_EXPAND_SZ : REG_SZ) << Narrow(finding.Name);
+        EXPECT_EQ(finding.Type, finding.Name == L"Gone3" ? REG_EXPAND_SZ : REG_SZ)
+            << Narrow(finding.Name);
     }
     for (const size_t row : ScratchRows()) {
         const std::wstring& name = window.Findings[row].Name;
@@ -154,7 +156,8 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
     EXPECT_TRUE(window.StartEnabled);
     EXPECT_FALSE(window.StopEnabled);
     EXPECT_TRUE(window.RemoveEnabled);
-    EXPECT_EQ(window.Status, L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+    EXPECT_EQ(window.Status,
+              L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
     EXPECT_EQ(RegFilesIn(backups).size(), 1u);
 }
 
@@ -168,32 +171,40 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
     std::vector<BYTE> odd = BytesOf(L"C:\\Gone\\odd.exe");
     odd.push_back(0x41);
     std::wstring longText;
-    for (int i = 0; longText.size() < 6000; ++i) longText += L"C:\\Gone\\part" + std::to_wstring(i) + L";";
+    for (int i = 0; longText.size() < 6000; ++i)
+        longText += L"C:\\Gone\\part" + std::to_wstring(i) + L";";
     const std::vector<TCase> cases = {
-        {L"quotes and backslashes in name and data", L"Plain", L"Say \"hi\" \\ back\\",
-         REG_SZ, BytesOf(L"C:\\Gone\\\"quoted\"\\x.exe\\")},
-        {L"characters beyond ASCII", L"Grüße ключ", L"名前 ü", REG_SZ, BytesOf(L"C:\\Über\\файл 日本.exe")},
+        {L"quotes and backslashes in name and data", L"Plain", L"Say \"hi\" \\ back\\", REG_SZ,
+         BytesOf(L"C:\\Gone\\\"quoted\"\\x.exe\\")},
+        {L"characters beyond ASCII", L"Grüße ключ", L"名前 ü", REG_SZ,
+         BytesOf(L"C:\\Über\\файл 日本.exe")},
         {L"the default value", L"Plain", L"", REG_SZ, BytesOf(L"C:\\Gone\\default.exe")},
         {L"a key name with brackets, quotes and spaces", L"Sub [x] \"q\" = y", L"V", REG_SZ,
          BytesOf(L"C:\\Gone\\k.exe")},
-        {L"expandable string", L"Plain", L"Expand", REG_EXPAND_SZ, BytesOf(L"%SystemRoot%\\x;C:\\Gone\\y.exe")},
-        {L"no terminating NUL", L"Raw", L"Unterminated", REG_SZ, BytesOf(L"C:\\Gone\\a.exe", false)},
+        {L"expandable string", L"Plain", L"Expand", REG_EXPAND_SZ,
+         BytesOf(L"%SystemRoot%\\x;C:\\Gone\\y.exe")},
+        {L"no terminating NUL", L"Raw", L"Unterminated", REG_SZ,
+         BytesOf(L"C:\\Gone\\a.exe", false)},
         {L"embedded NUL: listed up to it, saved whole", L"Raw", L"EmbeddedNul", REG_SZ,
          BytesOf(std::wstring(L"C:\\Gone\\a.exe\0tail", 18))},
         {L"odd byte count", L"Raw", L"Odd", REG_SZ, odd},
-        {L"line breaks and a tab", L"Raw", L"Lines", REG_SZ, BytesOf(L"C:\\Gone\\c.exe\r\nline2\n\tend")},
+        {L"line breaks and a tab", L"Raw", L"Lines", REG_SZ,
+         BytesOf(L"C:\\Gone\\c.exe\r\nline2\n\tend")},
         {L"no data at all", L"Raw", L"Empty", REG_SZ, {}},
         {L"empty text", L"Raw", L"EmptyText", REG_SZ, BytesOf(L"")},
         {L"long text, wrapped", L"Long", L"LongString", REG_SZ, BytesOf(longText)},
-        {L"long expandable text, wrapped", L"Long", L"LongExpand", REG_EXPAND_SZ, BytesOf(longText)},
-        {L"long name before long hex data", L"Long", std::wstring(300, L'N'), REG_EXPAND_SZ, BytesOf(longText.substr(0, 500))},
+        {L"long expandable text, wrapped", L"Long", L"LongExpand", REG_EXPAND_SZ,
+         BytesOf(longText)},
+        {L"long name before long hex data", L"Long", std::wstring(300, L'N'), REG_EXPAND_SZ,
+         BytesOf(longText.substr(0, 500))},
     };
     for (const TCase& c : cases) {
         removal_test_support::SetExact(key, c.Sub, c.Name, c.Type, c.Data);
         AddSelected(c.Sub, c.Name, c.Type, removal_test_support::ListedText(c.Data));
     }
     const std::wstring expandText = L"%SystemRoot%\\x;C:\\Gone\\y.exe";
-    AddSelected(L"Plain", L"Expand", REG_EXPAND_SZ, expandText);  // the same value twice: saved once
+    AddSelected(L"Plain", L"Expand", REG_EXPAND_SZ,
+                expandText);  // the same value twice: saved once
     AddSelected(L"PLAIN", L"expand", REG_EXPAND_SZ, expandText);  // a third time, in another case
     // A row of the machine root, whose key texts lack the leading backslash.
     const std::wstring machineKey = L"Software\\OrvaneTest\\RemovalMachine";
@@ -208,8 +219,9 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
         removal_test_support::TStoredValue value;
         value.Data.resize(64);
         DWORD size = 64;
-        if (::RegGetValueW(HKEY_LOCAL_MACHINE, machineKey.c_str(), L"Machine", RRF_RT_ANY | RRF_NOEXPAND,
-                           &value.Type, value.Data.data(), &size) != ERROR_SUCCESS)
+        if (::RegGetValueW(HKEY_LOCAL_MACHINE, machineKey.c_str(), L"Machine",
+                           RRF_RT_ANY | RRF_NOEXPAND, &value.Type, value.Data.data(),
+                           &size) != ERROR_SUCCESS)
             return removal_test_support::TStoredValue{};
         value.Data.resize(size);
         return value;
@@ -232,9 +244,10 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
     ASSERT_GE(bytes.size(), 2u);
     ASSERT_EQ(bytes[0], 0xFF);  // UTF-16LE byte-order mark
     ASSERT_EQ(bytes[1], 0xFE);
-    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-    EXPECT_EQ(text.rfind(L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" + key.Path() +
-                             L"\\Plain]\r\n",
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
+                            (bytes.size() - 2) / 2);
+    EXPECT_EQ(text.rfind(L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" +
+                             key.Path() + L"\\Plain]\r\n",
                          0),
               0u);
     EXPECT_EQ(text.find(L"\"Expand\"="), text.rfind(L"\"Expand\"="));
@@ -286,7 +299,7 @@ enum class TReadScript { rsCursor, rsBackupReadFails, rsDeleteReadFails, rsRewri
 
 class TScriptedReader final : public removal::IValueReader {
 public:
-    std::map<std::wstring, TReadScript> Scripts;             // by value name
+    std::map<std::wstring, TReadScript> Scripts;            // by value name
     std::function<void(const std::wstring& name)> Rewrite;  // for rsRewrittenBeforeDelete
     std::map<std::wstring, int> Reads;                      // by value name
 
@@ -323,7 +336,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
         std::wstring Name;  // unique across the cases
         DWORD Type;         // what the registry holds when Remove runs ...
         std::vector<BYTE> Data;
-        bool Absent;        // ... or nothing at all
+        bool Absent;  // ... or nothing at all
         TReadScript Script;
         bool Deleted;   // deleted (and so in the backup)
         bool InBackup;  // in the backup
@@ -343,23 +356,32 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
          false, TReadScript::rsCursor, false, false, true},
         {"another text since the scan", L"Text", L"Retexted", REG_SZ,
          BytesOf(L"C:\\OrvaneGone\\other.exe"), false, TReadScript::rsCursor, false, false, true},
-        {"the same text, now expandable", L"Type", L"Retyped", REG_EXPAND_SZ, BytesOf(listed), false,
-         TReadScript::rsCursor, false, false, true},
+        {"the same text, now expandable", L"Type", L"Retyped", REG_EXPAND_SZ, BytesOf(listed),
+         false, TReadScript::rsCursor, false, false, true},
         {"now a number", L"Number", L"Renumbered", REG_DWORD, numberBytes, false,
          TReadScript::rsCursor, false, false, true},
         // Only the text up to the first NUL is listed; the backup keeps the rest.
         {"other bytes after the listed text's NUL", L"Tail", L"Tailed", REG_SZ,
-         BytesOf(listed + std::wstring(L"\0tail", 5)), false, TReadScript::rsCursor, true, true, false},
+         BytesOf(listed + std::wstring(L"\0tail", 5)), false, TReadScript::rsCursor, true, true,
+         false},
         {"its read for the backup fails", L"Read", L"Unreadable", REG_SZ, BytesOf(listed), false,
          TReadScript::rsBackupReadFails, false, false, true},
-        {"its read before the delete fails", L"ReadLater", L"UnreadableLater", REG_SZ, BytesOf(listed),
-         false, TReadScript::rsDeleteReadFails, false, true, true},
+        {"its read before the delete fails", L"ReadLater", L"UnreadableLater", REG_SZ,
+         BytesOf(listed), false, TReadScript::rsDeleteReadFails, false, true, true},
         // Saved as listed, then another program writes it: the backup no longer holds it.
         {"rewritten after the backup", L"Race", L"Rewritten", REG_SZ, BytesOf(listed), false,
          TReadScript::rsRewrittenBeforeDelete, false, true, true},
         // Passed over silently: nothing to leave.
-        {"already gone", L"Gone", L"Vanished", REG_SZ, {}, true, TReadScript::rsCursor, false,
-         false, false},
+        {"already gone",
+         L"Gone",
+         L"Vanished",
+         REG_SZ,
+         {},
+         true,
+         TReadScript::rsCursor,
+         false,
+         false,
+         false},
     };
     const std::wstring staleText = L"C:\\OrvaneGone\\stale.exe";
     const std::wstring rewritten = L"C:\\OrvaneGone\\rewritten.exe";
@@ -394,7 +416,8 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
             const std::wstring stale = L"Stale" + std::to_wstring(i);
             key.CreateKey(c.Sub);
             if (c.Name.find(L'\0') != std::wstring::npos) {
-                key.SetCounted(c.Sub, c.Name, c.Type, c.Data.data(), static_cast<ULONG>(c.Data.size()));
+                key.SetCounted(c.Sub, c.Name, c.Type, c.Data.data(),
+                               static_cast<ULONG>(c.Data.size()));
                 // The namesake holds the listed text too: only the name tells them apart.
                 key.SetString(c.Sub, c.Name.substr(0, c.Name.find(L'\0')), listed);
             } else if (!c.Absent) {
@@ -404,8 +427,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
             AddSelected(c.Sub, c.Name, REG_SZ, listed);
             AddSelected(stale, L"Stale", REG_SZ, staleText);
             reader.Scripts[c.Name] = c.Script;
-            if (c.InBackup)
-                expectedBackup.push_back({rootOf(c.Sub), {{c.Name, {c.Type, c.Data}}}});
+            if (c.InBackup) expectedBackup.push_back({rootOf(c.Sub), {{c.Name, {c.Type, c.Data}}}});
             expectedBackup.push_back({rootOf(stale), {{L"Stale", {REG_SZ, BytesOf(staleText)}}}});
             left += c.Left ? 1 : 0;
         }
@@ -439,7 +461,8 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
             EXPECT_EQ(window.Messages[1].Text, LeftNotice(left));
         }
         EXPECT_EQ(window.SelectedFindingCount(), 0u);  // the list is a fresh scan's
-        EXPECT_EQ(window.Status, L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+        EXPECT_EQ(window.Status,
+                  L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
         EXPECT_TRUE(window.StartEnabled);
 
         // The backup holds exactly the values it may restore, the stale ones
@@ -448,7 +471,8 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
         ASSERT_FALSE(backup.empty());
         const std::vector<BYTE> bytes = removal_test_support::ReadBytes(backup);
         ASSERT_GE(bytes.size(), 2u);
-        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
+                                (bytes.size() - 2) / 2);
         EXPECT_EQ(text, removal::FormatRegFile(expectedBackup));
         ASSERT_EQ(removal_test_support::ImportRegFile(backup), 0u);
         const TSnapshot restored = Snapshot(key.Path());
@@ -530,7 +554,8 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     const std::wstring backup = OnlyBackup();
     ASSERT_FALSE(backup.empty());
     const std::vector<BYTE> bytes = removal_test_support::ReadBytes(backup);
-    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
+                            (bytes.size() - 2) / 2);
     EXPECT_NE(text.find(L"\\First]"), std::wstring::npos);
     EXPECT_NE(text.find(L"\\Last]"), std::wstring::npos);
     EXPECT_EQ(text.find(L"\\Vanished]"), std::wstring::npos);
@@ -550,7 +575,8 @@ TEST_F(RemoveTest, ABackupThatCannotBeWrittenDeletesNothing) {
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
         SCOPED_TRACE(Narrow(error.Message()));
-        EXPECT_EQ(error.Message().rfind(L"Could not write the backup file " + blocked + L"\\", 0), 0u);
+        EXPECT_EQ(error.Message().rfind(L"Could not write the backup file " + blocked + L"\\", 0),
+                  0u);
         EXPECT_NE(error.Message().find(L".reg"), std::wstring::npos);
         const std::wstring tail = L"; nothing was removed";
         ASSERT_GT(error.Message().size(), tail.size());
@@ -576,7 +602,8 @@ TEST_F(RemoveTest, DoesNothingInsideAScan) {
     scanner.Start();
 
     ASSERT_TRUE(pressed);
-    for (const auto& message : window.Messages) EXPECT_EQ(message.Kind, TMessageKind::mkInformation);
+    for (const auto& message : window.Messages)
+        EXPECT_EQ(message.Kind, TMessageKind::mkInformation);
     EXPECT_TRUE(key.ValueExists(L"K", L"Value"));
     EXPECT_TRUE(RegFilesIn(backups).empty());
 }
@@ -585,7 +612,8 @@ TEST_F(RemoveTest, EachBackupGetsItsOwnFile) {
     const SYSTEMTIME time{2026, 12, 2, 15, 19, 31, 44, 0};
     std::vector<std::wstring> paths;
     for (int i = 0; i < 3; ++i)
-        paths.push_back(removal::WriteBackupFile(backups, time, L"Windows Registry Editor Version 5.00\r\n\r\n"));
+        paths.push_back(removal::WriteBackupFile(backups, time,
+                                                 L"Windows Registry Editor Version 5.00\r\n\r\n"));
     EXPECT_EQ(paths, (std::vector<std::wstring>{backups + L"\\2026-12-15 19-31-44.reg",
                                                 backups + L"\\2026-12-15 19-31-44 (2).reg",
                                                 backups + L"\\2026-12-15 19-31-44 (3).reg"}));

@@ -27,20 +27,30 @@ TEST(FormatFinding, Escaping) {
     const std::vector<TCase> cases = {
         {"plain fields", {L"K", L"M", L"N", L"D"}, TReportFormat::rfTabs, "K\tM\tN\tD\n"},
         {"tab, CR, LF, backslash escaped; quote kept",
-         {L"a\tb", L"c\rd", L"e\nf", L"C:\\\"x\""}, TReportFormat::rfTabs,
+         {L"a\tb", L"c\rd", L"e\nf", L"C:\\\"x\""},
+         TReportFormat::rfTabs,
          "a\\tb\tc\\rd\te\\nf\tC:\\\\\"x\"\n"},
         {"empty name", {L"K", L"M", L"", L"D"}, TReportFormat::rfTabs, "K\tM\t\tD\n"},
-        {"UTF-8 of two, three and four bytes", {L"é", L"€", L"😀", L"Пример"}, TReportFormat::rfTabs,
-         "\xC3\xA9\t\xE2\x82\xAC\t\xF0\x9F\x98\x80\t\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80\n"},
-        {"a lone surrogate becomes U+FFFD", {L"a\xD800", L"\xDC00", L"", L""}, TReportFormat::rfTabs,
+        {"UTF-8 of two, three and four bytes",
+         {L"é", L"€", L"😀", L"Пример"},
+         TReportFormat::rfTabs,
+         "\xC3\xA9\t\xE2\x82\xAC\t\xF0\x9F\x98\x80\t\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1"
+         "\x80\n"},
+        {"a lone surrogate becomes U+FFFD",
+         {L"a\xD800", L"\xDC00", L"", L""},
+         TReportFormat::rfTabs,
          "a\xEF\xBF\xBD\t\xEF\xBF\xBD\t\t\n"},
-        {"JSON keys in order", {L"K", L"M", L"N", L"D"}, TReportFormat::rfJson,
+        {"JSON keys in order",
+         {L"K", L"M", L"N", L"D"},
+         TReportFormat::rfJson,
          "{\"key\":\"K\",\"modified\":\"M\",\"name\":\"N\",\"data\":\"D\"}\n"},
-        {"JSON escapes", {L"\"\\", L"\b\f", L"\n\r\t", std::wstring(L"\x01\x1F\x7F", 3)},
+        {"JSON escapes",
+         {L"\"\\", L"\b\f", L"\n\r\t", std::wstring(L"\x01\x1F\x7F", 3)},
          TReportFormat::rfJson,
          "{\"key\":\"\\\"\\\\\",\"modified\":\"\\b\\f\",\"name\":\"\\n\\r\\t\","
          "\"data\":\"\\u0001\\u001f\x7F\"}\n"},
-        {"JSON keeps a lone surrogate exact", {L"\xD83D", L"é😀", L"", L"x\xDC00"},
+        {"JSON keeps a lone surrogate exact",
+         {L"\xD83D", L"é😀", L"", L"x\xDC00"},
          TReportFormat::rfJson,
          "{\"key\":\"\\ud83d\",\"modified\":\"\xC3\xA9\xF0\x9F\x98\x80\",\"name\":\"\","
          "\"data\":\"x\\udc00\"}\n"},
@@ -62,8 +72,9 @@ std::wstring ReportExe() {
     // path holds; Wine shows the root as drive Z:.
     const std::string unixPath = ORVANE_REPORT_EXE;
     std::wstring path(unixPath.size(), L'\0');
-    path.resize(::MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()),
-                                      path.data(), static_cast<int>(path.size())));
+    path.resize(::MultiByteToWideChar(CP_UTF8, 0, unixPath.data(),
+                                      static_cast<int>(unixPath.size()), path.data(),
+                                      static_cast<int>(path.size())));
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
     return L"Z:" + path;
@@ -73,7 +84,8 @@ std::string ReadAll(HANDLE pipe) {
     std::string text;
     char buffer[4096];
     DWORD got = 0;
-    while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
     return text;
 }
 
@@ -84,7 +96,8 @@ TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     EXPECT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
     EXPECT_TRUE(::CreatePipe(&errRead, &errWrite, &inherit, 0));
-    base::UniqueHandle outReader(outRead), outWriter(outWrite), errReader(errRead), errWriter(errWrite);
+    base::UniqueHandle outReader(outRead), outWriter(outWrite), errReader(errRead),
+        errWriter(errWrite);
     ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
@@ -94,11 +107,12 @@ TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = output ? output : outWrite;
     startup.hStdError = errWrite;
-    std::wstring command = L"\"" + ReportExe() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    std::wstring command =
+        L"\"" + ReportExe() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     PROCESS_INFORMATION process{};
     TRun run;
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                          nullptr, &startup, &process)) {
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                          nullptr, nullptr, &startup, &process)) {
         ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
         return run;
     }
@@ -132,7 +146,8 @@ std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const 
 
 std::string ModifiedOf(const std::wstring& path) {
     base::UniqueHkey key;
-    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS);
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()),
+              ERROR_SUCCESS);
     FILETIME written{};
     ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                        nullptr, nullptr, nullptr, &written);
@@ -161,11 +176,12 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
     struct TCase {
         const char* What;
         std::wstring Arguments;
-        std::string Marker;  // how the scratch key shows in a line
+        std::string Marker;              // how the scratch key shows in a line
         std::vector<std::string> Lines;  // the scratch key's lines under HKEY_CURRENT_USER, sorted
     };
     const std::string key = "HKEY_CURRENT_USER: \\\\Software\\\\OrvaneTest\\\\Report\\\\OvReport";
-    const std::string jsonKey = "\"key\":\"HKEY_CURRENT_USER: \\\\Software\\\\OrvaneTest\\\\Report\\\\OvReport\"";
+    const std::string jsonKey =
+        "\"key\":\"HKEY_CURRENT_USER: \\\\Software\\\\OrvaneTest\\\\Report\\\\OvReport\"";
     const std::vector<TCase> cases = {
         {"tabs",
          L"",
@@ -200,10 +216,12 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
         for (const std::string& line : LinesWith(mine, "HKEY_USERS: \\\\S-1-5-21-")) {
             const size_t tail = line.find("\\\\Software\\\\OrvaneTest");
             ASSERT_NE(tail, std::string::npos) << line;
-            const bool matches = std::any_of(c.Lines.begin(), c.Lines.end(), [&](const std::string& l) {
-                return l.size() >= line.size() - tail &&
-                       l.compare(l.size() - (line.size() - tail), std::string::npos, line, tail) == 0;
-            });
+            const bool matches =
+                std::any_of(c.Lines.begin(), c.Lines.end(), [&](const std::string& l) {
+                    return l.size() >= line.size() - tail &&
+                           l.compare(l.size() - (line.size() - tail), std::string::npos, line,
+                                     tail) == 0;
+                });
             EXPECT_TRUE(matches) << line;
         }
         EXPECT_EQ(LinesWith(mine, "HKEY_USERS: \\\\S-1-5-21-").size(), 2u);
@@ -217,8 +235,9 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
 TEST_F(ReportToolTest, AWriteThatFailsEndsItWithStatusOne) {
     // Linux's /dev/full, as Wine shows it: every write fails with "disk full".
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    base::UniqueFile full(::CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         &inherit, OPEN_EXISTING, 0, nullptr));
+    base::UniqueFile full(::CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                        0, nullptr));
     ASSERT_TRUE(full) << "error " << ::GetLastError();
     const std::string message = "orvane-report: could not write the report (";
     for (const std::wstring arguments : {L"", L"--help"}) {

@@ -13,7 +13,8 @@ TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
     const std::wstring name(200, L'k');  // about 100,000 characters of path in all
     std::wstring path = scratch.Path();
     base::UniqueHkey key;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, key.put()), ERROR_SUCCESS);
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, key.put()),
+              ERROR_SUCCESS);
     const std::wstring stale = L"C:\\OrvaneGone\\deep.exe";
     for (int level = 1; level <= kLevels; ++level) {
         base::UniqueHkey child;
@@ -24,7 +25,8 @@ TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
         key = std::move(child);
         path += L"\\" + name;
         if (level == kLevels / 2 || level == kLevels)
-            ::RegSetValueExW(key.get(), L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(stale.c_str()),
+            ::RegSetValueExW(key.get(), L"Path", 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(stale.c_str()),
                              static_cast<DWORD>((stale.size() + 1) * sizeof(wchar_t)));
     }
     key.reset();

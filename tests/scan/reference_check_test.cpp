@@ -80,8 +80,8 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
         {L"C:\\windows\\a|b.txt", true, {}},
         {L"C:\\windows\\<x>.txt", true, {}},
         {L"C:\\gone\\x.exe\"", true, {}},
-        {L"C:\\gone\\a\tb.txt", true, {}},       // a tab
-        {L"C:\\gone\\line\n", true, {}},         // a line break
+        {L"C:\\gone\\a\tb.txt", true, {}},         // a tab
+        {L"C:\\gone\\line\n", true, {}},           // a line break
         {L"C:\\gone\\file.txt:stream", true, {}},  // a colon past the drive
         {L"C:\\gone:x", true, {}},
         // 5. only fixed drives; the root is asked as written
@@ -89,27 +89,35 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
         {L"c:\\nowhere", false, {L"drive c:\\", L"folder c:\\nowhere\\", L"file c:\\nowhere"}},
         // 6. with an extension: the folder part, then the file
         {L"C:\\gone\\file.txt", false, {L"drive C:\\", L"folder C:\\gone\\"}},
-        {L"C:\\WINDOWS\\gone.txt", false,
+        {L"C:\\WINDOWS\\gone.txt",
+         false,
          {L"drive C:\\", L"folder C:\\WINDOWS\\", L"file C:\\WINDOWS\\gone.txt"}},
-        {L"C:\\WINDOWS\\win.ini", true,
+        {L"C:\\WINDOWS\\win.ini",
+         true,
          {L"drive C:\\", L"folder C:\\WINDOWS\\", L"file C:\\WINDOWS\\win.ini"}},
         {L"C:\\Some.dir", true, {L"drive C:\\", L"folder C:\\", L"file C:\\Some.dir"}},
         // 7. no extension: a folder, with "\" appended once
         {L"C:\\", true, {L"drive C:\\", L"folder C:\\"}},
         {L"C:\\WINDOWS\\", true, {L"drive C:\\", L"folder C:\\WINDOWS\\"}},
-        {L"C:\\dir.d\\sub", false,
+        {L"C:\\dir.d\\sub",
+         false,
          {L"drive C:\\", L"folder C:\\dir.d\\sub\\", L"file C:\\dir.d\\sub"}},
         // an existing file without an extension is no missing folder
-        {L"C:\\WINDOWS\\hosts", true,
+        {L"C:\\WINDOWS\\hosts",
+         true,
          {L"drive C:\\", L"folder C:\\WINDOWS\\hosts\\", L"file C:\\WINDOWS\\hosts"}},
         // a resource number after an existing module, as type libraries name them
-        {L"C:\\WINDOWS\\lib.dll\\2", true,
+        {L"C:\\WINDOWS\\lib.dll\\2",
+         true,
          {L"drive C:\\", L"folder C:\\WINDOWS\\lib.dll\\2\\", L"file C:\\WINDOWS\\lib.dll\\2",
           L"folder C:\\WINDOWS\\lib.dll\\", L"file C:\\WINDOWS\\lib.dll"}},
         // ... but not after a folder, nor after a module that is not there
-        {L"C:\\WINDOWS\\2", false,
-         {L"drive C:\\", L"folder C:\\WINDOWS\\2\\", L"file C:\\WINDOWS\\2", L"folder C:\\WINDOWS\\"}},
-        {L"C:\\WINDOWS\\gone.dll\\2", false,
+        {L"C:\\WINDOWS\\2",
+         false,
+         {L"drive C:\\", L"folder C:\\WINDOWS\\2\\", L"file C:\\WINDOWS\\2",
+          L"folder C:\\WINDOWS\\"}},
+        {L"C:\\WINDOWS\\gone.dll\\2",
+         false,
          {L"drive C:\\", L"folder C:\\WINDOWS\\gone.dll\\2\\", L"file C:\\WINDOWS\\gone.dll\\2",
           L"folder C:\\WINDOWS\\gone.dll\\", L"file C:\\WINDOWS\\gone.dll"}},
         {L"C:\\2", false, {L"drive C:\\", L"folder C:\\2\\", L"file C:\\2"}},
@@ -254,7 +262,7 @@ public:
     }
     void CreateFile(const std::wstring& path) const {
         base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
         EXPECT_TRUE(file) << Narrow(path);
     }
 
@@ -288,16 +296,16 @@ TEST(CheckReference, BothSystemFolders) {
         bool Acceptable;
     };
     const std::vector<TCase> cases = {
-        {in32 + L"in64.dll", true},            // in System32 only
-        {in32 + L"in32.dll", true},            // in SysWOW64 only
-        {in32 + L"neither.dll", false},        // in neither
-        {in32 + L"wowdir", true},              // a folder in SysWOW64 only
-        {in32 + L"wowdir\\x.dll", true},       // its folder in SysWOW64 only
+        {in32 + L"in64.dll", true},       // in System32 only
+        {in32 + L"in32.dll", true},       // in SysWOW64 only
+        {in32 + L"neither.dll", false},   // in neither
+        {in32 + L"wowdir", true},         // a folder in SysWOW64 only
+        {in32 + L"wowdir\\x.dll", true},  // its folder in SysWOW64 only
         {in32 + L"wowdir\\absent.dll", false},
         {in32 + L"nodir\\absent.dll", false},
         {system.Windows + L"System32\\OrvaneTestWow\\y.dll", true},
         {system.Windows + L"System32\\OrvaneTestWow", true},
-        {upper, true},                          // any case
+        {upper, true},  // any case
         // every other path as it is
         {system.Windows + L"SysWOW64\\OrvaneTest\\in64.dll", false},
         {system.Windows + L"OrvaneTest\\in32.dll", false},

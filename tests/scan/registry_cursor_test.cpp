@@ -48,19 +48,36 @@ TEST_F(CursorTest, OpenKeyPathRules) {
     const std::wstring abs = L"\\" + base_;
     const std::vector<TCase> cases = {
         {"absolute, no key open", {}, abs + L"\\A", true, base_ + L"\\A", L"A"},
-        {"absolute ignores the open key", {abs + L"\\A"}, abs + L"\\A\\C", true, base_ + L"\\A\\C", L"A\\C"},
+        {"absolute ignores the open key",
+         {abs + L"\\A"},
+         abs + L"\\A\\C",
+         true,
+         base_ + L"\\A\\C",
+         L"A\\C"},
         {"relative, no key open: below the root", {}, base_ + L"\\A", true, base_ + L"\\A", L"A"},
         {"relative to the open key", {abs}, L"A\\B", true, base_ + L"\\A\\B", L"A\\B"},
         {"\\ opens the root itself", {abs + L"\\A"}, L"\\", true, L"", L""},
         {"empty, no key open: the root itself", {}, L"", true, L"", L""},
         // The old path, "\" and the (empty) path: the key itself, one "\" longer.
         {"empty, key open: that key again", {abs + L"\\A"}, L"", true, base_ + L"\\A\\", L"A"},
-        {"root, then relative names", {L"\\", L"Software", L"OrvaneTest"}, L"Cursor", true,
-         abs, L"top"},
-        {"\\Software, then relative names", {L"\\Software", L"OrvaneTest"}, L"Cursor\\A", true,
-         base_ + L"\\A", L"A"},
+        {"root, then relative names",
+         {L"\\", L"Software", L"OrvaneTest"},
+         L"Cursor",
+         true,
+         abs,
+         L"top"},
+        {"\\Software, then relative names",
+         {L"\\Software", L"OrvaneTest"},
+         L"Cursor\\A",
+         true,
+         base_ + L"\\A",
+         L"A"},
         {"missing relative name", {abs + L"\\A"}, L"Nowhere", false, base_ + L"\\A", L"A"},
-        {"missing absolute path", {abs + L"\\A\\B"}, abs + L"\\Nowhere", false, base_ + L"\\A\\B",
+        {"missing absolute path",
+         {abs + L"\\A\\B"},
+         abs + L"\\Nowhere",
+         false,
+         base_ + L"\\A\\B",
          L"A\\B"},
         {"relative name of a sibling", {abs + L"\\A\\B"}, L"C", false, base_ + L"\\A\\B", L"A\\B"},
         {"missing, no key open", {}, L"Nowhere\\At\\All", false, L"", L""},
@@ -286,16 +303,16 @@ TEST_F(CursorTest, ReadString) {
         DWORD Type;
         std::vector<BYTE> Bytes;  // stored as is; none: the value is not made
         bool Make;
-        std::wstring Text;         // what reads back
+        std::wstring Text;  // what reads back
         bool Throws;
     };
     auto bytesOf = [](const std::wstring& text, bool terminated) {
         const auto* p = reinterpret_cast<const BYTE*>(text.c_str());
         return std::vector<BYTE>(p, p + (text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t));
     };
-    const std::wstring over4k(3000, L'x');       // 6,002 bytes
-    const std::wstring exactly4k(2048, L'y');    // 4,096 bytes, no NUL
-    std::wstring over1m(600000, L'z');           // 1.2 MB
+    const std::wstring over4k(3000, L'x');     // 6,002 bytes
+    const std::wstring exactly4k(2048, L'y');  // 4,096 bytes, no NUL
+    std::wstring over1m(600000, L'z');         // 1.2 MB
     over1m[0] = L'C';
     over1m.back() = L'!';
     std::vector<BYTE> odd = bytesOf(L"abc", false);
@@ -308,12 +325,15 @@ TEST_F(CursorTest, ReadString) {
         {"over 4 KB", L"Long", REG_SZ, bytesOf(over4k, true), true, over4k, false},
         {"over 1 MB", L"Huge", REG_SZ, bytesOf(over1m, true), true, over1m, false},
         {"small after huge", L"Small", REG_SZ, bytesOf(L"s", true), true, L"s", false},
-        {"4 KB exactly, no NUL", L"Exact", REG_SZ, bytesOf(exactly4k, false), true, exactly4k, false},
+        {"4 KB exactly, no NUL", L"Exact", REG_SZ, bytesOf(exactly4k, false), true, exactly4k,
+         false},
         {"no NUL", L"NoNul", REG_SZ, bytesOf(L"abc", false), true, L"abc", false},
         {"odd byte count", L"Odd", REG_SZ, odd, true, L"abc", false},
         {"one byte", L"OneByte", REG_SZ, {'a'}, true, L"", false},
-        {"embedded NUL", L"Cut", REG_SZ, bytesOf(std::wstring(L"ab\0cd", 5), true), true, L"ab", false},
-        {"NUL first", L"NulFirst", REG_SZ, bytesOf(std::wstring(L"\0cd", 3), true), true, L"", false},
+        {"embedded NUL", L"Cut", REG_SZ, bytesOf(std::wstring(L"ab\0cd", 5), true), true, L"ab",
+         false},
+        {"NUL first", L"NulFirst", REG_SZ, bytesOf(std::wstring(L"\0cd", 3), true), true, L"",
+         false},
         {"expandable, not expanded", L"Expand", REG_EXPAND_SZ, bytesOf(L"%SystemRoot%\\x", true),
          true, L"%SystemRoot%\\x", false},
         {"default value", L"", REG_SZ, bytesOf(L"C:\\default", true), true, L"C:\\default", false},
@@ -327,14 +347,15 @@ TEST_F(CursorTest, ReadString) {
         {"multi-string", L"Multi", REG_MULTI_SZ, bytesOf(std::wstring(L"a\0b\0", 4), true), true,
          L"", true},
         // A name holding a NUL is its own value, never its prefix namesake's.
-        {"NUL in the name", std::wstring(L"Plain\0x", 7), REG_SZ, bytesOf(L"C:\\hidden", true), true,
-         L"C:\\hidden", false},
+        {"NUL in the name", std::wstring(L"Plain\0x", 7), REG_SZ, bytesOf(L"C:\\hidden", true),
+         true, L"C:\\hidden", false},
         {"NUL in the name, absent", std::wstring(L"Plain\0y", 7), REG_SZ, {}, false, L"", false},
         {"NUL first in the name, absent", std::wstring(L"\0", 1), REG_SZ, {}, false, L"", false},
-        {"NUL in the name, over 4 KB", std::wstring(L"Long\0x", 6), REG_SZ, bytesOf(over4k + L"!", true),
-         true, over4k + L"!", false},
+        {"NUL in the name, over 4 KB", std::wstring(L"Long\0x", 6), REG_SZ,
+         bytesOf(over4k + L"!", true), true, over4k + L"!", false},
         {"NUL in the name, zero bytes", std::wstring(L"Long\0z", 6), REG_SZ, {}, true, L"", false},
-        {"NUL in the name, integer", std::wstring(L"Plain\0n", 7), REG_DWORD, dword, true, L"", true},
+        {"NUL in the name, integer", std::wstring(L"Plain\0n", 7), REG_DWORD, dword, true, L"",
+         true},
     };
     for (const TCase& c : cases) {
         if (!c.Make) continue;
@@ -342,7 +363,8 @@ TEST_F(CursorTest, ReadString) {
             scratch_.SetCounted(L"A", c.Name, c.Type, c.Bytes.data(),
                                 static_cast<ULONG>(c.Bytes.size()));
         else
-            scratch_.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(), static_cast<DWORD>(c.Bytes.size()));
+            scratch_.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(),
+                            static_cast<DWORD>(c.Bytes.size()));
     }
 
     TRegistryCursor cursor;
@@ -355,7 +377,8 @@ TEST_F(CursorTest, ReadString) {
                 cursor.ReadString(c.Name);
                 ADD_FAILURE() << "no error";
             } catch (const base::EAppError& error) {
-                EXPECT_EQ(Narrow(error.Message()), Narrow(L"Invalid data type for '" + c.Name + L"'"));
+                EXPECT_EQ(Narrow(error.Message()),
+                          Narrow(L"Invalid data type for '" + c.Name + L"'"));
             }
         } else {
             const std::wstring text(cursor.ReadString(c.Name));
@@ -379,7 +402,9 @@ TEST_F(CursorTest, KeyInfoAndSubKeys) {
     TRegistryCursor cursor;
     const scan::TRegKeyInfo none = cursor.GetKeyInfo();  // no key open: all zero
     EXPECT_EQ(ticks(none.FileTime), 0u);
-    EXPECT_EQ(none.NumSubKeys + none.NumValues + none.MaxSubKeyLen + none.MaxValueLen + none.MaxDataLen, 0u);
+    EXPECT_EQ(
+        none.NumSubKeys + none.NumValues + none.MaxSubKeyLen + none.MaxValueLen + none.MaxDataLen,
+        0u);
     EXPECT_FALSE(cursor.HasSubKeys());
 
     ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A\\Fresh"));
@@ -434,14 +459,16 @@ TEST_F(CursorTest, DeleteValue) {
     EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_SZ));
     std::vector<scan::TValueEntry> values;
     cursor.GetValueNames(values);
-    EXPECT_EQ(std::count_if(values.begin(), values.end(),
-                            [&](const scan::TValueEntry& v) { return v.Name == hidden && v.Data == data; }),
+    EXPECT_EQ(std::count_if(
+                  values.begin(), values.end(),
+                  [&](const scan::TValueEntry& v) { return v.Name == hidden && v.Data == data; }),
               1);
 }
 
 TEST_F(CursorTest, DeepTree) {
     std::wstring sub;
-    for (int level = 0; level < 100; ++level) sub += (sub.empty() ? L"" : L"\\") + std::wstring(L"L") + std::to_wstring(level);
+    for (int level = 0; level < 100; ++level)
+        sub += (sub.empty() ? L"" : L"\\") + std::wstring(L"L") + std::to_wstring(level);
     scratch_.SetString(sub, L"Bottom", L"yes");
 
     // Down by relative opens, and down by steps that keep their parents.

@@ -66,11 +66,13 @@ public:
     TMachineScratch(const TMachineScratch&) = delete;
     TMachineScratch& operator=(const TMachineScratch&) = delete;
 
-    void SetString(const std::wstring& sub, const std::wstring& name, const std::wstring& data) const {
+    void SetString(const std::wstring& sub, const std::wstring& name,
+                   const std::wstring& data) const {
         const std::wstring path = std::wstring(kPath) + L"\\" + sub;
-        EXPECT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), name.c_str(), REG_SZ, data.c_str(),
-                                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(
+            ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), name.c_str(), REG_SZ, data.c_str(),
+                              static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
     }
 
 private:
@@ -106,7 +108,8 @@ protected:
         std::vector<std::string> rows;
         for (const auto& f : window_.Findings)
             if (f.Key.compare(0, prefix.size(), prefix) == 0)
-                rows.push_back(Narrow(f.Key.substr(prefix.size()) + L" | " + f.Name + L" | " + f.Data));
+                rows.push_back(
+                    Narrow(f.Key.substr(prefix.size()) + L" | " + f.Name + L" | " + f.Data));
         std::sort(rows.begin(), rows.end());
         return rows;
     }
@@ -152,7 +155,7 @@ protected:
 };
 
 struct TValueCase {
-    std::wstring Key;   // below the scratch key
+    std::wstring Key;  // below the scratch key
     std::wstring Name;
     std::wstring Data;
     DWORD Type;
@@ -170,13 +173,13 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     std::wstring deep = L"OvDeep";
     for (int level = 0; level < 60; ++level) deep += L"\\L" + std::to_wstring(level);
     const std::vector<TValueCase> cases = {
-        {S, L"File", b + L"gone\\x.txt", REG_SZ, true},       // its folder is missing
-        {S, L"Absent", b + L"absent.txt", REG_SZ, true},      // the folder is there, the file not
-        {S, L"Folder", b + L"nofolder", REG_SZ, true},        // a missing folder
+        {S, L"File", b + L"gone\\x.txt", REG_SZ, true},   // its folder is missing
+        {S, L"Absent", b + L"absent.txt", REG_SZ, true},  // the folder is there, the file not
+        {S, L"Folder", b + L"nofolder", REG_SZ, true},    // a missing folder
         {S, L"FolderSlash", b + L"nofolder\\", REG_SZ, true},
         {S, L"Present", b + L"present.txt", REG_SZ, false},
         {S, L"Dir", b + L"dir", REG_SZ, false},
-        {S, L"", b + L"gone.txt", REG_SZ, true},              // the default value: an empty name
+        {S, L"", b + L"gone.txt", REG_SZ, true},  // the default value: an empty name
         {S, b + L"gonename.txt", b + L"namedata\\unasked.txt", REG_SZ, true},  // the name fails
         {S, b + L"present.txt", b + L"gone2.txt", REG_SZ, true},  // the name passes, the data fails
         {S, L"Spaced", b + L"gone dir\\x.txt", REG_SZ, false},
@@ -194,8 +197,9 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         {S, L"UnicodeFolder", b + L"Отсутствует", REG_SZ, true},
         {S, L"LongData", b + L"gone\\" + std::wstring(3000, L'x') + L".txt", REG_SZ, true},
         {S + L"\\OvDeeper", L"Deep", b + L"gone\\deep.txt", REG_SZ, true},
-        {deep, L"Bottom", b + L"gone\\bottom.txt", REG_SZ, true},           // 61 levels down
-        {std::wstring(255, L'k'), L"LongKey", b + L"gone\\k.txt", REG_SZ, true},  // the longest name
+        {deep, L"Bottom", b + L"gone\\bottom.txt", REG_SZ, true},  // 61 levels down
+        {std::wstring(255, L'k'), L"LongKey", b + L"gone\\k.txt", REG_SZ,
+         true},  // the longest name
         {L"OvClean", L"A", b + L"present.txt", REG_SZ, false},
         {L"OvClean", L"B", b + L"dir\\", REG_SZ, false},
         {L"OvClean", L"", L"hello", REG_SZ, false},
@@ -212,7 +216,8 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         } else {
             scratch_.SetString(c.Key, c.Name, c.Data, c.Type);
         }
-        if (c.Reported) expected.push_back(Narrow(L"\\" + c.Key + L" | " + c.Name + L" | " + c.Data));
+        if (c.Reported)
+            expected.push_back(Narrow(L"\\" + c.Key + L" | " + c.Name + L" | " + c.Data));
     }
     // Data with no NUL and an odd byte count: the half character is not text.
     std::string noNul(reinterpret_cast<const char*>((b + L"gone\\nonul.txt").c_str()),
@@ -225,17 +230,20 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     const DWORD number = 1;
     scratch_.SetRaw(S, L"Number", REG_DWORD, &number, sizeof number);
     scratch_.SetRaw(S, L"Bytes", REG_BINARY, gone.c_str(), static_cast<DWORD>(gone.size() * 2));
-    scratch_.SetRaw(L"OvNoStrings", L"Bytes", REG_BINARY, gone.c_str(), static_cast<DWORD>(gone.size() * 2));
+    scratch_.SetRaw(L"OvNoStrings", L"Bytes", REG_BINARY, gone.c_str(),
+                    static_cast<DWORD>(gone.size() * 2));
     scratch_.SetRaw(L"OvNoStrings", L"Number", REG_DWORD, &number, sizeof number);
     // Values of the start keys themselves are never examined; the root of
     // HKEY_CURRENT_USER is examined again as a key below HKEY_USERS.
     const TRootValue hkcuRoot(HKEY_CURRENT_USER, nullptr, L"OvRootValue", b + L"gone\\root.txt");
-    const TRootValue hklmSoftware(HKEY_LOCAL_MACHINE, L"Software", L"OvSoftwareValue", b + L"gone\\sw.txt");
+    const TRootValue hklmSoftware(HKEY_LOCAL_MACHINE, L"Software", L"OvSoftwareValue",
+                                  b + L"gone\\sw.txt");
     // The third root, in its own key form; none of the user's keys show there.
     const TMachineScratch machine;
     machine.SetString(L"OvMachine", L"File", b + L"gone\\machine.txt");
     machine.SetString(L"OvMachine", L"Present", b + L"present.txt");
-    const std::vector<std::string> machineRows = {Narrow(L"\\OvMachine | File | " + b + L"gone\\machine.txt")};
+    const std::vector<std::string> machineRows = {
+        Narrow(L"\\OvMachine | File | " + b + L"gone\\machine.txt")};
     const std::wstring machinePrefix = L"HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\Scan";
 
     window_.RecordStatus = true;
@@ -259,9 +267,10 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
 
     // Every key text of a root keeps its one form, siblings after a return included.
     for (const auto& f : window_.Findings) {
-        const bool user = f.Key.rfind(L"HKEY_CURRENT_USER: \\", 0) == 0 ||
-                          f.Key.rfind(L"HKEY_USERS: \\", 0) == 0;
-        EXPECT_TRUE(user || f.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0) == 0) << Narrow(f.Key);
+        const bool user =
+            f.Key.rfind(L"HKEY_CURRENT_USER: \\", 0) == 0 || f.Key.rfind(L"HKEY_USERS: \\", 0) == 0;
+        EXPECT_TRUE(user || f.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0) == 0)
+            << Narrow(f.Key);
         EXPECT_EQ(f.Key.find(L"\\\\"), std::wstring::npos) << Narrow(f.Key);
     }
 
@@ -300,8 +309,9 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     EXPECT_EQ(StatusCount(L"Analyzing: OvClean"), 2 * 3);
     EXPECT_EQ(StatusCount(L"Analyzing: OvNoStrings"), 0);
     EXPECT_EQ(StatusCount(L"Analyzing: OvSiblings"), 0);
-    const auto analyzing = std::count_if(window_.StatusHistory.begin(), window_.StatusHistory.end(),
-                                         [](const std::wstring& s) { return s.rfind(L"Analyzing: ", 0) == 0; });
+    const auto analyzing =
+        std::count_if(window_.StatusHistory.begin(), window_.StatusHistory.end(),
+                      [](const std::wstring& s) { return s.rfind(L"Analyzing: ", 0) == 0; });
     EXPECT_EQ(window_.Pumps, analyzing);
     EXPECT_EQ(Narrow(window_.StatusHistory.back()), Narrow(window_.Status));
 
@@ -337,7 +347,8 @@ TEST_F(ScanTest, StopAtTheFirstPump) {
 
 TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
     for (const wchar_t* sub : {L"OvA", L"OvB", L"OvC"})
-        scratch_.SetString(std::wstring(L"OvSiblings\\") + sub, L"S", base_ + L"\\gone\\" + sub + L".txt");
+        scratch_.SetString(std::wstring(L"OvSiblings\\") + sub, L"S",
+                           base_ + L"\\gone\\" + sub + L".txt");
     size_t foundAtStop = 0;
     int pumpsAtStop = 0;
     window_.OnPump = [&] {
@@ -375,7 +386,9 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
     };
     const std::vector<TCase> cases = {
         {"events ran in the pump", true, {L"OvChild", L"OvChild\\OvGrandChild"}},
-        {"deleted meanwhile, seen at the child's listing", false, {L"OvChild", L"OvChild\\OvGrandChild"}},
+        {"deleted meanwhile, seen at the child's listing",
+         false,
+         {L"OvChild", L"OvChild\\OvGrandChild"}},
         {"deleted meanwhile, seen at the next sibling", false, {L"OvChild", L"OvChild2"}},
     };
     for (const TCase& c : cases) {

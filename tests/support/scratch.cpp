@@ -56,8 +56,9 @@ void TScratchKey::SetString(const std::wstring& sub, const std::wstring& name,
 void TScratchKey::SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type,
                          const void* data, DWORD bytes) const {
     const base::UniqueHkey key = CreateOrFail(PathOf(sub));
-    EXPECT_EQ(::RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
-              ERROR_SUCCESS)
+    EXPECT_EQ(
+        ::RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
+        ERROR_SUCCESS)
         << "setting " << Narrow(name);
 }
 
@@ -87,8 +88,8 @@ void TScratchKey::DeleteKey(const std::wstring& sub) const {
 }
 
 bool TScratchKey::ValueExists(const std::wstring& sub, const std::wstring& name) const {
-    return ::RegGetValueW(HKEY_CURRENT_USER, PathOf(sub).c_str(), name.c_str(), RRF_RT_ANY,
-                          nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    return ::RegGetValueW(HKEY_CURRENT_USER, PathOf(sub).c_str(), name.c_str(), RRF_RT_ANY, nullptr,
+                          nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 void RemoveTree(const std::wstring& path) {
@@ -99,8 +100,10 @@ void RemoveTree(const std::wstring& path) {
             const std::wstring name = data.cFileName;
             if (name == L"." || name == L"..") continue;
             const std::wstring full = path + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-            else ::DeleteFileW(full.c_str());
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                ::DeleteFileW(full.c_str());
         } while (::FindNextFileW(find.get(), &data));
         find.reset();  // the folder cannot go while it is being listed
     }
@@ -128,7 +131,7 @@ void TScratchFolder::CreateFolder(const std::wstring& sub) const {
 
 void TScratchFolder::CreateFile(const std::wstring& sub) const {
     const base::UniqueFile file(::CreateFileW(PathOf(sub).c_str(), GENERIC_WRITE, 0, nullptr,
-                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     EXPECT_TRUE(file) << Narrow(PathOf(sub));
 }
 
@@ -165,9 +168,9 @@ void TRecordingWindow::SetStatusText(const std::wstring& text) {
 
 void TRecordingWindow::EnableButton(scan::TCommandButton button, bool enabled) {
     switch (button) {
-        case scan::TCommandButton::cbStart: StartEnabled = enabled; break;
-        case scan::TCommandButton::cbStop: StopEnabled = enabled; break;
-        case scan::TCommandButton::cbRemove: RemoveEnabled = enabled; break;
+    case scan::TCommandButton::cbStart: StartEnabled = enabled; break;
+    case scan::TCommandButton::cbStop: StopEnabled = enabled; break;
+    case scan::TCommandButton::cbRemove: RemoveEnabled = enabled; break;
     }
 }
 

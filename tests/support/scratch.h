@@ -29,13 +29,13 @@ public:
     void CreateKey(const std::wstring& sub) const;
     void SetString(const std::wstring& sub, const std::wstring& name, const std::wstring& data,
                    DWORD type = REG_SZ) const;
-    void SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type,
-                const void* data, DWORD bytes) const;
+    void SetRaw(const std::wstring& sub, const std::wstring& name, DWORD type, const void* data,
+                DWORD bytes) const;
     // Writes the value by its counted name, through the native API as any
     // program may: the name may hold a NUL, which RegSetValueExW cannot
     // write; the bytes are stored exactly as given.
-    void SetCounted(const std::wstring& sub, const std::wstring& name, DWORD type,
-                    const void* data, ULONG bytes) const;
+    void SetCounted(const std::wstring& sub, const std::wstring& name, DWORD type, const void* data,
+                    ULONG bytes) const;
     void DeleteValue(const std::wstring& sub, const std::wstring& name) const;
     void DeleteKey(const std::wstring& sub) const;  // with everything below it
     bool ValueExists(const std::wstring& sub, const std::wstring& name) const;
@@ -83,8 +83,8 @@ public:
     int Scrolls = 0;
     int Pumps = 0;
     std::vector<TMessage> Messages;
-    bool Answer = true;                // what a warning box is answered
-    std::function<void()> OnPump;      // runs inside ProcessMessages
+    bool Answer = true;            // what a warning box is answered
+    std::function<void()> OnPump;  // runs inside ProcessMessages
 
     void ClearFindings() override;
     void AddFinding(scan::TFinding finding) override;

@@ -40,13 +40,15 @@ TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
             ui_test_support::PostKey(::GetDlgItem(box, ui::idAboutBitBtn1), VK_RETURN);
             return true;
         });
-        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1, 0);  // returns once the box is closed
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1,
+                       0);  // returns once the box is closed
 
         ASSERT_TRUE(inside.Done());
         EXPECT_EQ(boxesInside, 1u) << "one box while it shows";
         EXPECT_EQ(caption, "AboutForm");
         EXPECT_TRUE(ownerDisabled) << "the box is modal";
-        EXPECT_TRUE(ui_test_support::ThreadWindows(ui::kAboutClassName).empty()) << "freed when it closed";
+        EXPECT_TRUE(ui_test_support::ThreadWindows(ui::kAboutClassName).empty())
+            << "freed when it closed";
         EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
         ASSERT_EQ(app.Shell.Urls.size(), 2u);
         EXPECT_EQ(Narrow(app.Shell.Urls[0]), "mailto:orvane@example.org");
@@ -69,14 +71,17 @@ TEST_F(WebLabelTest, AClickOpensThePrefixAndTheLink) {
         const char* Why;
     };
     const TCase cases[] = {
-        {L"someone", ui::TURLType::lnMailto, "mailto:someone", "someone", "mailto:someone", "a mail address"},
+        {L"someone", ui::TURLType::lnMailto, "mailto:someone", "someone", "mailto:someone",
+         "a mail address"},
         {L"", ui::TURLType::lnFtp, "http://www.example.org/orvane", "www.example.org/orvane",
-         "ftp://www.example.org/orvane", "no link: the default web address, always with http://, kept in Link"},
-        {L"ftp.example.org/pub", ui::TURLType::lnFtp, "ftp://ftp.example.org/pub", "ftp.example.org/pub",
-         "ftp://ftp.example.org/pub", "ftp"},
+         "ftp://www.example.org/orvane",
+         "no link: the default web address, always with http://, kept in Link"},
+        {L"ftp.example.org/pub", ui::TURLType::lnFtp, "ftp://ftp.example.org/pub",
+         "ftp.example.org/pub", "ftp://ftp.example.org/pub", "ftp"},
         {L"example.org/file", ui::TURLType::lnFile, "file://example.org/file", "example.org/file",
          "file://example.org/file", "file"},
-        {L"comp.os", ui::TURLType::lnNews, "news:comp.os", "comp.os", "news:comp.os", "news: has no slashes"},
+        {L"comp.os", ui::TURLType::lnNews, "news:comp.os", "comp.os", "news:comp.os",
+         "news: has no slashes"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -85,7 +90,8 @@ TEST_F(WebLabelTest, AClickOpensThePrefixAndTheLink) {
         label.SetLink(c.Link);
         label.SetLinkTyp(c.Type);
         app.Shell.Urls.clear();
-        ::SendMessageW(label.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));  // a click of the mouse
+        ::SendMessageW(label.Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                       MAKELPARAM(1, 1));  // a click of the mouse
         ::SendMessageW(label.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
         ASSERT_EQ(app.Shell.Urls.size(), 1u);
         EXPECT_EQ(Narrow(app.Shell.Urls[0]), c.Opened);
@@ -101,7 +107,9 @@ TEST_F(WebLabelTest, OnlyAPressAndAReleaseOnTheLabelOpenIt) {
     RECT client;
     ::GetClientRect(label, &client);
     const LPARAM inside = MAKELPARAM(2, 2);
-    const LPARAM outside = MAKELPARAM(client.right + 30, client.bottom + 30);  // where the release lands, in the label's coordinates
+    const LPARAM outside =
+        MAKELPARAM(client.right + 30,
+                   client.bottom + 30);  // where the release lands, in the label's coordinates
     struct TCase {
         std::function<void()> Mouse;
         size_t Opened;
@@ -147,10 +155,12 @@ TEST_F(WebLabelTest, HoverShowsTheUnderlineOnlyUnderTheMouse) {
 
     enter();
     leave();
-    EXPECT_TRUE(ui_test_support::FontUnderlined(label.Handle())) << "without Hover the mouse changes nothing";
+    EXPECT_TRUE(ui_test_support::FontUnderlined(label.Handle()))
+        << "without Hover the mouse changes nothing";
 
     label.SetHover(true);
-    EXPECT_FALSE(ui_test_support::FontUnderlined(label.Handle())) << "Hover: plain until the mouse comes";
+    EXPECT_FALSE(ui_test_support::FontUnderlined(label.Handle()))
+        << "Hover: plain until the mouse comes";
     enter();
     EXPECT_TRUE(ui_test_support::FontUnderlined(label.Handle())) << "mouse over it";
     leave();

@@ -23,8 +23,9 @@ class FindingsListTest : public ui_test_support::TShownMainFormTest {
 protected:
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
-            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
-                             L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
+                             L"01/02/2003 04:05AM", L"Name" + std::to_wstring(i),
+                             L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
     }
 
     POINT RowPoint(size_t row) const {
@@ -55,11 +56,13 @@ protected:
     // Opens the context menu as the keyboard does (or with `open`), runs
     // `inside` while it shows with its items, and returns once the menu has
     // closed.
-    void WithContextMenu(const std::function<void(HWND, const std::vector<ui_test_support::TMenuItem>&)>& inside,
-                         std::function<void()> open = nullptr) {
+    void WithContextMenu(
+        const std::function<void(HWND, const std::vector<ui_test_support::TMenuItem>&)>& inside,
+        std::function<void()> open = nullptr) {
         if (!open)
             open = [&] {
-                ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.EnhListView1.Handle()),
+                ::SendMessageW(form.Handle(), WM_CONTEXTMENU,
+                               reinterpret_cast<WPARAM>(form.EnhListView1.Handle()),
                                MAKELPARAM(-1, -1));
             };
         bool shown = false;
@@ -127,7 +130,8 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
         Key('C');
     }
     const std::string text = Narrow(ui_test_support::ClipboardText());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "Ctrl+C copies the selected rows:\n" << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "Ctrl+C copies the selected rows:\n"
+                                                             << text;
 
     Key(VK_DELETE);
     EXPECT_TRUE(app.Boxes.empty()) << "Remove is disabled: Delete does nothing";
@@ -136,16 +140,19 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
     app.Answer = IDNO;
     Key(VK_DELETE);
     ASSERT_EQ(app.Boxes.size(), 1u) << "Delete runs Remove";
-    EXPECT_EQ(Narrow(app.Boxes[0].Text), "Are you sure you want to remove 5 selected entries from the Registry?");
+    EXPECT_EQ(Narrow(app.Boxes[0].Text),
+              "Are you sure you want to remove 5 selected entries from the Registry?");
     EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
     EXPECT_EQ(form.FindingCount(), 5u) << "answered No: nothing changed";
     EXPECT_EQ(form.SelectedFindingCount(), 5u);
 }
 
 TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
-    form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\A\tB", L"01/02/2003 04:05AM", L"Na\r\nme", L"C:\\Gone\\x.exe"});
+    form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\A\tB", L"01/02/2003 04:05AM", L"Na\r\nme",
+                     L"C:\\Gone\\x.exe"});
     form.AddFinding({L"HKEY_USERS: \\.DEFAULT\\Skipped", L"m", L"n", L"d"});
-    form.AddFinding({L"HKEY_LOCAL_MACHINE: Software\\C", L"05/06/2007 08:09PM", L"", L"C:\\Old\\\ty.dll\n"});
+    form.AddFinding(
+        {L"HKEY_LOCAL_MACHINE: Software\\C", L"05/06/2007 08:09PM", L"", L"C:\\Old\\\ty.dll\n"});
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.EnhListView1.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ui_test_support::EmptyTheClipboard();
@@ -165,7 +172,8 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
     EXPECT_EQ(ui_test_support::ClipboardText(),
               L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
               L"HKEY_LOCAL_MACHINE: Software\\C\t05/06/2007 08:09PM\t\tC:\\Old\\ y.dll \r\n")
-        << "tabs between the fields, CRLF after each row, a tab or line break in a field as a space";
+        << "tabs between the fields, CRLF after each row, a tab or line break in a field as a "
+           "space";
 }
 
 TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
@@ -181,12 +189,14 @@ TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
         const char* Why;
     };
     const RECT row3 = form.EnhListView1.ItemBounds(3);
-    const POINT below3 = screen(POINT{row3.left + win32::Scale(16, win32::DpiOf(list)), row3.bottom});
+    const POINT below3 =
+        screen(POINT{row3.left + win32::Scale(16, win32::DpiOf(list)), row3.bottom});
     // WM_CONTEXTMENU as the list sends it for a right-click (the mouse's
     // screen position) and for Shift+F10 or the context-menu key (-1, -1).
     const auto contextMenu = [&](POINT at) {
         return [&, at] {
-            ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+            ::SendMessageW(form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
+                           MAKELPARAM(at.x, at.y));
         };
     };
     const TCase cases[] = {
@@ -196,7 +206,8 @@ TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
         form.EnhListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        form.EnhListView1.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        form.EnhListView1.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED,
+                                       LVIS_SELECTED | LVIS_FOCUSED);
         RECT where{};
         WithContextMenu(
             [&](HWND menu, const std::vector<ui_test_support::TMenuItem>&) {
@@ -244,11 +255,14 @@ TEST(RegistryEditorPathTest, TheEditorsFormOfEachRoot) {
         const char* Why;
     };
     const TCase cases[] = {
-        {L"HKEY_CURRENT_USER: \\Software\\Vendor\\App", "Computer\\HKEY_CURRENT_USER\\Software\\Vendor\\App", "HKCU"},
-        {L"HKEY_USERS: \\.DEFAULT\\Control Panel", "Computer\\HKEY_USERS\\.DEFAULT\\Control Panel", "HKU"},
+        {L"HKEY_CURRENT_USER: \\Software\\Vendor\\App",
+         "Computer\\HKEY_CURRENT_USER\\Software\\Vendor\\App", "HKCU"},
+        {L"HKEY_USERS: \\.DEFAULT\\Control Panel", "Computer\\HKEY_USERS\\.DEFAULT\\Control Panel",
+         "HKU"},
         {L"HKEY_LOCAL_MACHINE: Software\\Vendor", "Computer\\HKEY_LOCAL_MACHINE\\Software\\Vendor",
          "HKLM's key text has no leading backslash"},
-        {L"HKEY_CURRENT_USER: \\Software\\\"quoted\" & odd%PATH%", "Computer\\HKEY_CURRENT_USER\\Software\\\"quoted\" & odd%PATH%",
+        {L"HKEY_CURRENT_USER: \\Software\\\"quoted\" & odd%PATH%",
+         "Computer\\HKEY_CURRENT_USER\\Software\\\"quoted\" & odd%PATH%",
          "key names are data, written as they are"},
         {L"HKEY_CLASSES_ROOT: \\x", "", "not a root of the scan: nothing"},
     };
@@ -267,7 +281,9 @@ void ReadValues(HKEY parent, const std::wstring& path, TValueMap& out) {
     for (DWORD i = 0;; ++i) {
         wchar_t name[512];
         DWORD nameLength = 512, type = 0, size = 0;
-        if (::RegEnumValueW(key.get(), i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+        if (::RegEnumValueW(key.get(), i, name, &nameLength, nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS)
+            break;
         std::vector<BYTE> data(size);
         nameLength = 512;
         ::RegEnumValueW(key.get(), i, name, &nameLength, nullptr, &type, data.data(), &size);
@@ -277,7 +293,8 @@ void ReadValues(HKEY parent, const std::wstring& path, TValueMap& out) {
     for (DWORD i = 0;; ++i) {
         wchar_t name[512];
         DWORD nameLength = 512;
-        if (::RegEnumKeyExW(key.get(), i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (::RegEnumKeyExW(key.get(), i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         subkeys.push_back(name);
     }
@@ -292,32 +309,37 @@ TEST_F(FindingsListTest, OpenInRegistryEditorWritesOnlyTheLastKey) {
     ReadValues(HKEY_CURRENT_USER, applets, saved);
     const auto restore = [&] {
         base::UniqueHkey key;
-        if (::RegOpenKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, KEY_SET_VALUE,
+                            key.put()) != ERROR_SUCCESS)
             return;
         const auto old = saved.find(std::wstring(ui::kRegeditSettingsKey).substr(0) + L"|LastKey");
         if (old == saved.end())
             ::RegDeleteValueW(key.get(), ui::kRegeditLastKey);
         else
-            ::RegSetValueExW(key.get(), ui::kRegeditLastKey, 0, old->second.first, old->second.second.data(),
+            ::RegSetValueExW(key.get(), ui::kRegeditLastKey, 0, old->second.first,
+                             old->second.second.data(),
                              static_cast<DWORD>(old->second.second.size()));
     };
     {
         // One stray value the command must leave alone, whatever it was.
         base::UniqueHkey key;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
-                                    nullptr, key.put(), nullptr),
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, ui::kRegeditSettingsKey, 0, nullptr, 0,
+                                    KEY_SET_VALUE, nullptr, key.put(), nullptr),
                   ERROR_SUCCESS);
         const wchar_t before[] = L"Computer\\HKEY_CURRENT_USER\\Before";
-        ::RegSetValueExW(key.get(), ui::kRegeditLastKey, 0, REG_SZ, reinterpret_cast<const BYTE*>(before),
-                         sizeof(before));
+        ::RegSetValueExW(key.get(), ui::kRegeditLastKey, 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(before), sizeof(before));
     }
     TValueMap before;
     ReadValues(HKEY_CURRENT_USER, applets, before);
 
     AddRows(3);
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    form.EnhListView1.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);  // the focused row, not the selected one
-    WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>&) { ui_test_support::ChoosePopupItem(menu, 2); });
+    form.EnhListView1.SetItemState(1, LVIS_FOCUSED,
+                                   LVIS_FOCUSED);  // the focused row, not the selected one
+    WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>&) {
+        ui_test_support::ChoosePopupItem(menu, 2);
+    });
 
     TValueMap after;
     ReadValues(HKEY_CURRENT_USER, applets, after);
@@ -332,7 +354,8 @@ TEST_F(FindingsListTest, OpenInRegistryEditorWritesOnlyTheLastKey) {
     const std::wstring expected = L"Computer\\HKEY_CURRENT_USER\\Software\\Row1";
     EXPECT_EQ(after[lastKey].first, DWORD(REG_SZ));
     const auto& bytes = after[lastKey].second;
-    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)),
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
+                           bytes.size() / sizeof(wchar_t)),
               expected + L'\0')
         << "the path with its terminator";
     after.erase(lastKey);

@@ -44,7 +44,9 @@ protected:
     }
 
     // Presses a button the way a mouse click does.
-    static void Click(const win32::TButton& button) { ::SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
+    static void Click(const win32::TButton& button) {
+        ::SendMessageW(button.Handle(), BM_CLICK, 0, 0);
+    }
 
     // True once the list holds a finding from the scratch key.
     bool FoundScratch() const {
@@ -55,8 +57,9 @@ protected:
 
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
-            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
-                             L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
+                             L"01/02/2003 04:05AM", L"Name" + std::to_wstring(i),
+                             L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
     }
 
     void ExpectDetailsShow(size_t row) {
@@ -76,7 +79,8 @@ class StaleKey {
 public:
     StaleKey() : key_(L"UiStale") {
         for (int i = 0; i < 3; ++i)
-            key_.SetString(L"App" + std::to_wstring(i), L"Path", L"C:\\OrvaneGone\\x" + std::to_wstring(i) + L".exe");
+            key_.SetString(L"App" + std::to_wstring(i), L"Path",
+                           L"C:\\OrvaneGone\\x" + std::to_wstring(i) + L".exe");
     }
     const TScratchKey& Key() const { return key_; }
 
@@ -104,9 +108,11 @@ TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
 
     ASSERT_TRUE(stop.Done()) << "the scan never reached the scratch key";
     EXPECT_EQ(*running, (TButtonStates{false, true, false})) << "scan running";
-    EXPECT_EQ(*stopped, (TButtonStates{true, false, false})) << "Stop pressed, scan not yet returned";
+    EXPECT_EQ(*stopped, (TButtonStates{true, false, false}))
+        << "Stop pressed, scan not yet returned";
     EXPECT_EQ(States(), (TButtonStates{true, false, true})) << "scan returned with findings";
-    EXPECT_EQ(form.FindingCount(), rowsWhenStopped) << "the scan ended at its next look at the flag";
+    EXPECT_EQ(form.FindingCount(), rowsWhenStopped)
+        << "the scan ended at its next look at the flag";
     EXPECT_EQ(Narrow(form.StatusBar1.Text()),
               "Number of invalid references: " + std::to_string(form.FindingCount()));
     EXPECT_TRUE(app.Boxes.empty());
@@ -145,7 +151,8 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
         if (!form.Scan().IsScanning()) return false;
         const uint64_t opened = ::GetTickCount64();
         TPumpAction close([&] {
-            if (::GetTickCount64() - opened < 3000) return false;  // the box stays open for three seconds
+            if (::GetTickCount64() - opened < 3000)
+                return false;  // the box stays open for three seconds
             const std::vector<HWND> boxes = ui_test_support::ThreadWindows(ui::kAboutClassName);
             if (boxes.empty()) return false;
             const HWND box = boxes.front();
@@ -156,18 +163,21 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
             // the pump that held it has returned to the scan. (Wine on a
             // display without a window manager takes up to two seconds to
             // hide a window.)
-            const HWND window = form.Handle(), start = form.StartBtn.Handle(), stop = form.StopBtn.Handle();
+            const HWND window = form.Handle(), start = form.StartBtn.Handle(),
+                       stop = form.StopBtn.Handle();
             user = std::thread([=, &clickedAt, &enabledAt, &scanning] {
                 while (::IsWindow(box) && scanning) ::Sleep(1);
                 ::Sleep(30);
                 clickedAt = ::GetTickCount64();
-                ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(ui::idStopBtn, BN_CLICKED), reinterpret_cast<LPARAM>(stop));
+                ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(ui::idStopBtn, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(stop));
                 while (!::IsWindowEnabled(start) && scanning) ::Sleep(1);
                 enabledAt = ::GetTickCount64();
             });
             return true;
         });
-        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1, 0);  // the box's loop runs inside the pump
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idAbout1,
+                       0);  // the box's loop runs inside the pump
         return true;
     });
     form.StartBtnClick();
@@ -176,10 +186,12 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
 
     ASSERT_TRUE(about.Done());
     ASSERT_TRUE(boxClosed);
-    std::printf("About box open %llu ms mid-scan; then %llu ms from the click on Stop to Start enabled\n",
-                static_cast<unsigned long long>(openFor),
-                static_cast<unsigned long long>(enabledAt - clickedAt));
-    EXPECT_TRUE(form.Scan().StopRequested()) << "the click was taken while the scan ran, not after it";
+    std::printf(
+        "About box open %llu ms mid-scan; then %llu ms from the click on Stop to Start enabled\n",
+        static_cast<unsigned long long>(openFor),
+        static_cast<unsigned long long>(enabledAt - clickedAt));
+    EXPECT_TRUE(form.Scan().StopRequested())
+        << "the click was taken while the scan ran, not after it";
     EXPECT_GT(enabledAt.load(), clickedAt.load());
 }
 
@@ -240,9 +252,9 @@ TEST_F(MainFormTest, ShowGridTwiceGivesBackTheListWithoutGridLines) {
 
 TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
     struct TCase {
-        int Outer;     // the window's outer width at 96 dpi
-        int Wide;      // Edit1, Edit3 and Edit4
-        int Narrow;    // Edit2
+        int Outer;   // the window's outer width at 96 dpi
+        int Wide;    // Edit1, Edit3 and Edit4
+        int Narrow;  // Edit2
         const char* Why;
     };
     const TCase cases[] = {
@@ -255,8 +267,8 @@ TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
     const UINT dpi = win32::DpiOf(form.Handle());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
-        ::SetWindowPos(form.Handle(), nullptr, 0, 0, win32::Scale(c.Outer, dpi), win32::Scale(466, dpi),
-                       SWP_NOMOVE | SWP_NOZORDER);
+        ::SetWindowPos(form.Handle(), nullptr, 0, 0, win32::Scale(c.Outer, dpi),
+                       win32::Scale(466, dpi), SWP_NOMOVE | SWP_NOZORDER);
         RECT outer;
         ::GetWindowRect(form.Handle(), &outer);
         ASSERT_EQ(outer.right - outer.left, win32::Scale(c.Outer, dpi));
@@ -272,7 +284,8 @@ TEST_F(MainFormTest, LayoutFollowsANewDpi) {
     RECT outer;
     ::GetWindowRect(form.Handle(), &outer);
     RECT suggested{outer.left, outer.top, outer.left + 564 * 3 / 2, outer.top + 466 * 3 / 2};
-    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
     const RECT start = form.StartBtn.Bounds();
     EXPECT_EQ(start.left, 12);
     EXPECT_EQ(start.right - start.left, ::MulDiv(75, 144, 96));
@@ -286,7 +299,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     ::SetFocus(list);
 
     ui_test_support::PostKey(list, VK_ESCAPE);  // Stop is disabled
-    app.ProcessMessages();  // handles the posted key
+    app.ProcessMessages();                      // handles the posted key
     EXPECT_EQ(States(), (TButtonStates{true, false, false}));
     EXPECT_FALSE(form.Scan().StopRequested()) << "Escape did not press the disabled Stop";
     EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
@@ -334,7 +347,8 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
 
 TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
     const TScratchKey scratch(L"UiError");
-    form.AddFinding({L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
+    form.AddFinding(
+        {L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.EnableButton(scan::TCommandButton::cbRemove, true);
     app.Answer = IDYES;  // to the question whether to remove
@@ -345,7 +359,8 @@ TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
     EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
     EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNO));
     const ui_test_support::TBox& error = app.Boxes[1];
-    EXPECT_EQ(Narrow(error.Text), "Error opening registry key \\" + Narrow(scratch.PathOf(L"Missing")) + ".");
+    EXPECT_EQ(Narrow(error.Text),
+              "Error opening registry key \\" + Narrow(scratch.PathOf(L"Missing")) + ".");
     EXPECT_EQ(Narrow(error.Caption), "Orvane");
     EXPECT_EQ(error.Type, UINT(MB_OK | MB_ICONERROR));
     EXPECT_EQ(error.Owner, form.Handle());
@@ -391,7 +406,8 @@ TEST_F(MainFormTest, ClosingDuringAScanWaitsForTheScanToReturn) {
         EXPECT_TRUE(stopAsked) << "the close stopped the scan";
         EXPECT_FALSE(::IsWindow(window)) << "the window went once the scan returned";
         MSG quit;
-        EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the program ends";
+        EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+            << "the program ends";
     }
 }
 

@@ -34,7 +34,8 @@ std::wstring CurrentDirectory() {
 // The level="..." of requestedExecutionLevel in a module's manifest, or a
 // text that says why there is none.
 std::string ExecutionLevel(HMODULE module) {
-    const HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    const HRSRC found =
+        ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
     if (found == nullptr) return "(no manifest)";
     const HGLOBAL loaded = ::LoadResource(module, found);
     const char* data = loaded ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
@@ -62,7 +63,8 @@ TEST(Process, ManifestExecutionLevel) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Program));
-        const base::UniqueHmodule module(::LoadLibraryExW(c.Program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        const base::UniqueHmodule module(
+            ::LoadLibraryExW(c.Program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
         ASSERT_TRUE(module) << "error " << ::GetLastError();
         EXPECT_EQ(ExecutionLevel(module.get()), c.Level);
     }
@@ -75,7 +77,8 @@ TEST(Process, DllsLoadFromSystem32Only) {
     // registry data names becomes current during a scan.
     const wchar_t kName[] = L"orvane-probe.dll";
     test_support::TScratchFolder folder(L"Dll");
-    ASSERT_TRUE(::CopyFileW(WindowsPath(ORVANE_PROBE_DLL).c_str(), folder.PathOf(kName).c_str(), TRUE));
+    ASSERT_TRUE(
+        ::CopyFileW(WindowsPath(ORVANE_PROBE_DLL).c_str(), folder.PathOf(kName).c_str(), TRUE));
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.Path().c_str()));
     {
         // Without the restriction the current directory's copy is loaded.

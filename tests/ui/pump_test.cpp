@@ -182,7 +182,8 @@ TEST_F(ThrottledPumpTest, TheStatusLineIsPaintedAtThePump) {
     EXPECT_EQ(painted.size(), 1u) << "the same text is not painted again";
     pump.SetStatusText(L"Number of invalid references: 0");
     pump.ShowStatus();
-    EXPECT_EQ(painted.back(), L"Number of invalid references: 0") << "shown on demand, before a box";
+    EXPECT_EQ(painted.back(), L"Number of invalid references: 0")
+        << "shown on demand, before a box";
 
     pump.Reset();
     {

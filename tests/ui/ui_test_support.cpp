@@ -16,10 +16,11 @@ std::map<UINT_PTR, TPumpAction*>& Actions() {
 }  // namespace
 
 TTestApplication::TTestApplication() {
-    SetMessageBox([this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-        Boxes.push_back(TBox{owner, text, caption, type});
-        return Answer;
-    });
+    SetMessageBox(
+        [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+            Boxes.push_back(TBox{owner, text, caption, type});
+            return Answer;
+        });
     SetShell(&Shell);
 }
 

@@ -133,7 +133,7 @@ TEST(UniqueHandleKinds, FailedCallsGiveEmptyOwnersAndHeldHandlesGetClosed) {
     const std::wstring missing = L"C:\\OrvaneNoSuchFolder\\x";
 
     base::UniqueFile file(::CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     EXPECT_FALSE(file);
 
     WIN32_FIND_DATAW data;
@@ -155,8 +155,9 @@ TEST(UniqueHandleKinds, FailedCallsGiveEmptyOwnersAndHeldHandlesGetClosed) {
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 
     base::UniqueHkey key;
-    EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\OrvaneNoSuchKey", 0, KEY_READ, key.put()),
-              ERROR_SUCCESS);
+    EXPECT_NE(
+        ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\OrvaneNoSuchKey", 0, KEY_READ, key.put()),
+        ERROR_SUCCESS);
     EXPECT_FALSE(key);
 }
 
