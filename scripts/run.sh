@@ -4,17 +4,29 @@
 # to a browser on this machine (scripts/run-window). It uses a prefix of
 # the project's own, seeded with a few stale references so there is something
 # to find, unless WINEPREFIX names another prefix.
+#   ORVANE_RUN_PREFIX  the prefix it makes and seeds (build/run-prefix)
+#   ORVANE_NOVNC_PORT  the first port for the browser view to try (6080)
+# Wine's messages and the program's standard error go to build/run-wine.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
+log="$root/build/run-wine.log"
+: >"$log"
+export WINEDEBUG=${WINEDEBUG:-fixme-all}  # Wine's errors, not its notes on unfinished parts
 if [ -z "${WINEPREFIX:-}" ]; then
-  export WINEPREFIX="$root/build/run-prefix"
+  WINEPREFIX=${ORVANE_RUN_PREFIX:-$root/build/run-prefix}
+  [[ $WINEPREFIX = /* ]] || WINEPREFIX="$PWD/$WINEPREFIX"  # Wine takes absolute paths only
+  export WINEPREFIX
   if [ ! -f "$WINEPREFIX/.orvane-seeded" ]; then
     echo "Making the Wine prefix $WINEPREFIX with a few stale references..."
     add() {  # key, value name, data
-      "$root/scripts/wine-exec" reg add "HKCU\\Software\\Orvane Demo\\$1" /v "$2" /t REG_SZ /d "$3" /f >/dev/null
+      "$root/scripts/wine-exec" reg add "HKCU\\Software\\Orvane Demo\\$1" /v "$2" /t REG_SZ /d "$3" /f \
+        >/dev/null 2>>"$log" || {
+        echo "Could not write HKCU\\Software\\Orvane Demo\\$1 in the Wine prefix $WINEPREFIX; Wine's messages are in $log." >&2
+        exit 1
+      }
     }
     add "Old App" "Path" 'C:\OldApp\app.exe'
     add "Old App" "InstallDir" 'C:\OldApp'
@@ -22,13 +34,16 @@ if [ -z "${WINEPREFIX:-}" ]; then
     add "Editor\Recent" "File1" 'C:\Documents\report.txt'
     add "Editor\Recent" "File2" 'C:\windows\win.ini'
     add "Editor" "Plugins" 'C:\windows\system32'
+    # The Wine server of the seeding runs without a display: the window
+    # must not join it, so it has to end first.
+    /usr/lib/wine/wineserver -w
     touch "$WINEPREFIX/.orvane-seeded"
   fi
 fi
 
 window="$root/build/x86_64/src/ui/Orvane.exe"
 if [ -f "$window" ] && [ -x "$root/scripts/run-window" ]; then
-  exec "$root/scripts/run-window" "$window"
+  ORVANE_WINE_LOG=$log exec "$root/scripts/run-window" "$window"
 fi
 # Without the window: the report tool shows what a scan finds.
 exec "$root/scripts/wine-exec" "$root/build/x86_64/src/report/orvane-report.exe"
