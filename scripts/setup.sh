@@ -2,7 +2,8 @@
 # Installs, from Debian 12's archive, everything Orvane needs to build, test
 # and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
 # sources, Wine 8 and Xvfb; unzip for the package check; x11vnc, noVNC and
-# websockify to show a virtual display in a browser. Packages already
+# websockify to show a virtual display in a browser; curl and x11-utils
+# (xwininfo) for the test of the run command. Packages already
 # present are left alone.
 set -euo pipefail
 packages=(
@@ -13,6 +14,7 @@ packages=(
   xvfb xauth
   unzip
   x11vnc novnc websockify
+  curl x11-utils
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -2,7 +2,9 @@
 # Sets up the machine, checks the code's layout (scripts/check-format.sh),
 # builds both programs, packs the release and checks the
 # package (scripts/package.sh, scripts/check-package.sh), then runs every test
-# under Wine, on a virtual display (Xvfb) unless one is given.
+# under Wine, on a virtual display (Xvfb) unless one is given, and last the
+# run command as a new user meets it without a display
+# (tests/run/run_command_test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -26,9 +28,15 @@ else
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@" || status=$?
 fi
 # Leave no Wine server behind.
-for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/realprefix; do
+for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/realprefix "$root"/build/x86_64/nodisplay-prefix; do
   [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 done
+run_status=0
+"$root/tests/run/run_command_test.sh" || run_status=1
+if [ $run_status -ne 0 ]; then
+  echo "The run command failed its test (see \"Run command test\" above)."
+  [ $status -ne 0 ] || status=1
+fi
 if [ $format_status -ne 0 ]; then
   echo "The code is not laid out as .clang-format says (see \"Format check\" above)."
   [ $status -ne 0 ] || status=1
