@@ -57,7 +57,8 @@ printed() { grep -qo 'http://localhost:[0-9]*/vnc.html?autoconnect=1' "$scratch/
 poll 240 printed || fail "no address within 240 s"
 url=$(grep -o 'http://localhost:[0-9]*/vnc.html?autoconnect=1' "$scratch/out") || fail "it ended without an address"
 printed_at=$SECONDS
-curl -fsS --max-time 10 "$url" | grep -q noVNC || fail "$url does not answer with the noVNC page"
+page() { curl -fsS --max-time 10 -o "$scratch/page" "$url" && grep -q noVNC "$scratch/page"; }
+page || fail "$url does not answer with the noVNC page"
 
 # The window must still be there 20 s on; the command must not have ended.
 ended() { ! kill -0 "$runner" 2>/dev/null; }
@@ -69,7 +70,9 @@ display=$(echo "$xvfb" | grep -o ':[0-9]*' | head -n 1)
 auth=$(echo "$xvfb" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
 DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree | grep -q '"Orvane": ("orvane.exe"' ||
   fail "no Orvane window on the virtual display $display 20 s after the address"
-curl -fsS --max-time 10 "$url" | grep -q noVNC || fail "$url no longer answers"
+page || fail "$url no longer answers"
+
+[ -f "$prefix/.orvane-seeded" ] || fail "it did not make and seed the prefix that ORVANE_RUN_PREFIX names"
 
 # WM_CLOSE to the window, as its close box sends.
 env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all "$wine" taskkill /im Orvane.exe >/dev/null ||
