@@ -65,10 +65,12 @@ ended() { ! kill -0 "$runner" 2>/dev/null; }
 if poll 20 ended; then
   fail "it ended $((SECONDS - printed_at)) s after printing the address"
 fi
-xvfb=$(session | grep -o ' Xvfb :[0-9]* .*' | head -n 1) || fail "no Xvfb in its session"
-display=$(echo "$xvfb" | grep -o ':[0-9]*' | head -n 1)
+xvfb=$(session | awk '$4 == "Xvfb" { print; exit }')
+display=$(echo "$xvfb" | awk '{ print $5 }')
 auth=$(echo "$xvfb" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
-DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree | grep -q '"Orvane": ("orvane.exe"' ||
+[ -n "$display" ] && [ -n "$auth" ] || fail "no Xvfb in its session"
+windows=$(DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree) || fail "xwininfo cannot read $display"
+grep -qF '"Orvane": ("orvane.exe"' <<<"$windows" ||
   fail "no Orvane window on the virtual display $display 20 s after the address"
 page || fail "$url no longer answers"
 
