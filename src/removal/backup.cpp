@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "scan/roots.h"
+#include "scan/key_caption.h"
 #include "base/app_error.h"
 #include "base/system_message.h"
 #include "base/unique_handle.h"
@@ -29,12 +29,6 @@ std::wstring Folded(std::wstring_view text) {
                         static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()),
                         nullptr, nullptr, 0);
     return out;
-}
-
-std::wstring RootNameOf(HKEY root) {
-    for (const auto& entry : scan::Roots())
-        if (entry.Handle == root) return std::wstring(entry.Name);
-    return {};
 }
 
 // One key's selected values, each value once, with the selections naming it.
@@ -129,8 +123,7 @@ TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
         registry.SetRootKey(group.Root);
         if (!registry.OpenKey(group.Path)) continue;  // gone: nothing to save
         TBackupKey key;
-        key.Name = RootNameOf(group.Root);
-        if (group.Path != L"\\") key.Name += group.Path;
+        key.Name = scan::FullKeyName(group.Root, group.Path);
         for (size_t name = 0; name < group.Names.size(); ++name) {
             scan::TRawValue value;
             const TValueRead read = reader.Read(registry, group.Names[name], value);

@@ -39,8 +39,8 @@ void TRemoveCommand::Execute() {
     for (size_t index = 0; index < window_.FindingCount(); ++index) {
         if (!window_.IsFindingSelected(index)) continue;
         const scan::TFinding& finding = window_.FindingAt(index);
-        values.push_back(
-            TSelectedValue{SplitKeyCaption(finding.Key), finding.Name, finding.Type, finding.Data});
+        values.push_back(TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name,
+                                        finding.Type, finding.Data});
     }
 
     const TBackup backup = CollectBackup(registry_, reader_, values);

@@ -23,7 +23,7 @@
 #include <utility>
 
 #include "removal/backup.h"
-#include "removal/key_caption.h"
+#include "scan/key_caption.h"
 #include "removal/selected_value.h"
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"

@@ -16,7 +16,6 @@
 
 namespace {
 
-using removal::SplitKeyCaption;
 using removal::TRemoveCommand;
 using removal_test_support::BytesOf;
 using removal_test_support::Difference;
@@ -30,36 +29,6 @@ using test_support::Narrow;
 using test_support::TRecordingWindow;
 using test_support::TScratchFolder;
 using test_support::TScratchKey;
-
-TEST(SplitKeyCaption, GivesRootAndAbsolutePath) {
-    struct TCase {
-        const wchar_t* Text;
-        HKEY Root;
-        const wchar_t* Path;
-    } cases[] = {
-        // The three roots as the scan writes them; HKLM paths lack the backslash.
-        {L"HKEY_CURRENT_USER: \\Software\\X", HKEY_CURRENT_USER, L"\\Software\\X"},
-        {L"HKEY_USERS: \\.DEFAULT\\Control Panel", HKEY_USERS, L"\\.DEFAULT\\Control Panel"},
-        {L"HKEY_LOCAL_MACHINE: Software\\X", HKEY_LOCAL_MACHINE, L"\\Software\\X"},
-        // Only the first colon splits; the rest belongs to the path.
-        {L"HKEY_CURRENT_USER: \\Software\\C:\\a: b", HKEY_CURRENT_USER, L"\\Software\\C:\\a: b"},
-        // The character after the colon is skipped whatever it is.
-        {L"HKEY_CURRENT_USER:x\\Software", HKEY_CURRENT_USER, L"\\Software"},
-        // Nothing after the colon: the root itself.
-        {L"HKEY_LOCAL_MACHINE: ", HKEY_LOCAL_MACHINE, L"\\"},
-        {L"HKEY_LOCAL_MACHINE:", HKEY_LOCAL_MACHINE, L"\\"},
-        // Root names match exactly and case-sensitively.
-        {L"hkey_current_user: \\Software", nullptr, L"\\Software"},
-        {L"HKEY_CURRENT_USER : \\Software", nullptr, L"\\Software"},
-        {L"HKEY_CLASSES_ROOT: \\.txt", nullptr, L"\\.txt"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.Text));
-        const removal::TKeyCaption caption = SplitKeyCaption(c.Text);
-        EXPECT_EQ(caption.Root, c.Root);
-        EXPECT_EQ(caption.Path, c.Path);
-    }
-}
 
 TEST(DefaultBackupFolder, LiesInTheLocalApplicationData) {
     wchar_t local[MAX_PATH];
