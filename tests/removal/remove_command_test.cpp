@@ -530,6 +530,28 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     EXPECT_EQ(text.find(L"\\Vanished]"), std::wstring::npos);
 }
 
+TEST_F(RemoveTest, AVanishedKeyStillCountsTheValuesLeft) {
+    // Changed since the scan, before and after the key that vanished: both
+    // are left, and the error says so after its own text.
+    for (const wchar_t* sub : {L"Before", L"Vanished", L"After"}) {
+        key.SetString(sub, L"Value", L"C:\\OrvaneGone\\now.exe");
+        AddSelected(sub, L"Value", REG_SZ,
+                    std::wstring(sub) == L"Vanished" ? L"C:\\OrvaneGone\\now.exe"
+                                                     : L"C:\\OrvaneGone\\listed.exe");
+    }
+    key.DeleteKey(L"Vanished");
+    const TSnapshot before = Snapshot(key.Path());
+    try {
+        command.Execute();
+        ADD_FAILURE() << "no error";
+    } catch (const base::EAppError& error) {
+        EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished") +
+                                       L".\n\n" + LeftNotice(2));
+        EXPECT_EQ(base::WithFullStop(error.Message()), error.Message());  // no second stop
+    }
+    EXPECT_EQ(Snapshot(key.Path()), before);
+}
+
 TEST_F(RemoveTest, ABackupThatCannotBeWrittenDeletesNothing) {
     folder.CreateFile(L"Blocker");
     const std::wstring blocked = folder.PathOf(L"Blocker\\Backups");
