@@ -9,6 +9,7 @@
 
 #include "removal/backup_file.h"
 #include "removal/reg_text.h"
+#include "removal/removal_support.h"
 #include "support/scratch.h"
 #include "base/unique_handle.h"
 
@@ -17,10 +18,9 @@ namespace {
 using removal::TBackupKey;
 using test_support::Narrow;
 
-std::vector<BYTE> Utf16(const std::wstring& text) {  // exactly these characters
-    std::vector<BYTE> bytes(text.size() * sizeof(wchar_t));
-    if (!bytes.empty()) std::memcpy(bytes.data(), text.data(), bytes.size());
-    return bytes;
+// Exactly these characters, no terminator added.
+std::vector<BYTE> Utf16(const std::wstring& text) {
+    return removal_test_support::BytesOf(text, false);
 }
 
 std::string Describe(const std::vector<TBackupKey>& keys) {
