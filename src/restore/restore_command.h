@@ -7,9 +7,10 @@
 // bytes → a conflict. With conflicts, one question decides: Yes first saves
 // the values it is about to replace in a new backup file (as Remove does:
 // same folder, same writer) and then replaces them; No restores only the
-// absent ones; Cancel writes nothing. The command ends with one information
-// box that counts the values restored, those left as they are and those
-// that could not be written (with the first reason).
+// absent ones; Cancel writes nothing and ends the command without another
+// box. Otherwise the command ends with one information box that counts the
+// values restored, those left as they are and those that could not be
+// written (with the first reason).
 //
 // Error model: nothing throws. A file that cannot be read gives one error
 // box ("The backup <file name> cannot be read: <what is wrong, with the
