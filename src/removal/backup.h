@@ -1,15 +1,14 @@
 // The backup a Remove writes before it deletes anything: the selected values
 // that it may delete, read from the registry and saved in a new registry file
 // (UTF-16LE with a byte-order mark, CRLF line ends; text from reg_text.h) in
-// the backup folder. Importing the file restores each of them byte for byte.
+// the backup folder (backup_folder.h, backup_file.h). Importing the file
+// restores each of them byte for byte.
 //
 // A selected value goes into the backup only when it can come back from it
 // and is still what the scan listed; Remove deletes nothing else.
 //
-// Error model: CollectBackup and DefaultBackupFolder do not fail (what cannot
-// be read is an outcome). WriteBackupFile throws base::EAppError ("Could not
-// write the backup file <path>; nothing was removed") when the file cannot be
-// written whole, after deleting whatever part of it was written.
+// Error model: CollectBackup does not fail (what cannot be read is an
+// outcome).
 #pragma once
 
 #include <windows.h>
@@ -17,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "removal/backup_file.h"
+#include "removal/backup_folder.h"
 #include "removal/reg_text.h"
 #include "removal/selected_value.h"
 #include "scan/registry_cursor.h"
@@ -53,19 +54,5 @@ struct TBackup {
 // cannot carry it. Moves the cursor.
 TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
                       const std::vector<TSelectedValue>& values);
-
-// %LOCALAPPDATA%\Orvane\Backups (the temporary folder's Orvane\Backups when
-// there is no profile folder).
-std::wstring DefaultBackupFolder();
-
-// The file name for a backup made at `time` (local): "2026-12-15 19-31-44.reg",
-// or with " (2)", " (3)"... for attempt 2, 3...
-std::wstring BackupFileName(const SYSTEMTIME& time, int attempt);
-
-// Creates `folder` with its parents when needed, then a new file in it named
-// after `time` (the first free name: two backups never share a file), writes
-// `text` and flushes it. Returns the file's path.
-std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
-                             const std::wstring& text);
 
 }  // namespace removal

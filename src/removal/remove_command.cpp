@@ -39,8 +39,8 @@ void TRemoveCommand::Execute() {
     for (size_t index = 0; index < window_.FindingCount(); ++index) {
         if (!window_.IsFindingSelected(index)) continue;
         const scan::TFinding& finding = window_.FindingAt(index);
-        values.push_back(
-            TSelectedValue{SplitKeyCaption(finding.Key), finding.Name, finding.Type, finding.Data});
+        values.push_back(TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name,
+                                        finding.Type, finding.Data});
     }
 
     const TBackup backup = CollectBackup(registry_, reader_, values);
@@ -59,8 +59,15 @@ void TRemoveCommand::Execute() {
             continue;
         }
         if (value.Key.Root) registry_.SetRootKey(value.Key.Root);
-        if (!value.Key.Root || !registry_.OpenKey(value.Key.Path))
-            throw base::EAppError(L"Error opening registry key " + value.Key.Path);
+        if (!value.Key.Root || !registry_.OpenKey(value.Key.Path)) {
+            // The rows not reached stay too; those the backup already left
+            // are counted with the others, after the error in the same box.
+            for (size_t rest = i + 1; rest < values.size(); ++rest)
+                if (backup.Entries[rest].Outcome == TBackupOutcome::boLeft) ++left;
+            std::wstring message = L"Error opening registry key " + value.Key.Path;
+            if (left > 0) message += L".\n\n" + LeftNotice(left);
+            throw base::EAppError(message);
+        }
         if (entry.Outcome == TBackupOutcome::boGone) continue;
         // Another program may have rewritten it since the backup read it.
         const scan::TRawValue& saved = backup.SavedValue(entry);

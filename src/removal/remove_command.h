@@ -15,15 +15,17 @@
 // ("Could not write the backup file <path> ...; nothing was removed") before
 // anything is deleted. A key that cannot be opened throws base::EAppError
 // ("Error opening registry key <path>") and ends the command; values deleted
-// before it stay deleted. A value that is already gone, or that cannot be
-// deleted, is passed over silently.
+// before it stay deleted. When values were left (as above), the error's text
+// goes on, after a full stop and a blank line, with the notice that counts
+// them, so that the one error box says both. A value that is already gone,
+// or that cannot be deleted, is passed over silently.
 #pragma once
 
 #include <string>
 #include <utility>
 
 #include "removal/backup.h"
-#include "removal/key_caption.h"
+#include "scan/key_caption.h"
 #include "removal/selected_value.h"
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"

@@ -10,14 +10,12 @@ class TCursorValueReader final : public IValueReader {
 public:
     TValueRead Read(const scan::TRegistryCursor& registry, const std::wstring& name,
                     scan::TRawValue& value) override {
-        if (registry.ReadRaw(name, value)) return TValueRead::vrRead;
-        // The cursor answers only yes or no; a value that is gone is passed
-        // over silently, one that could not be read is counted as left.
+        // A value that is gone is passed over silently, one that could not
+        // be read is counted as left.
         if (!registry.HasCurrentKey()) return TValueRead::vrGone;
-        const LSTATUS rc = ::RegQueryValueExW(registry.CurrentKey(), name.c_str(), nullptr, nullptr,
-                                              nullptr, nullptr);
-        return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_KEY_DELETED ? TValueRead::vrGone
-                                                                     : TValueRead::vrFailed;
+        const LSTATUS rc = registry.ReadValue(name, value);
+        if (rc == ERROR_SUCCESS) return TValueRead::vrRead;
+        return rc == ERROR_FILE_NOT_FOUND ? TValueRead::vrGone : TValueRead::vrFailed;
     }
 };
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "removal/key_caption.h"
+#include "scan/key_caption.h"
 #include "scan/registry_cursor.h"
 
 namespace removal {
 
 // What one selected row asks to delete.
 struct TSelectedValue {
-    TKeyCaption Key;
+    scan::TKeyCaption Key;
     std::wstring Name;      // exact, as enumerated; may hold any character
     DWORD Type = REG_NONE;  // as listed: REG_SZ or REG_EXPAND_SZ
     std::wstring Text;      // as listed: the data cut at its first NUL
@@ -39,7 +39,7 @@ public:
                             scan::TRawValue& value) = 0;
 };
 
-// Reads through the cursor's ReadRaw.
+// Reads through the cursor's ReadValue.
 IValueReader& CursorValueReader();
 
 // True when `value` is still what the scan listed: the same type, and the

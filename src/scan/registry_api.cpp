@@ -9,6 +9,8 @@ const TRegistryApi& SystemRegistryApi() {
         if (const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll"))
             table.QueryValueKey = reinterpret_cast<decltype(table.QueryValueKey)>(
                 reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryValueKey")));
+        table.CreateKeyEx = ::RegCreateKeyExW;
+        table.SetValueEx = ::RegSetValueExW;
         return table;
     }();
     return api;

@@ -4,6 +4,8 @@
 //
 // Error model: each entry answers exactly as the system function it stands
 // for (a Win32 error code, or an NTSTATUS for the native value query).
+// Everything the program reads or writes in the registry passes through one
+// of these entries.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +35,10 @@ struct TRegistryApi {
     NTSTATUS(NTAPI* QueryValueKey)
     (HANDLE key, PUNICODE_STRING name, ULONG infoClass, PVOID info, ULONG length,
      PULONG resultLength);
+    // The writes: RegCreateKeyExW (a key and its missing parents) and
+    // RegSetValueExW.
+    decltype(&::RegCreateKeyExW) CreateKeyEx;
+    decltype(&::RegSetValueExW) SetValueEx;
 };
 
 // The system's functions. Handles are closed by base::UniqueHkey, outside

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <numeric>
 
+#include "scan/counted_value.h"
 #include "base/app_error.h"
 
 namespace scan {
@@ -282,32 +283,17 @@ TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name
 // A name holding a NUL, read by its counted name through the native query.
 TRegistryCursor::TReadOutcome TRegistryCursor::ReadCounted(const std::wstring& name, DWORD& type,
                                                            const BYTE*& data, DWORD& size) {
-    constexpr size_t kHeader = offsetof(TPartialValueInfo, Data);
     if (!api_.QueryValueKey || name.size() * sizeof(wchar_t) > 0xFFFE)
         return TReadOutcome::roFailed;
-    UNICODE_STRING counted;
-    counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    counted.Buffer = const_cast<wchar_t*>(name.data());
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        if (dataBuffer_.size() < kHeader + sizeof(wchar_t)) dataBuffer_.resize(kDataBufferBytes);
-        ULONG needed = 0;
-        const NTSTATUS status =
-            api_.QueryValueKey(current_.get(), &counted, kPartialValueInfoClass, dataBuffer_.data(),
-                               static_cast<ULONG>(dataBuffer_.size()), &needed);
-        if (status == kStatusBufferOverflow || status == kStatusBufferTooSmall) {
-            dataBuffer_.resize(std::max<size_t>(needed, dataBuffer_.size()) + sizeof(wchar_t));
-            continue;
-        }
-        if (status < 0) return TReadOutcome::roNone;  // gone or unreadable
-        TPartialValueInfo header;
-        std::copy_n(dataBuffer_.data(), kHeader, reinterpret_cast<BYTE*>(&header));
-        if (header.DataLength > dataBuffer_.size() - kHeader) return TReadOutcome::roFailed;
-        type = header.Type;
-        size = header.DataLength;
-        data = dataBuffer_.data() + kHeader;
-        return TReadOutcome::roRead;
-    }
-    return TReadOutcome::roFailed;
+    const native::TCountedRead read = native::QueryCounted(api_, current_.get(), name, dataBuffer_);
+    if (read.Status == kStatusBufferOverflow || read.Status == kStatusBufferTooSmall ||
+        read.Status == native::kStatusInconsistent)
+        return TReadOutcome::roFailed;
+    if (read.Status < 0) return TReadOutcome::roNone;  // gone or unreadable
+    type = read.Type;
+    size = read.Size;
+    data = dataBuffer_.data() + native::kCountedHeader;
+    return TReadOutcome::roRead;
 }
 
 std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
@@ -332,24 +318,7 @@ std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
 }
 
 bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const {
-    if (!current_ || HoldsNul(name)) return false;
-    std::vector<BYTE> data(kDataBufferBytes);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        DWORD type = REG_NONE;
-        DWORD size = static_cast<DWORD>(data.size());
-        const LSTATUS rc =
-            api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type, data.data(), &size);
-        if (rc == ERROR_MORE_DATA) {
-            data.resize(size);
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) return false;
-        data.resize(size);
-        value.Type = type;
-        value.Data = std::move(data);
-        return true;
-    }
-    return false;
+    return !HoldsNul(name) && ReadValue(name, value) == ERROR_SUCCESS;
 }
 
 TRegKeyInfo TRegistryCursor::GetKeyInfo() const {

@@ -11,6 +11,11 @@
 // such a name is never handed to a function that takes a terminated name,
 // where it would stand for its prefix, a different value. ReadString reads
 // it by its counted name; ReadRaw and DeleteValue fail for it.
+//
+// The calls beyond the walk (OpenKeyFor, CreateKey, ReadValue, WriteValue)
+// answer with the Win32 error code of the call that failed, ERROR_SUCCESS
+// when it succeeded, so that a caller can tell the user why; they never
+// throw, and on failure the cursor and the outputs stay as they were.
 #pragma once
 
 #include <windows.h>
@@ -133,6 +138,25 @@ public:
     // False when the value cannot be deleted, or its name holds a NUL.
     bool DeleteValue(const std::wstring& name);
 
+    // Opens an existing key by OpenKey's path rules, with `access` instead
+    // of full access (KEY_READ to look, KEY_SET_VALUE to write); never
+    // creates one. ERROR_FILE_NOT_FOUND when the key is not there.
+    LSTATUS OpenKeyFor(std::wstring_view path, REGSAM access);
+
+    // Opens the key by OpenKey's path rules with `access`, creating it and
+    // every missing key above it first.
+    LSTATUS CreateKey(std::wstring_view path, REGSAM access = KEY_ALL_ACCESS);
+
+    // The value's type and bytes, whole, read by its counted name (which may
+    // hold a NUL). ERROR_FILE_NOT_FOUND when the value, or the current key
+    // itself, is gone; another code when it is there but cannot be read.
+    LSTATUS ReadValue(const std::wstring& name, TRawValue& value) const;
+
+    // Writes exactly the type and bytes of `value` as the value `name` of the
+    // current key, creating or replacing it. A name holding a NUL is refused
+    // with ERROR_INVALID_NAME.
+    LSTATUS WriteValue(const std::wstring& name, const TRawValue& value);
+
 private:
     struct TKeptParent {
         base::UniqueHkey Key;
@@ -165,6 +189,13 @@ private:
     std::vector<BYTE> dataBuffer_;  // ReadString
     std::vector<BYTE> listBuffer_;  // GetValueNames
     std::vector<size_t> order_;     // finding repeated names in a listing
+
+    // OpenKeyFor and CreateKey: the key at `path` by OpenKey's rules.
+    LSTATUS OpenOrCreate(std::wstring_view path, REGSAM access, bool create);
+    // Opens (or creates) subkey below base with `access`, a stretch at a
+    // time when it is longer than one call takes.
+    base::UniqueHkey OpenOrCreateBelow(HKEY base, std::wstring_view subkey, REGSAM access,
+                                       bool create, LSTATUS& rc) const;
 };
 
 }  // namespace scan

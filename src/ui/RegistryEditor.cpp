@@ -1,15 +1,18 @@
 #include "ui/RegistryEditor.h"
 
-#include "removal/remove_command.h"
+#include <cstring>
+
+#include "scan/key_caption.h"
+#include "scan/registry_cursor.h"
 #include "scan/roots.h"
 #include "base/app_error.h"
-#include "base/unique_handle.h"
+#include "base/system_message.h"
 #include "base/windows_folder.h"
 
 namespace ui {
 
 std::wstring RegistryEditorPath(const std::wstring& keyText) {
-    const removal::TKeyCaption caption = removal::SplitKeyCaption(keyText);
+    const scan::TKeyCaption caption = scan::SplitKeyCaption(keyText);
     for (const scan::TRootEntry& root : scan::Roots()) {
         if (root.Handle != caption.Root) continue;
         std::wstring path = L"Computer\\" + std::wstring(root.Name) + caption.Path;
@@ -25,18 +28,30 @@ std::wstring RegistryEditorProgram() {
     return folder + L"regedit.exe";
 }
 
-void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText) {
+void SaveRegistryEditorLastKey(const std::wstring& editorPath, const scan::TRegistryApi& api) {
+    scan::TRegistryCursor registry(api);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    LSTATUS rc = registry.CreateKey(std::wstring(L"\\") + kRegeditSettingsKey, KEY_SET_VALUE);
+    if (rc == ERROR_SUCCESS) {
+        scan::TRawValue value{REG_SZ, std::vector<BYTE>((editorPath.size() + 1) * sizeof(wchar_t))};
+        std::memcpy(value.Data.data(), editorPath.c_str(), value.Data.size());
+        rc = registry.WriteValue(kRegeditLastKey, value);
+    }
+    if (rc == ERROR_SUCCESS) return;
+    std::wstring message =
+        std::wstring(L"Can not save the Registry Editor's last key in HKEY_CURRENT_USER\\") +
+        kRegeditSettingsKey;
+    const std::wstring reason = base::SystemMessage(static_cast<DWORD>(rc));
+    if (!reason.empty()) message += L" (" + reason + L")";
+    throw base::EAppError(message);
+}
+
+void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText,
+                          const scan::TRegistryApi& api) {
     const std::wstring path = RegistryEditorPath(keyText);
     if (path.empty()) return;
     const std::wstring program = RegistryEditorProgram();
-    base::UniqueHkey settings;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRegeditSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
-                          nullptr, settings.put(), nullptr) != ERROR_SUCCESS)
-        throw base::EAppError(std::wstring(L"Can not open key \\") + kRegeditSettingsKey);
-    const DWORD bytes = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
-    if (::RegSetValueExW(settings.get(), kRegeditLastKey, 0, REG_SZ,
-                         reinterpret_cast<const BYTE*>(path.c_str()), bytes) != ERROR_SUCCESS)
-        throw base::EAppError(std::wstring(L"Can not write the value ") + kRegeditLastKey);
+    SaveRegistryEditorLastKey(path, api);
     app.Shell().Open(owner, program);
 }
 

@@ -8,15 +8,17 @@
 // application's shell; the key text reaches the registry as data only,
 // never the command line.
 //
-// Errors: a value that cannot be written throws base::EAppError and the
-// editor is not started; the start itself is not checked, as any shell
-// request of the program.
+// Errors: a last key that cannot be saved throws base::EAppError ("Can not
+// save the Registry Editor's last key in HKEY_CURRENT_USER\<settings key>",
+// with the system's reason in parentheses) and the editor is not started;
+// the start itself is not checked, as any shell request of the program.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "scan/registry_api.h"
 #include "win32/application.h"
 
 namespace ui {
@@ -34,8 +36,15 @@ std::wstring RegistryEditorPath(const std::wstring& keyText);
 // regedit.exe in the Windows folder.
 std::wstring RegistryEditorProgram();
 
+// Writes `editorPath` as the editor's last key (REG_SZ, with its
+// terminator), creating the settings key when it is missing; every registry
+// call goes through `api`.
+void SaveRegistryEditorLastKey(const std::wstring& editorPath,
+                               const scan::TRegistryApi& api = scan::SystemRegistryApi());
+
 // Sets the last key to the finding's key and starts the editor. A key text
 // that names no root does nothing.
-void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText);
+void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText,
+                          const scan::TRegistryApi& api = scan::SystemRegistryApi());
 
 }  // namespace ui

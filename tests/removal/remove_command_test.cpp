@@ -16,7 +16,6 @@
 
 namespace {
 
-using removal::SplitKeyCaption;
 using removal::TRemoveCommand;
 using removal_test_support::BytesOf;
 using removal_test_support::Difference;
@@ -30,36 +29,6 @@ using test_support::Narrow;
 using test_support::TRecordingWindow;
 using test_support::TScratchFolder;
 using test_support::TScratchKey;
-
-TEST(SplitKeyCaption, GivesRootAndAbsolutePath) {
-    struct TCase {
-        const wchar_t* Text;
-        HKEY Root;
-        const wchar_t* Path;
-    } cases[] = {
-        // The three roots as the scan writes them; HKLM paths lack the backslash.
-        {L"HKEY_CURRENT_USER: \\Software\\X", HKEY_CURRENT_USER, L"\\Software\\X"},
-        {L"HKEY_USERS: \\.DEFAULT\\Control Panel", HKEY_USERS, L"\\.DEFAULT\\Control Panel"},
-        {L"HKEY_LOCAL_MACHINE: Software\\X", HKEY_LOCAL_MACHINE, L"\\Software\\X"},
-        // Only the first colon splits; the rest belongs to the path.
-        {L"HKEY_CURRENT_USER: \\Software\\C:\\a: b", HKEY_CURRENT_USER, L"\\Software\\C:\\a: b"},
-        // The character after the colon is skipped whatever it is.
-        {L"HKEY_CURRENT_USER:x\\Software", HKEY_CURRENT_USER, L"\\Software"},
-        // Nothing after the colon: the root itself.
-        {L"HKEY_LOCAL_MACHINE: ", HKEY_LOCAL_MACHINE, L"\\"},
-        {L"HKEY_LOCAL_MACHINE:", HKEY_LOCAL_MACHINE, L"\\"},
-        // Root names match exactly and case-sensitively.
-        {L"hkey_current_user: \\Software", nullptr, L"\\Software"},
-        {L"HKEY_CURRENT_USER : \\Software", nullptr, L"\\Software"},
-        {L"HKEY_CLASSES_ROOT: \\.txt", nullptr, L"\\.txt"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.Text));
-        const removal::TKeyCaption caption = SplitKeyCaption(c.Text);
-        EXPECT_EQ(caption.Root, c.Root);
-        EXPECT_EQ(caption.Path, c.Path);
-    }
-}
 
 TEST(DefaultBackupFolder, LiesInTheLocalApplicationData) {
     wchar_t local[MAX_PATH];
@@ -559,6 +528,28 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     EXPECT_NE(text.find(L"\\First]"), std::wstring::npos);
     EXPECT_NE(text.find(L"\\Last]"), std::wstring::npos);
     EXPECT_EQ(text.find(L"\\Vanished]"), std::wstring::npos);
+}
+
+TEST_F(RemoveTest, AVanishedKeyStillCountsTheValuesLeft) {
+    // Changed since the scan, before and after the key that vanished: both
+    // are left, and the error says so after its own text.
+    for (const wchar_t* sub : {L"Before", L"Vanished", L"After"}) {
+        key.SetString(sub, L"Value", L"C:\\OrvaneGone\\now.exe");
+        AddSelected(sub, L"Value", REG_SZ,
+                    std::wstring(sub) == L"Vanished" ? L"C:\\OrvaneGone\\now.exe"
+                                                     : L"C:\\OrvaneGone\\listed.exe");
+    }
+    key.DeleteKey(L"Vanished");
+    const TSnapshot before = Snapshot(key.Path());
+    try {
+        command.Execute();
+        ADD_FAILURE() << "no error";
+    } catch (const base::EAppError& error) {
+        EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished") +
+                                       L".\n\n" + LeftNotice(2));
+        EXPECT_EQ(base::WithFullStop(error.Message()), error.Message());  // no second stop
+    }
+    EXPECT_EQ(Snapshot(key.Path()), before);
 }
 
 TEST_F(RemoveTest, ABackupThatCannotBeWrittenDeletesNothing) {

@@ -1,0 +1,27 @@
+// Writing one backup file: a new file in the backup folder, named after the
+// time of the backup, holding the text of a registry file (UTF-16LE with a
+// byte-order mark), flushed before it counts as written.
+//
+// Error model: TryWriteBackupFile answers false with the path it tried and
+// the system's error code, after deleting whatever part of the file was
+// written. WriteBackupFile throws base::EAppError ("Could not write the
+// backup file <path> (<reason>); nothing was removed") instead.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace removal {
+
+// Creates `folder` with its parents when needed, then a new file in it named
+// after `time` (the first free name: two backups never share a file), writes
+// `text` and flushes it. `path` is the file's path (or the one it failed on).
+bool TryWriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
+                        const std::wstring& text, std::wstring& path, DWORD& error);
+
+// TryWriteBackupFile for Remove; returns the file's path.
+std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
+                             const std::wstring& text);
+
+}  // namespace removal

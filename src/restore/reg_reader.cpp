@@ -1,0 +1,258 @@
+#include "restore/reg_reader.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "scan/key_caption.h"
+#include "base/system_message.h"
+#include "base/unique_handle.h"
+
+namespace restore {
+namespace {
+
+constexpr std::wstring_view kHeader = L"Windows Registry Editor Version 5.00";
+constexpr LONGLONG kMaxFileBytes = 1LL << 30;
+
+// The text cut into lines at CR LF, with the number of each.
+class TLines {
+public:
+    explicit TLines(std::wstring_view text) : text_(text) {}
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    size_t Number() const { return number_; }  // of the line Next gave last
+    // The next line; false (with `problem`) when it does not end in CR LF.
+    bool Next(std::wstring_view& line, std::wstring& problem) {
+        ++number_;
+        const size_t end = text_.find(L"\r\n", pos_);
+        if (end == std::wstring_view::npos) return Fail(L"the file ends inside a line", problem);
+        line = text_.substr(pos_, end - pos_);
+        pos_ = end + 2;
+        if (line.find_first_of(L"\r\n") != std::wstring_view::npos)
+            return Fail(L"a line break without its pair", problem);
+        return true;
+    }
+    bool Fail(const std::wstring& what, std::wstring& problem) const {
+        problem = what + L", line " + std::to_wstring(number_);
+        return false;
+    }
+
+private:
+    std::wstring_view text_;
+    size_t pos_ = 0;
+    size_t number_ = 0;
+};
+
+int HexDigit(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+}
+
+// A quoted text at the start of `line`, its escapes undone; `line` is left
+// just past the closing quote.
+bool ReadQuoted(std::wstring_view& line, std::wstring& out, const TLines& lines,
+                std::wstring& problem) {
+    out.clear();
+    for (size_t i = 1; i < line.size(); ++i) {
+        const wchar_t c = line[i];
+        if (c == L'"') {
+            line.remove_prefix(i + 1);
+            return true;
+        }
+        if (c != L'\\') {
+            out += c;
+            continue;
+        }
+        if (++i == line.size()) break;
+        switch (line[i]) {
+        case L'\\': out += L'\\'; break;
+        case L'"': out += L'"'; break;
+        case L'r': out += L'\r'; break;
+        case L'n': out += L'\n'; break;
+        case L'0': out += L'\0'; break;
+        default:
+            return lines.Fail(L"an unknown escape \"\\" + std::wstring(1, line[i]) + L"\"",
+                              problem);
+        }
+    }
+    return lines.Fail(L"a text without its closing quote", problem);
+}
+
+// "xx,xx,..." to the end of the value, across lines that end in ",\".
+bool ReadHex(std::wstring_view rest, TLines& lines, std::vector<BYTE>& out, std::wstring& problem) {
+    out.clear();
+    for (;;) {
+        const bool continued = !rest.empty() && rest.back() == L'\\';
+        if (continued) rest.remove_suffix(1);
+        while (!rest.empty()) {
+            if (rest.size() < 2 || HexDigit(rest[0]) < 0 || HexDigit(rest[1]) < 0)
+                return lines.Fail(L"a malformed hex byte", problem);
+            out.push_back(static_cast<BYTE>(HexDigit(rest[0]) * 16 + HexDigit(rest[1])));
+            rest.remove_prefix(2);
+            if (rest.empty()) break;
+            if (rest.front() != L',') return lines.Fail(L"a malformed hex byte", problem);
+            rest.remove_prefix(1);
+            if (rest.empty() && !continued)
+                return lines.Fail(L"a hex list ending in \",\"", problem);
+        }
+        if (!continued) return true;
+        if (lines.AtEnd()) return lines.Fail(L"the file ends inside a value", problem);
+        if (!lines.Next(rest, problem)) return false;
+        const size_t start = rest.find_first_not_of(L' ');
+        if (start == 0 || start == std::wstring_view::npos)
+            return lines.Fail(L"a continued hex line that does not begin with spaces", problem);
+        rest.remove_prefix(start);
+    }
+}
+
+// Everything after "=": a quoted text, a dword or a hex list.
+bool ReadData(std::wstring_view rest, TLines& lines, scan::TRawValue& value,
+              std::wstring& problem) {
+    if (!rest.empty() && rest.front() == L'"') {
+        std::wstring text;
+        if (!ReadQuoted(rest, text, lines, problem)) return false;
+        if (!rest.empty()) return lines.Fail(L"text after the closing quote", problem);
+        value.Type = REG_SZ;
+        value.Data.resize((text.size() + 1) * sizeof(wchar_t));
+        std::memcpy(value.Data.data(), text.c_str(), value.Data.size());
+        return true;
+    }
+    if (rest.substr(0, 6) == L"dword:") {
+        rest.remove_prefix(6);
+        DWORD number = 0;
+        for (const wchar_t c : rest) number = number * 16 + static_cast<DWORD>(HexDigit(c));
+        if (rest.size() != 8 ||
+            rest.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring_view::npos)
+            return lines.Fail(L"a malformed dword", problem);
+        value.Type = REG_DWORD;
+        value.Data.resize(sizeof number);
+        std::memcpy(value.Data.data(), &number, sizeof number);
+        return true;
+    }
+    if (rest.substr(0, 4) == L"hex:") {
+        value.Type = REG_BINARY;
+        return ReadHex(rest.substr(4), lines, value.Data, problem);
+    }
+    const size_t close = rest.find(L"):");
+    if (rest.substr(0, 4) == L"hex(" && close != std::wstring_view::npos && close > 4 &&
+        close <= 12) {
+        DWORD type = 0;
+        for (const wchar_t c : rest.substr(4, close - 4)) {
+            if (HexDigit(c) < 0) return lines.Fail(L"a kind of data it does not hold", problem);
+            type = type * 16 + static_cast<DWORD>(HexDigit(c));
+        }
+        value.Type = type;
+        return ReadHex(rest.substr(close + 2), lines, value.Data, problem);
+    }
+    return lines.Fail(L"a kind of data it does not hold", problem);
+}
+
+bool ReadValueLine(std::wstring_view line, TLines& lines, removal::TBackupValue& value,
+                   std::wstring& problem) {
+    if (line.front() == L'@') {
+        value.Name.clear();
+        line.remove_prefix(1);
+    } else if (!ReadQuoted(line, value.Name, lines, problem)) {
+        return false;
+    }
+    if (line.empty() || line.front() != L'=')
+        return lines.Fail(L"no \"=\" after the value's name", problem);
+    return ReadData(line.substr(1), lines, value.Value, problem);
+}
+
+bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys, std::wstring& problem) {
+    TLines lines(text);
+    std::wstring_view line;
+    if (!lines.Next(line, problem)) {
+        if (text.empty()) problem = L"the file is empty, line 1";
+        return false;
+    }
+    if (line != kHeader)
+        return lines.Fail(L"a header other than \"" + std::wstring(kHeader) + L"\"", problem);
+    if (lines.AtEnd()) return lines.Fail(L"the file ends after its header", problem);
+    if (!lines.Next(line, problem)) return false;
+    if (!line.empty()) return lines.Fail(L"no blank line after the header", problem);
+    bool inKey = false;
+    while (!lines.AtEnd()) {
+        if (!lines.Next(line, problem)) return false;
+        if (line.empty()) {
+            inKey = false;
+            continue;
+        }
+        if (!inKey) {
+            if (line.front() != L'[' || line.back() != L']' || line.size() < 2)
+                return lines.Fail(L"a line outside any key", problem);
+            const std::wstring_view name = line.substr(1, line.size() - 2);
+            if (!scan::SplitFullKeyName(name).Root)
+                return lines.Fail(
+                    L"a key outside HKEY_CURRENT_USER, HKEY_USERS and HKEY_LOCAL_MACHINE", problem);
+            keys.push_back(removal::TBackupKey{std::wstring(name), {}});
+            inKey = true;
+            continue;
+        }
+        if (line.front() != L'@' && line.front() != L'"')
+            return lines.Fail(L"a line that is no value", problem);
+        removal::TBackupValue value;
+        if (!ReadValueLine(line, lines, value, problem)) return false;
+        keys.back().Values.push_back(std::move(value));
+    }
+    if (inKey)
+        return lines.Fail(L"the file ends before the blank line that closes its key", problem);
+    return true;
+}
+
+}  // namespace
+
+bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
+                  std::wstring& problem) {
+    keys.clear();
+    if (Parse(text, keys, problem)) return true;
+    keys.clear();
+    return false;
+}
+
+bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& keys,
+                 std::wstring& problem) {
+    keys.clear();
+    const base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size)) {
+        problem = base::SystemMessage(::GetLastError());
+        return false;
+    }
+    if (size.QuadPart > kMaxFileBytes) {
+        problem = L"the file is larger than any backup";
+        return false;
+    }
+    std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+         read != bytes.size())) {
+        problem = base::SystemMessage(::GetLastError());
+        return false;
+    }
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) {
+        problem = L"not UTF-16 text with a byte-order mark, line 1";
+        return false;
+    }
+    std::wstring text((bytes.size() - 2) / sizeof(wchar_t), L'\0');
+    if (!text.empty()) std::memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
+    if (bytes.size() % 2 != 0) {
+        const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), L'\n'));
+        problem = L"the file ends inside a character, line " + std::to_wstring(lines);
+        return false;
+    }
+    return ParseRegFile(text, keys, problem);
+}
+
+size_t ValueCount(const std::vector<removal::TBackupKey>& keys) {
+    size_t count = 0;
+    for (const removal::TBackupKey& key : keys) count += key.Values.size();
+    return count;
+}
+
+}  // namespace restore

@@ -1,0 +1,153 @@
+#include "restore/restore_command.h"
+
+#include <vector>
+
+#include "removal/backup_file.h"
+#include "removal/reg_text.h"
+#include "restore/reg_reader.h"
+#include "scan/key_caption.h"
+#include "base/system_message.h"
+
+namespace restore {
+namespace {
+
+enum class TState { stAbsent, stSame, stConflict, stFailed };
+
+// One value of the file with what the registry holds for it now.
+struct TItem {
+    const removal::TBackupKey* Key;
+    const removal::TBackupValue* Value;
+    scan::TKeyCaption Where;
+    TState State = TState::stAbsent;
+    scan::TRawValue Now;  // stConflict: what the registry holds
+    LSTATUS Error = ERROR_SUCCESS;
+};
+
+std::wstring Reason(LSTATUS code) {
+    const std::wstring text = base::SystemMessage(static_cast<DWORD>(code));
+    return text.empty() ? L"error " + std::to_wstring(code) : text;
+}
+
+// Compares every value of the file with the registry; moves the cursor.
+std::vector<TItem> Compare(scan::TRegistryCursor& registry,
+                           const std::vector<removal::TBackupKey>& keys) {
+    std::vector<TItem> items;
+    for (const removal::TBackupKey& key : keys) {
+        const scan::TKeyCaption where = scan::SplitFullKeyName(key.Name);
+        registry.SetRootKey(where.Root);
+        const LSTATUS opened = registry.OpenKeyFor(where.Path, KEY_QUERY_VALUE);
+        for (const removal::TBackupValue& value : key.Values) {
+            TItem item{&key, &value, where};
+            LSTATUS rc = opened;
+            if (rc == ERROR_SUCCESS) rc = registry.ReadValue(value.Name, item.Now);
+            if (rc == ERROR_FILE_NOT_FOUND) {
+                item.State = TState::stAbsent;  // the value, or its whole key, is gone
+            } else if (rc != ERROR_SUCCESS) {
+                item.State = TState::stFailed;  // cannot tell: never written over
+                item.Error = rc;
+            } else {
+                const bool same =
+                    item.Now.Type == value.Value.Type && item.Now.Data == value.Value.Data;
+                item.State = same ? TState::stSame : TState::stConflict;
+            }
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+// The values a Yes replaces, as the registry holds them now, by key.
+std::vector<removal::TBackupKey> ReplacedValues(const std::vector<TItem>& items) {
+    std::vector<removal::TBackupKey> keys;
+    for (const TItem& item : items) {
+        if (item.State != TState::stConflict) continue;
+        if (keys.empty() || keys.back().Name != item.Key->Name)
+            keys.push_back(removal::TBackupKey{item.Key->Name, {}});
+        keys.back().Values.push_back(removal::TBackupValue{item.Value->Name, item.Now});
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::wstring ConflictQuestion(size_t conflicts) {
+    if (conflicts == 1)
+        return L"1 of these values was changed after the backup was made. Replace it with the "
+               L"backup's data?";
+    return std::to_wstring(conflicts) +
+           L" of these values were changed after the backup was made. Replace them with the "
+           L"backup's data?";
+}
+
+std::wstring RestoreSummary(size_t restored, size_t left, size_t failed,
+                            const std::wstring& firstReason) {
+    std::wstring text = restored == 1 ? std::wstring(L"1 value was restored")
+                                      : std::to_wstring(restored) + L" values were restored";
+    text += left == 1 ? std::wstring(L", 1 was left as it is.")
+                      : L", " + std::to_wstring(left) + L" were left as they are.";
+    if (failed == 1) text += L" 1 could not be written: " + firstReason + L".";
+    if (failed > 1)
+        text += L" " + std::to_wstring(failed) + L" could not be written; the first: " +
+                firstReason + L".";
+    return text;
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+void TRestoreCommand::Execute() {
+    std::vector<removal::TBackupKey> keys;
+    std::wstring problem;
+    if (!ReadRegFile(file_, keys, problem)) {
+        prompt_.Error(L"The backup " + FileNameOf(file_) + L" cannot be read: " + problem +
+                      L". Nothing was restored.");
+        return;
+    }
+    std::vector<TItem> items = Compare(registry_, keys);
+
+    size_t conflicts = 0;
+    for (const TItem& item : items) conflicts += item.State == TState::stConflict ? 1 : 0;
+    bool replace = false;
+    if (conflicts > 0) {
+        const TRestoreAnswer answer = prompt_.Ask(ConflictQuestion(conflicts));
+        if (answer == TRestoreAnswer::raCancel) return;
+        replace = answer == TRestoreAnswer::raYes;
+    }
+    if (replace) {  // the values about to be replaced are saved first, whole
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        std::wstring path;
+        DWORD error = 0;
+        if (!removal::TryWriteBackupFile(
+                backupFolder_, now, removal::FormatRegFile(ReplacedValues(items)), path, error)) {
+            prompt_.Error(L"Could not write the backup file " + path + L" (" +
+                          Reason(static_cast<LSTATUS>(error)) + L"); nothing was restored.");
+            return;
+        }
+    }
+
+    size_t restored = 0, left = 0, failed = 0;
+    std::wstring firstReason;
+    for (TItem& item : items) {
+        if (item.State == TState::stSame || (item.State == TState::stConflict && !replace)) {
+            ++left;
+            continue;
+        }
+        if (item.State != TState::stFailed) {
+            registry_.SetRootKey(item.Where.Root);
+            item.Error = registry_.CreateKey(item.Where.Path, KEY_SET_VALUE);
+            if (item.Error == ERROR_SUCCESS)
+                item.Error = registry_.WriteValue(item.Value->Name, item.Value->Value);
+        }
+        if (item.Error == ERROR_SUCCESS) {
+            ++restored;
+            continue;
+        }
+        if (failed++ == 0) firstReason = Reason(item.Error);
+    }
+    prompt_.Inform(RestoreSummary(restored, left, failed, firstReason));
+}
+
+}  // namespace restore

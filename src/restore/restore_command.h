@@ -1,0 +1,61 @@
+// Restoring one backup file into the registry.
+//
+// The file is read whole before anything is written. Each value in it is
+// then compared with the registry: absent now (or its key gone) → written
+// back, its key created with the missing keys above it; present with the
+// same type and bytes → left as it is; present with another type or other
+// bytes → a conflict. With conflicts, one question decides: Yes first saves
+// the values it is about to replace in a new backup file (as Remove does:
+// same folder, same writer) and then replaces them; No restores only the
+// absent ones; Cancel writes nothing and ends the command without another
+// box. Otherwise the command ends with one information box that counts the
+// values restored, those left as they are and those that could not be
+// written (with the first reason).
+//
+// Error model: nothing throws. A file that cannot be read gives one error
+// box ("The backup <file name> cannot be read: <what is wrong, with the
+// line>. Nothing was restored.") and writes nothing; so does a backup of the
+// values to replace that cannot be written whole ("Could not write the backup
+// file <path> (<reason>); nothing was restored."). A value that cannot be
+// read or written is counted, never passed over.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "removal/backup_folder.h"
+#include "restore/restore_prompt.h"
+#include "scan/registry_cursor.h"
+
+namespace restore {
+
+class TRestoreCommand {
+public:
+    // `file` is the backup to restore; `backupFolder` takes the backup of
+    // the values a Yes replaces.
+    TRestoreCommand(scan::TRegistryCursor& registry, IRestorePrompt& prompt, std::wstring file,
+                    std::wstring backupFolder = removal::DefaultBackupFolder())
+        : registry_(registry),
+          prompt_(prompt),
+          file_(std::move(file)),
+          backupFolder_(std::move(backupFolder)) {}
+
+    void Execute();
+
+private:
+    scan::TRegistryCursor& registry_;
+    IRestorePrompt& prompt_;
+    std::wstring file_;
+    std::wstring backupFolder_;
+};
+
+// The question for `conflicts` changed values, and the closing notice.
+std::wstring ConflictQuestion(size_t conflicts);
+std::wstring RestoreSummary(size_t restored, size_t left, size_t failed,
+                            const std::wstring& firstReason);
+
+// The last part of a path: "C:\x\2026-12-15 19-31-44.reg" gives
+// "2026-12-15 19-31-44.reg".
+std::wstring FileNameOf(const std::wstring& path);
+
+}  // namespace restore
