@@ -1,7 +1,6 @@
 #include "ui/AboutUnit.h"
 
-#include "ui/glyphs.h"
-#include "ui/resource.h"
+#include "ui/Resource.h"
 #include "win32/scoped_gdi.h"
 
 namespace ui {
@@ -32,15 +31,21 @@ TAboutForm::~TAboutForm() { DestroyHandle(); }
 
 void TAboutForm::CreateControls() {
     const HWND self = Handle();
-    Label1 = win32::TLabel::Create(self, idAboutLabel1, L"Orvane", SS_CENTER);
+    Label1.Create(self, idAboutLabel1, L"Orvane", SS_CENTER);
     Image1 = win32::TImage::Create(self, idAboutImage1);
-    Label2 = win32::TLabel::Create(self, idAboutLabel2, L"Freeware. Use it at your own risk.");
-    Label3 = win32::TLabel::Create(self, idAboutLabel3, L"Tested on Windows 98");
-    Label5 = win32::TLabel::Create(self, idAboutLabel5, L"Email :");
+    Label2.Create(self, idAboutLabel2, L"Freeware. Use it at your own risk.");
+    Label3.Create(self, idAboutLabel3, L"Tested on Windows 98");
+    Label5.Create(self, idAboutLabel5, L"Email :");
     WebLabel1_ = std::make_unique<TWebLabel>(app_, self, idAboutWebLabel1);
-    Label4 = win32::TLabel::Create(self, idAboutLabel4, L"Homepage :");
+    Label4.Create(self, idAboutLabel4, L"Homepage :");
     WebLabel2_ = std::make_unique<TWebLabel>(app_, self, idAboutWebLabel2);
-    BitBtn1 = win32::TButton::Create(self, idAboutBitBtn1, L"OK", BS_DEFPUSHBUTTON);
+    BitBtn1.Create(self, idAboutBitBtn1, L"OK", BS_DEFPUSHBUTTON);
+    BitBtn1.OnClick = [this] { BitBtn1Click(); };
+    BindCommand(IDOK, [this] { BitBtn1Click(); });
+    BindCommand(IDCANCEL, [this] { BitBtn1Click(); });
+    Label1.SetColor(RGB(0, 128, 0));
+    for (win32::TLabel* label : {&Label2, &Label3, &Label4, &Label5})
+        label->SetSystemColor(COLOR_BTNTEXT);
 
     for (TWebLabel* link : {WebLabel1_.get(), WebLabel2_.get()}) {
         link->SetFont(win32::kFormFont);
@@ -67,9 +72,7 @@ void TAboutForm::ApplyDpi(UINT) {
     WebLabel1_->ChangeDpi(dpi);
     WebLabel2_->ChangeDpi(dpi);
     Image1.SetIcon(BigIcon());
-    base::UniqueHbitmap glyph = DrawGlyph(TGlyphKind::gkCheck, dpi);
-    BitBtn1.SetImage(glyph.get());
-    okGlyph_ = std::move(glyph);
+    BitBtn1.SetGlyph(TGlyphKind::gkCheck, dpi);
 }
 
 void TAboutForm::Layout() {
@@ -101,22 +104,7 @@ void TAboutForm::BitBtn1Click() { EndModal(); }
 
 LRESULT TAboutForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) BitBtn1Click();
-        return 0;
     case WM_CLOSE: BitBtn1Click(); return 0;
-    case WM_CTLCOLORSTATIC: {
-        const HWND control = reinterpret_cast<HWND>(lParam);
-        const HDC dc = reinterpret_cast<HDC>(wParam);
-        if (WebLabel1_ && control == WebLabel1_->Handle())
-            return reinterpret_cast<LRESULT>(WebLabel1_->ControlColor(dc));
-        if (WebLabel2_ && control == WebLabel2_->Handle())
-            return reinterpret_cast<LRESULT>(WebLabel2_->ControlColor(dc));
-        ::SetTextColor(dc,
-                       control == Label1.Handle() ? RGB(0, 128, 0) : ::GetSysColor(COLOR_BTNTEXT));
-        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
     case WM_PAINT: {
         const win32::UniquePaintDc paint(Handle());
         const HDC dc = paint.get();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ui/GlyphButton.h"
 #include "ui/WebLabel.h"
 #include "win32/controls.h"
 #include "win32/form.h"
@@ -40,7 +41,7 @@ public:
 
     TWebLabel& WebLabel1() noexcept { return *WebLabel1_; }
     TWebLabel& WebLabel2() noexcept { return *WebLabel2_; }
-    win32::TButton BitBtn1;
+    TGlyphButton BitBtn1;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -55,7 +56,6 @@ private:
     win32::TImage Image1;
     std::unique_ptr<TWebLabel> WebLabel1_, WebLabel2_;
     base::UniqueHfont titleFont_;
-    base::UniqueHbitmap okGlyph_;
 };
 
 }  // namespace ui

@@ -36,7 +36,7 @@ std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
 void TFindingsList::Clear() {
     rows_.clear();
     pendingScroll_ = POINT{};
-    ::SendMessageW(view_.Handle(), LVM_DELETEALLITEMS, 0, 0);
+    ::SendMessageW(view_->Handle(), LVM_DELETEALLITEMS, 0, 0);
 }
 
 void TFindingsList::Add(scan::TFinding finding, bool showNow) {
@@ -51,25 +51,25 @@ void TFindingsList::Scroll(int dx, int dy, bool showNow) {
 }
 
 void TFindingsList::Show() {
-    if (view_.ItemCount() != rows_.size()) view_.SetItemCount(rows_.size());
+    if (view_->ItemCount() != rows_.size()) view_->SetItemCount(rows_.size());
     if (pendingScroll_.x != 0 || pendingScroll_.y != 0) {
-        view_.Scroll(pendingScroll_.x, pendingScroll_.y);
+        view_->Scroll(pendingScroll_.x, pendingScroll_.y);
         pendingScroll_ = POINT{};
     }
 }
 
 std::optional<size_t> TFindingsList::FocusedRow() const {
-    const int focused = view_.FocusedIndex();
+    const int focused = view_->FocusedIndex();
     if (focused < 0 || static_cast<size_t>(focused) >= rows_.size()) return std::nullopt;
     return static_cast<size_t>(focused);
 }
 
-void TFindingsList::SelectAll() const { view_.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
+void TFindingsList::SelectAll() const { view_->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
 
 std::vector<const scan::TFinding*> TFindingsList::SelectedRows() const {
     std::vector<const scan::TFinding*> selected;
-    for (int i = view_.NextSelected(-1); i >= 0 && static_cast<size_t>(i) < rows_.size();
-         i = view_.NextSelected(i))
+    for (int i = view_->NextSelected(-1); i >= 0 && static_cast<size_t>(i) < rows_.size();
+         i = view_->NextSelected(i))
         selected.push_back(&rows_[static_cast<size_t>(i)]);
     return selected;
 }
@@ -83,33 +83,6 @@ void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
     const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::wmemcpy(item.pszText, text.data(), count);
     item.pszText[count] = L'\0';
-}
-
-TSelectionChange TFindingsList::DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const {
-    int from = -1, to = -1;
-    switch (header.code) {
-    case LVN_ITEMCHANGED: {
-        const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change.uChanged & LVIF_STATE) == 0 ||
-            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
-            return {};
-        from = to = change.iItem;  // -1: every row at once
-        break;
-    }
-    case LVN_ODSTATECHANGED: {
-        const auto& change = *reinterpret_cast<const NMLVODSTATECHANGE*>(lParam);
-        if (((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0) return {};
-        from = change.iFrom;
-        to = change.iTo;
-        break;
-    }
-    default: return {};
-    }
-    if (from == to && from >= 0) {
-        if (static_cast<size_t>(from) >= rows_.size()) return {};
-        return {TSelectionChange::scRow, static_cast<size_t>(from)};
-    }
-    return {TSelectionChange::scFocusedRow, 0};
 }
 
 }  // namespace ui

@@ -26,19 +26,11 @@ namespace ui {
 // tab, CR or LF inside a field is written as a space.
 std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows);
 
-// The details show the row whose selected state changed last; after a
-// range of rows or every row at once, the row the user clicked or moved to,
-// which is the focused row once the control has finished.
-struct TSelectionChange {
-    enum TKind { scNone, scRow, scFocusedRow };
-    TKind Kind = scNone;
-    size_t Row = 0;  // for scRow
-};
-
 class TFindingsList {
 public:
-    void Attach(win32::TListView view) noexcept { view_ = view; }
-    const win32::TListView& View() const noexcept { return view_; }
+    // The list control, which outlives this object's use of it.
+    void Attach(const win32::TListView& view) noexcept { view_ = &view; }
+    const win32::TListView& View() const noexcept { return *view_; }
 
     void Clear();
     // showNow: hand the row (or the scrolling) to the control at once.
@@ -49,8 +41,8 @@ public:
 
     size_t Count() const noexcept { return rows_.size(); }
     const scan::TFinding& At(size_t index) const { return rows_.at(index); }
-    bool IsSelected(size_t index) const { return view_.IsSelected(index); }
-    size_t SelectedCount() const { return view_.SelectedCount(); }
+    bool IsSelected(size_t index) const { return view_->IsSelected(index); }
+    size_t SelectedCount() const { return view_->SelectedCount(); }
     std::optional<size_t> FocusedRow() const;
     void SelectAll() const;
     // The selected rows, in list order.
@@ -59,12 +51,8 @@ public:
     // Answers LVN_GETDISPINFOW from the store.
     void FillDisplayInfo(LVITEMW& item) const;
 
-    // What a selection notification from the control (LVN_ITEMCHANGED,
-    // LVN_ODSTATECHANGED) means for the details.
-    TSelectionChange DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const;
-
 private:
-    win32::TListView view_;
+    const win32::TListView* view_ = nullptr;
     std::vector<scan::TFinding> rows_;
     POINT pendingScroll_{};
 };

@@ -25,7 +25,8 @@ std::wstring_view PrefixOf(TURLType type) {
 }
 
 TWebLabel::TWebLabel(win32::TApplication& app, HWND parent, int id) : app_(app) {
-    handle_ = win32::TLabel::Create(parent, id, L"", SS_LEFT | SS_NOTIFY).Handle();
+    Attach(win32::CreateControl(WC_STATICW, WS_VISIBLE | SS_NOPREFIX | SS_LEFT | SS_NOTIFY, 0, L"",
+                                parent, id));
     ::SetWindowSubclass(handle_, &TWebLabel::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
     dpi_ = win32::DpiOf(parent);
     // A link's own look; the settings of the window that holds it follow.
@@ -88,13 +89,17 @@ void TWebLabel::Click() {
         link_ = kDefaultWebAddress;
         prefix = PrefixOf(TURLType::lnHttp);
     }
-    app_.Shell().Open(app_.MainWindow(), std::wstring(prefix) + link_);
+    const std::wstring url = std::wstring(prefix) + link_;
+    app_.Shell().Open(app_.MainWindow(), url);
+    if (OnLinkActivated) OnLinkActivated(url);
 }
 
-HBRUSH TWebLabel::ControlColor(HDC dc) const {
+std::optional<LRESULT> TWebLabel::Reflect(UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_CTLCOLORSTATIC) return std::nullopt;
+    const HDC dc = reinterpret_cast<HDC>(wParam);
     ::SetTextColor(dc, color_);
     ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-    return ::GetSysColorBrush(COLOR_BTNFACE);
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 
 void TWebLabel::SetUnderlined(bool underlined) {

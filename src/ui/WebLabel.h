@@ -2,17 +2,22 @@
 // clicked, that is pressed and released on the label. It is a standard
 // static control (so screen readers read it), blue and underlined, with the
 // hand pointer. With Hover set the underline shows only while the mouse is
-// over it.
+// over it. It takes its own colour message (WM_CTLCOLORSTATIC) from the
+// window that holds it, and raises OnLinkActivated after each click's
+// request to the shell.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "win32/application.h"
 #include "win32/dpi.h"
 #include "base/unique_handle.h"
+#include "win32/controls.h"
 
 namespace ui {
 
@@ -34,16 +39,12 @@ std::wstring_view PrefixOf(TURLType type);
 // Opened by a click on a label whose Link is empty.
 inline constexpr wchar_t kDefaultWebAddress[] = L"www.example.org/orvane";
 
-class TWebLabel {
+class TWebLabel final : public win32::TEventControl {
 public:
     // Makes the label as a child of parent; the shell request goes out with
     // the application's main window as owner.
     TWebLabel(win32::TApplication& app, HWND parent, int id);
     ~TWebLabel();
-    TWebLabel(const TWebLabel&) = delete;
-    TWebLabel& operator=(const TWebLabel&) = delete;
-
-    HWND Handle() const noexcept { return handle_; }
 
     const std::wstring& Link() const noexcept { return link_; }
     void SetLink(std::wstring link) { link_ = std::move(link); }
@@ -69,8 +70,11 @@ public:
     void MouseLeave();
     void Click();
 
-    // For the parent's WM_CTLCOLORSTATIC.
-    HBRUSH ControlColor(HDC dc) const;
+    // The address the last click asked the shell to open.
+    std::function<void(const std::wstring& url)> OnLinkActivated;
+
+    // The label's colours (WM_CTLCOLORSTATIC).
+    std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -79,7 +83,6 @@ private:
     void ApplyFont();
 
     win32::TApplication& app_;
-    HWND handle_ = nullptr;  // destroyed with its parent
     std::wstring link_;
     TURLType linkTyp_ = TURLType::lnHttp;
     bool hover_ = false;

@@ -88,6 +88,36 @@ void TForm::ShowModal(HWND focus) {
     if (Handle() != nullptr) ::ShowWindow(Handle(), SW_HIDE);
 }
 
+void TForm::SetFontOfChildren() const {
+    const auto setFont = [](HWND child, LPARAM font) -> BOOL {
+        ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+        return TRUE;
+    };
+    ::EnumChildWindows(Handle(), setFont, reinterpret_cast<LPARAM>(Font()));
+}
+
+void TForm::BindCommand(int id, std::function<void()> handler) {
+    FCommands[id] = std::move(handler);
+}
+
+bool TForm::RunCommand(int id) {
+    const auto found = FCommands.find(id);
+    if (found == FCommands.end() || !found->second) return false;
+    const std::function<void()> handler = found->second;  // the table may change meanwhile
+    handler();
+    return true;
+}
+
+void TForm::RunLater(std::function<void()> task) {
+    FTasks.push_back(std::move(task));
+    if (FTasks.size() == 1) ::PostMessageW(Handle(), kRunTasks, 0, 0);
+}
+
+void TForm::RunTasks() {
+    std::vector<std::function<void()>> tasks = std::exchange(FTasks, {});
+    for (const std::function<void()>& task : tasks) task();
+}
+
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -113,7 +143,26 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Layout();
         return 0;
     }
-    case WM_DESTROY: app_.RemoveDialogWindow(Handle()); return 0;
+    // A command no control sent: a menu item, an accelerator, or Enter and
+    // Escape standing for a button a panel holds.
+    case WM_COMMAND:
+        if (lParam == 0) RunCommand(LOWORD(wParam));
+        return 0;
+    case kRunTasks: RunTasks(); return 0;
+    // The modal loops of menus and of moving and sizing: the application
+    // leaves their time out of its event pump.
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE: app_.EnterModal(); return DefaultMessage(message, wParam, lParam);
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE: app_.LeaveModal(); return DefaultMessage(message, wParam, lParam);
+    case WM_DESTROY:
+        app_.RemoveDialogWindow(Handle());
+        FTasks.clear();
+        if (app_.MainWindow() == Handle()) {
+            app_.SetMainWindow(nullptr);
+            ::PostQuitMessage(0);
+        }
+        return 0;
     default: return DefaultMessage(message, wParam, lParam);
     }
 }

@@ -7,6 +7,13 @@
 // a form only creates, applies and lays out. A form shown modally runs the
 // application's event loop until it ends.
 //
+// A form binds handlers: each control's events on the control
+// (win32/controls.h), and each menu command, and each command that comes
+// with no control (Enter as IDOK, Escape as IDCANCEL), in its table of
+// commands (BindCommand). The base also tells the application of the modal
+// loops of menus and of moving and sizing, and when the application's main
+// window is destroyed it clears it and ends the event loop.
+//
 // Error model: CreateForm throws base::EAppError when the window cannot be made
 // (an error in the form's CreateControls goes the same way). A missing font
 // or icon is passed over: the control keeps the system font, the window the
@@ -16,6 +23,9 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "win32/dpi.h"
 #include "base/unique_handle.h"
@@ -77,14 +87,32 @@ protected:
     void ShowModal(HWND focus);
     void EndModal() noexcept { modalEnded_ = true; }
 
-    // Handles WM_CREATE, WM_DPICHANGED and WM_DESTROY as described above; a
-    // form passes on what it does not handle itself.
+    // Gives Font() to every child window, however deep.
+    void SetFontOfChildren() const;
+
+    // The handler of a command id (a menu item, or a command no control
+    // sent); binding it again replaces it.
+    void BindCommand(int id, std::function<void()> handler);
+    // Runs the handler of id; false when none is bound.
+    bool RunCommand(int id);
+    // Runs `task` once the messages waiting now have been handled (posted to
+    // the form; dropped when the window goes first).
+    void RunLater(std::function<void()> task);
+
+    // Handles WM_CREATE, WM_DPICHANGED, WM_DESTROY, commands, the modal-loop
+    // messages and the tasks of RunLater as described above; a form passes
+    // on what it does not handle itself.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HWND owner_ = nullptr;
 
 private:
     void ChangeDpi(UINT dpi);
+    void RunTasks();
+    static constexpr UINT kRunTasks = WM_APP + 0x3F00;
+
+    std::map<int, std::function<void()>> FCommands;
+    std::vector<std::function<void()>> FTasks;
 
     UINT dpi_ = kDesignDpi;
     int iconId_ = 0;

@@ -17,12 +17,6 @@ void TPanel::Create(HWND parent, bool innerLowered) {
 
 LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_DRAWITEM: return ::SendMessageW(::GetParent(Handle()), message, wParam, lParam);
     case WM_PAINT: Paint(); return 0;
     default: return DefaultMessage(message, wParam, lParam);
     }

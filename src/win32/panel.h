@@ -1,6 +1,6 @@
-// A panel: a plain child window that holds other controls, draws its bevel
-// and any bevel lines placed on it, and passes its children's notifications
-// (commands, notifications, colours) on to its own parent.
+// A panel: a plain child window that holds other controls and draws its
+// bevel and any bevel lines placed on it. Its children's notifications go to
+// the controls that sent them, as on a form.
 #pragma once
 
 #include <vector>

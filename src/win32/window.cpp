@@ -1,6 +1,7 @@
 #include "win32/window.h"
 
 #include "base/app_error.h"
+#include "win32/controls.h"
 
 namespace win32 {
 
@@ -50,6 +51,9 @@ LRESULT CALLBACK TWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
     try {
+        if (const std::optional<LRESULT> reflected =
+                ReflectToControl(hwnd, message, wParam, lParam))
+            return *reflected;
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
         self->app_.HandleCurrentException(::IsWindow(hwnd) ? ::GetAncestor(hwnd, GA_ROOT)

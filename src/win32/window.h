@@ -1,6 +1,7 @@
 // The window base class. Its static window procedure stores `this` with the
-// window on WM_NCCREATE, clears it on WM_NCDESTROY, and forwards every
-// message in between to the virtual HandleMessage. An error leaving a
+// window on WM_NCCREATE, clears it on WM_NCDESTROY, hands the notifications
+// of child controls with events to them (win32/controls.h) and forwards
+// every other message in between to the virtual HandleMessage. An error leaving a
 // handler is caught there and shown by the application's error handler; the
 // message then counts as handled.
 #pragma once

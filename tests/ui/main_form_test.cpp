@@ -50,20 +50,21 @@ protected:
 
     // True once the list holds a finding from the scratch key.
     bool FoundScratch() const {
-        for (size_t i = 0; i < form.FindingCount(); ++i)
-            if (form.FindingAt(i).Key.find(L"OrvaneTest") != std::wstring::npos) return true;
+        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
+            if (form.ScanWindow().FindingAt(i).Key.find(L"OrvaneTest") != std::wstring::npos)
+                return true;
         return false;
     }
 
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
-            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
-                             L"01/02/2003 04:05AM", L"Name" + std::to_wstring(i),
-                             L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+            form.ScanWindow().AddFinding(
+                {L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
+                 L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
     }
 
     void ExpectDetailsShow(size_t row) {
-        const scan::TFinding& finding = form.FindingAt(row);
+        const scan::TFinding& finding = form.ScanWindow().FindingAt(row);
         EXPECT_EQ(Narrow(form.Edit1.Text()), Narrow(finding.Key));
         EXPECT_EQ(Narrow(form.Edit2.Text()), Narrow(finding.Modified));
         EXPECT_EQ(Narrow(form.Edit3.Text()), Narrow(finding.Name));
@@ -99,9 +100,9 @@ TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
         running = States();
         Click(form.StopBtn);
         stopped = States();
-        rowsWhenStopped = form.FindingCount();
+        rowsWhenStopped = form.ScanWindow().FindingCount();
         Click(form.StartBtn);  // enabled again, but a scan is still on the stack: nothing happens
-        EXPECT_EQ(form.FindingCount(), rowsWhenStopped);
+        EXPECT_EQ(form.ScanWindow().FindingCount(), rowsWhenStopped);
         return true;
     });
     form.StartBtnClick();
@@ -111,10 +112,10 @@ TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
     EXPECT_EQ(*stopped, (TButtonStates{true, false, false}))
         << "Stop pressed, scan not yet returned";
     EXPECT_EQ(States(), (TButtonStates{true, false, true})) << "scan returned with findings";
-    EXPECT_EQ(form.FindingCount(), rowsWhenStopped)
+    EXPECT_EQ(form.ScanWindow().FindingCount(), rowsWhenStopped)
         << "the scan ended at its next look at the flag";
     EXPECT_EQ(Narrow(form.StatusBar1.Text()),
-              "Number of invalid references: " + std::to_string(form.FindingCount()));
+              "Number of invalid references: " + std::to_string(form.ScanWindow().FindingCount()));
     EXPECT_TRUE(app.Boxes.empty());
 }
 
@@ -129,7 +130,7 @@ TEST_F(MainFormTest, StopBeforeAnyFindingEndsWithTheNoFindingsBox) {
                        reinterpret_cast<LPARAM>(form.StopBtn.Handle()));
         form.StartBtnClick();
         EXPECT_TRUE(form.Scan().StopRequested());
-        EXPECT_EQ(form.FindingCount(), 0u);
+        EXPECT_EQ(form.ScanWindow().FindingCount(), 0u);
         EXPECT_EQ(States(), (TButtonStates{true, false, false}));
         ASSERT_EQ(app.Boxes.size(), 1u);
         EXPECT_EQ(Narrow(app.Boxes[0].Text), "No invalid references detected.");
@@ -213,7 +214,7 @@ TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
     list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
     ExpectDetailsShow(2);
-    EXPECT_EQ(form.SelectedFindingCount(), 2u);
+    EXPECT_EQ(form.ScanWindow().SelectedFindingCount(), 2u);
     {
         SCOPED_TRACE("Ctrl+click on the selected row 0 unselects it and shows it");
         const RECT row = list.ItemBounds(0);
@@ -221,14 +222,14 @@ TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
         ::PostMessageW(list.Handle(), WM_LBUTTONUP, MK_CONTROL, at);
         ::SendMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at);
         app.ProcessMessages();
-        EXPECT_FALSE(form.IsFindingSelected(0));
-        EXPECT_TRUE(form.IsFindingSelected(2));
+        EXPECT_FALSE(form.ScanWindow().IsFindingSelected(0));
+        EXPECT_TRUE(form.ScanWindow().IsFindingSelected(2));
         ExpectDetailsShow(0);
     }
     {
         SCOPED_TRACE("the list keeps each finding whole, not its cell text");
-        form.AddFinding({L"K", L"M", std::wstring(600, L'n'), L"D"});
-        EXPECT_EQ(form.FindingAt(4).Name.size(), 600u);
+        form.ScanWindow().AddFinding({L"K", L"M", std::wstring(600, L'n'), L"D"});
+        EXPECT_EQ(form.ScanWindow().FindingAt(4).Name.size(), 600u);
     }
 }
 
@@ -236,7 +237,8 @@ TEST_F(MainFormTest, ShowGridTwiceGivesBackTheListWithoutGridLines) {
     const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB | LVS_EX_GRIDLINES;
     const auto shown = [&] { return form.EnhListView1.ExtendedStyle() & styles; };
     const auto checked = [&] {
-        return (::GetMenuState(form.MainMenu1(), ui::idShowGrid1, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        return (::GetMenuState(form.MainMenu1.get(), ui::idShowGrid1, MF_BYCOMMAND) & MF_CHECKED) !=
+               0;
     };
     EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
     EXPECT_FALSE(checked());
@@ -306,13 +308,13 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     {
         SCOPED_TRACE("Start disabled with no scan on the stack, as after a scan ended by an error");
         AddRows(2);
-        form.EnableButton(scan::TCommandButton::cbStart, false);
+        form.ScanWindow().EnableButton(scan::TCommandButton::cbStart, false);
         ui_test_support::PostKey(list, VK_RETURN);
         app.ProcessMessages();  // handles the posted key
-        EXPECT_EQ(form.FindingCount(), 2u) << "Start would have cleared the list";
+        EXPECT_EQ(form.ScanWindow().FindingCount(), 2u) << "Start would have cleared the list";
         EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
-        form.EnableButton(scan::TCommandButton::cbStart, true);
-        form.ClearFindings();
+        form.ScanWindow().EnableButton(scan::TCommandButton::cbStart, true);
+        form.ScanWindow().ClearFindings();
     }
 
     const StaleKey stale;
@@ -322,7 +324,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     TPumpAction keys([&] {
         if (!form.Scan().IsScanning() || !FoundScratch()) return false;
         running = States();
-        rowsBefore = form.FindingCount();
+        rowsBefore = form.ScanWindow().FindingCount();
         ui_test_support::PostKey(list, VK_RETURN);  // Start is disabled: nothing
         ui_test_support::PostKey(list, VK_ESCAPE);  // presses Stop
         return true;
@@ -330,7 +332,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     // Once Escape has been handled, so has the Enter before it.
     TPumpAction handled([&] {
         if (!keys.Done() || !form.Scan().StopRequested()) return false;
-        rowsAfter = form.FindingCount();
+        rowsAfter = form.ScanWindow().FindingCount();
         return true;
     });
     ui_test_support::PostKey(list, VK_RETURN);
@@ -347,10 +349,10 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
 
 TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
     const TScratchKey scratch(L"UiError");
-    form.AddFinding(
+    form.ScanWindow().AddFinding(
         {L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    form.EnableButton(scan::TCommandButton::cbRemove, true);
+    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
     app.Answer = IDYES;  // to the question whether to remove
 
     Click(form.RemoveBtn);
@@ -369,7 +371,8 @@ TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
         EXPECT_TRUE(::IsWindow(form.Handle()));
         ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
         EXPECT_TRUE(form.ShowGridChecked());
-        EXPECT_EQ(form.FindingCount(), 1u) << "the list is neither cleared nor rescanned";
+        EXPECT_EQ(form.ScanWindow().FindingCount(), 1u)
+            << "the list is neither cleared nor rescanned";
     }
 }
 
@@ -418,21 +421,23 @@ TEST_F(MainFormTest, ThePumpRunsEventsButSparesTheScan) {
         return true;
     });
     ::Sleep(30);
-    EXPECT_TRUE(form.ProcessMessages()) << "an event ran";
+    EXPECT_TRUE(form.ScanWindow().ProcessMessages()) << "an event ran";
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(form.ProcessMessages()) << "called again at once it returns without pumping";
+    EXPECT_FALSE(form.ScanWindow().ProcessMessages())
+        << "called again at once it returns without pumping";
 
-    form.SetStatusText(L"Analyzing: A");
+    form.ScanWindow().SetStatusText(L"Analyzing: A");
     EXPECT_EQ(Narrow(form.StatusBar1.Text()), "") << "nothing is painted between pumps";
     // The pump waits longer after a slow pump, never beyond its cap.
     for (int tries = 0; tries < 100 && form.StatusBar1.Text() != L"Analyzing: A"; ++tries) {
         ::Sleep(20);
-        form.ProcessMessages();
+        form.ScanWindow().ProcessMessages();
     }
     EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Analyzing: A") << "a pump shows the text";
-    form.SetStatusText(L"Analyzing: B");
-    form.SetStatusText(L"Number of invalid references: 0");
-    form.ShowMessage(scan::TMessageKind::mkInformation, L"No invalid references detected.");
+    form.ScanWindow().SetStatusText(L"Analyzing: B");
+    form.ScanWindow().SetStatusText(L"Number of invalid references: 0");
+    form.ScanWindow().ShowMessage(scan::TMessageKind::mkInformation,
+                                  L"No invalid references detected.");
     EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Number of invalid references: 0")
         << "the last text shows before a box";
 }
@@ -455,7 +460,7 @@ TEST_F(MainFormTest, MessageBoxesOfTheScan) {
         SCOPED_TRACE(c.Caption);
         app.Boxes.clear();
         app.Answer = c.Answer;
-        EXPECT_EQ(form.ShowMessage(c.Kind, L"text"), c.Result);
+        EXPECT_EQ(form.ScanWindow().ShowMessage(c.Kind, L"text"), c.Result);
         ASSERT_EQ(app.Boxes.size(), 1u);
         EXPECT_EQ(Narrow(app.Boxes[0].Caption), c.Caption);
         EXPECT_EQ(app.Boxes[0].Type, c.Type);
