@@ -124,8 +124,8 @@ int wmain(int argc, wchar_t** argv) {
         scan::TRegistryCursor registry;
         scan::TWin32ReferenceServices services;
         TQuietWindow quiet;
-        scan::TRegistryScan scanner(registry, quiet, services);
-        headless.push_back(Time([&] { scanner.Start(); }));
+        scan::TRegistryScan scan(registry, quiet, services);
+        headless.push_back(Time([&] { scan.Start(); }));
         headlessFindings = quiet.Findings;
         examined = quiet.Pumps;
 

@@ -36,9 +36,9 @@ void TAboutForm::CreateControls() {
     Label2.Create(self, idAboutLabel2, L"Freeware. Use it at your own risk.");
     Label3.Create(self, idAboutLabel3, L"Tested on Windows 98");
     Label5.Create(self, idAboutLabel5, L"Email :");
-    WebLabel1_ = std::make_unique<TWebLabel>(app_, self, idAboutWebLabel1);
+    WebLabel1.Create(self, idAboutWebLabel1);
     Label4.Create(self, idAboutLabel4, L"Homepage :");
-    WebLabel2_ = std::make_unique<TWebLabel>(app_, self, idAboutWebLabel2);
+    WebLabel2.Create(self, idAboutWebLabel2);
     BitBtn1.Create(self, idAboutBitBtn1, L"OK", BS_DEFPUSHBUTTON);
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BindCommand(IDOK, [this] { BitBtn1Click(); });
@@ -47,17 +47,17 @@ void TAboutForm::CreateControls() {
     for (win32::TLabel* label : {&Label2, &Label3, &Label4, &Label5})
         label->SetSystemColor(COLOR_BTNTEXT);
 
-    for (TWebLabel* link : {WebLabel1_.get(), WebLabel2_.get()}) {
+    for (TWebLabel* link : {&WebLabel1, &WebLabel2}) {
         link->SetFont(win32::kFormFont);
         link->SetColor(RGB(0, 0, 255));
         link->SetHover(false);
     }
-    WebLabel1_->SetCaption(kMakerMail);
-    WebLabel1_->SetLink(kMakerMail);
-    WebLabel1_->SetLinkTyp(TURLType::lnMailto);
-    WebLabel2_->SetCaption(kMakerHome);
-    WebLabel2_->SetLink(kMakerHome);
-    WebLabel2_->SetLinkTyp(TURLType::lnHttp);
+    WebLabel1.SetCaption(kMakerMail);
+    WebLabel1.SetLink(kMakerMail);
+    WebLabel1.SetLinkTyp(TURLType::lnMailto);
+    WebLabel2.SetCaption(kMakerHome);
+    WebLabel2.SetLink(kMakerHome);
+    WebLabel2.SetLinkTyp(TURLType::lnHttp);
 }
 
 void TAboutForm::ApplyDpi(UINT) {
@@ -68,9 +68,9 @@ void TAboutForm::ApplyDpi(UINT) {
           win32::TControl(Label5), win32::TControl(BitBtn1)})
         control.SetFont(Font());
     Label1.SetFont(title.get());
-    titleFont_ = std::move(title);
-    WebLabel1_->ChangeDpi(dpi);
-    WebLabel2_->ChangeDpi(dpi);
+    FTitleFont = std::move(title);
+    WebLabel1.ChangeDpi(dpi);
+    WebLabel2.ChangeDpi(dpi);
     Image1.SetIcon(BigIcon());
     BitBtn1.SetGlyph(TGlyphKind::gkCheck, dpi);
 }
@@ -91,9 +91,9 @@ void TAboutForm::Layout() {
     placeLabel(Label2, 64, 48);
     placeLabel(Label3, 64, 64);
     placeLabel(Label5, 24, 96);
-    WebLabel1_->Place(64, 96, Dpi());
+    WebLabel1.Place(64, 96, Dpi());
     placeLabel(Label4, 24, 112);
-    WebLabel2_->Place(88, 112, Dpi());
+    WebLabel2.Place(88, 112, Dpi());
     place(BitBtn1, 112, 144, 75, 25);
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }

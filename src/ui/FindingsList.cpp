@@ -34,43 +34,43 @@ std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
 }
 
 void TFindingsList::Clear() {
-    rows_.clear();
-    pendingScroll_ = POINT{};
-    ::SendMessageW(view_->Handle(), LVM_DELETEALLITEMS, 0, 0);
+    FRows.clear();
+    FPendingScroll = POINT{};
+    ::SendMessageW(FView->Handle(), LVM_DELETEALLITEMS, 0, 0);
 }
 
 void TFindingsList::Add(scan::TFinding finding, bool showNow) {
-    rows_.push_back(std::move(finding));
+    FRows.push_back(std::move(finding));
     if (showNow) Show();
 }
 
 void TFindingsList::Scroll(int dx, int dy, bool showNow) {
-    pendingScroll_.x += dx;
-    pendingScroll_.y += dy;
+    FPendingScroll.x += dx;
+    FPendingScroll.y += dy;
     if (showNow) Show();
 }
 
 void TFindingsList::Show() {
-    if (view_->ItemCount() != rows_.size()) view_->SetItemCount(rows_.size());
-    if (pendingScroll_.x != 0 || pendingScroll_.y != 0) {
-        view_->Scroll(pendingScroll_.x, pendingScroll_.y);
-        pendingScroll_ = POINT{};
+    if (FView->ItemCount() != FRows.size()) FView->SetItemCount(FRows.size());
+    if (FPendingScroll.x != 0 || FPendingScroll.y != 0) {
+        FView->Scroll(FPendingScroll.x, FPendingScroll.y);
+        FPendingScroll = POINT{};
     }
 }
 
 std::optional<size_t> TFindingsList::FocusedRow() const {
-    const int focused = view_->FocusedIndex();
-    if (focused < 0 || static_cast<size_t>(focused) >= rows_.size()) return std::nullopt;
+    const int focused = FView->FocusedIndex();
+    if (focused < 0 || static_cast<size_t>(focused) >= FRows.size()) return std::nullopt;
     return static_cast<size_t>(focused);
 }
 
-void TFindingsList::SelectAll() const { view_->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
+void TFindingsList::SelectAll() const { FView->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
 
 std::vector<const scan::TFinding*> TFindingsList::SelectedRows() const {
     std::vector<const scan::TFinding*> selected;
-    for (int i = view_->NextSelected(-1); i >= 0 && static_cast<size_t>(i) < rows_.size();
-         i = view_->NextSelected(i))
-        selected.push_back(&rows_[static_cast<size_t>(i)]);
+    for (int i = FView->NextSelected(-1); i >= 0 && static_cast<size_t>(i) < FRows.size();
+         i = FView->NextSelected(i))
+        selected.push_back(&FRows[static_cast<size_t>(i)]);
     return selected;
 }
 
@@ -79,7 +79,7 @@ void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
     const size_t row = static_cast<size_t>(item.iItem);
     const std::wstring empty;
     const std::wstring& text =
-        item.iItem >= 0 && row < rows_.size() ? FieldOf(rows_[row], item.iSubItem) : empty;
+        item.iItem >= 0 && row < FRows.size() ? FieldOf(FRows[row], item.iSubItem) : empty;
     const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::wmemcpy(item.pszText, text.data(), count);
     item.pszText[count] = L'\0';

@@ -29,8 +29,8 @@ std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows);
 class TFindingsList {
 public:
     // The list control, which outlives this object's use of it.
-    void Attach(const win32::TListView& view) noexcept { view_ = &view; }
-    const win32::TListView& View() const noexcept { return *view_; }
+    void Attach(const win32::TListView& view) noexcept { FView = &view; }
+    const win32::TListView& View() const noexcept { return *FView; }
 
     void Clear();
     // showNow: hand the row (or the scrolling) to the control at once.
@@ -39,10 +39,10 @@ public:
     // Hands the rows and scrolling kept back so far to the control.
     void Show();
 
-    size_t Count() const noexcept { return rows_.size(); }
-    const scan::TFinding& At(size_t index) const { return rows_.at(index); }
-    bool IsSelected(size_t index) const { return view_->IsSelected(index); }
-    size_t SelectedCount() const { return view_->SelectedCount(); }
+    size_t Count() const noexcept { return FRows.size(); }
+    const scan::TFinding& At(size_t index) const { return FRows.at(index); }
+    bool IsSelected(size_t index) const { return FView->IsSelected(index); }
+    size_t SelectedCount() const { return FView->SelectedCount(); }
     std::optional<size_t> FocusedRow() const;
     void SelectAll() const;
     // The selected rows, in list order.
@@ -52,9 +52,9 @@ public:
     void FillDisplayInfo(LVITEMW& item) const;
 
 private:
-    const win32::TListView* view_ = nullptr;
-    std::vector<scan::TFinding> rows_;
-    POINT pendingScroll_{};
+    const win32::TListView* FView = nullptr;
+    std::vector<scan::TFinding> FRows;
+    POINT FPendingScroll{};
 };
 
 }  // namespace ui

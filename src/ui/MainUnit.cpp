@@ -204,8 +204,8 @@ void TMainForm::ShowGrid1Click() {
 void TMainForm::File1Click() { ::SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TMainForm::About1Click() {
-    TAboutForm about(app_, Handle());
-    const win32::TModalScope modal(app_);
+    TAboutForm about(FApp, Handle());
+    const win32::TModalScope modal(FApp);
     about.ShowModal();
 }
 
@@ -241,7 +241,7 @@ void TMainForm::Copy1Click() {
 void TMainForm::OpenInRegistryEditor1Click() {
     const std::optional<size_t> focused = FScanWindow.Findings().FocusedRow();
     if (!focused) return;
-    OpenInRegistryEditor(app_, Handle(), FScanWindow.Findings().At(*focused).Key);
+    OpenInRegistryEditor(FApp, Handle(), FScanWindow.Findings().At(*focused).Key);
 }
 
 // A range of rows, or every row, changed: the list moves its focus only

@@ -109,7 +109,7 @@ private:
     scan::TRegistryScan FScan;
     bool FFocusedRowPending = false;  // ShowFocusedRow is on its way
 
-    win32::TPanel Panel1{app_}, Panel2{app_}, Panel3{app_}, Panel4{app_};
+    win32::TPanel Panel1{FApp}, Panel2{FApp}, Panel3{FApp}, Panel4{FApp};
     win32::TToolTip FToolTip;  // "tooltips shown": the list's tip
     bool FShowGrid = false;
 };

@@ -44,20 +44,23 @@ public:
     // Makes the label as a child of parent; the shell request goes out with
     // the application's main window as owner.
     TWebLabel(win32::TApplication& app, HWND parent, int id);
+    // The label is made later, by Create (once).
+    explicit TWebLabel(win32::TApplication& app) : FApp(app) {}
+    void Create(HWND parent, int id);
     ~TWebLabel();
 
-    const std::wstring& Link() const noexcept { return link_; }
-    void SetLink(std::wstring link) { link_ = std::move(link); }
-    TURLType LinkTyp() const noexcept { return linkTyp_; }
-    void SetLinkTyp(TURLType type) noexcept { linkTyp_ = type; }
-    bool Hover() const noexcept { return hover_; }
+    const std::wstring& Link() const noexcept { return FLink; }
+    void SetLink(std::wstring link) { FLink = std::move(link); }
+    TURLType LinkTyp() const noexcept { return FLinkTyp; }
+    void SetLinkTyp(TURLType type) noexcept { FLinkTyp = type; }
+    bool Hover() const noexcept { return FHover; }
     void SetHover(bool hover);
 
     void SetCaption(const std::wstring& caption);
     // The face and height; the underline follows the label's own state.
     void SetFont(const win32::TFontDesc& desc);
-    bool Underlined() const noexcept { return underlined_; }
-    COLORREF Color() const noexcept { return color_; }
+    bool Underlined() const noexcept { return FUnderlined; }
+    COLORREF Color() const noexcept { return FColor; }
     void SetColor(COLORREF color);
 
     // Places the label's top left corner (96-dpi figures) and sizes it to
@@ -82,18 +85,18 @@ private:
     void SetUnderlined(bool underlined);
     void ApplyFont();
 
-    win32::TApplication& app_;
-    std::wstring link_;
-    TURLType linkTyp_ = TURLType::lnHttp;
-    bool hover_ = false;
-    bool underlined_ = true;
-    bool tracking_ = false;
-    bool pressed_ = false;  // the mouse went down on the label and has not come up
-    COLORREF color_ = RGB(0, 0, 255);
-    win32::TFontDesc font_;
-    UINT dpi_ = win32::kDesignDpi;
-    int x_ = 0, y_ = 0;
-    base::UniqueHfont hfont_;
+    win32::TApplication& FApp;
+    std::wstring FLink;
+    TURLType FLinkTyp = TURLType::lnHttp;
+    bool FHover = false;
+    bool FUnderlined = true;
+    bool FTracking = false;
+    bool FPressed = false;  // the mouse went down on the label and has not come up
+    COLORREF FColor = RGB(0, 0, 255);
+    win32::TFontDesc FFont;
+    UINT FDpi = win32::kDesignDpi;
+    int FX = 0, FY = 0;
+    base::UniqueHfont FHfont;
 };
 
 }  // namespace ui

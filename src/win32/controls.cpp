@@ -30,26 +30,26 @@ SIZE MeasureText(HWND window, HFONT font, const std::wstring& text) {
 }
 
 void TControl::SetBounds(int x, int y, int width, int height) const {
-    ::SetWindowPos(handle_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(FHandle, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT TControl::Bounds() const {
     RECT r{};
-    ::GetWindowRect(handle_, &r);
-    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(handle_), reinterpret_cast<POINT*>(&r), 2);
+    ::GetWindowRect(FHandle, &r);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(FHandle), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
 
 int TControl::Width() const {
     RECT r{};
-    ::GetWindowRect(handle_, &r);
+    ::GetWindowRect(FHandle, &r);
     return r.right - r.left;
 }
 
 std::wstring TControl::Text() const {
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(handle_)) + 1, L'\0');
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(FHandle)) + 1, L'\0');
     text.resize(
-        static_cast<size_t>(::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+        static_cast<size_t>(::GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -79,16 +79,16 @@ HWND SenderOf(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 TEventControl::~TEventControl() {
-    if (handle_ != nullptr && ::IsWindow(handle_) &&
-        ::GetPropW(handle_, kControlProperty) == static_cast<HANDLE>(this))
-        ::RemovePropW(handle_, kControlProperty);
+    if (FHandle != nullptr && ::IsWindow(FHandle) &&
+        ::GetPropW(FHandle, kControlProperty) == static_cast<HANDLE>(this))
+        ::RemovePropW(FHandle, kControlProperty);
 }
 
 std::optional<LRESULT> TEventControl::Reflect(UINT, WPARAM, LPARAM) { return std::nullopt; }
 
 void TEventControl::Attach(HWND handle) {
-    handle_ = handle;
-    ::SetPropW(handle_, kControlProperty, static_cast<HANDLE>(this));
+    FHandle = handle;
+    ::SetPropW(FHandle, kControlProperty, static_cast<HANDLE>(this));
 }
 
 std::optional<LRESULT> ReflectToControl(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,13 +125,13 @@ void TLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style) 
 
 void TLabel::SetColor(COLORREF color) {
     FColor = color;
-    ::InvalidateRect(handle_, nullptr, TRUE);
+    ::InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 void TLabel::SetSystemColor(int index) {
     FColor.reset();
     FSystemColor = index;
-    ::InvalidateRect(handle_, nullptr, TRUE);
+    ::InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 std::optional<LRESULT> TLabel::Reflect(UINT message, WPARAM wParam, LPARAM) {
@@ -148,7 +148,7 @@ TImage TImage::Create(HWND parent, int id) {
 }
 
 void TImage::SetIcon(HICON icon) const {
-    ::SendMessageW(handle_, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    ::SendMessageW(FHandle, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
 TStatusBar TStatusBar::Create(HWND parent, int id) {
@@ -166,7 +166,7 @@ TToolTip TToolTip::Create(HWND owner) {
 }
 
 void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
-    if (handle_ == nullptr) return;
+    if (FHandle == nullptr) return;
     std::wstring copy = text;  // the message takes a writable text
     TTTOOLINFOW info{};
     info.cbSize = sizeof(info);
@@ -174,25 +174,25 @@ void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
     info.hwnd = owner;
     info.uId = reinterpret_cast<UINT_PTR>(tool);
     info.lpszText = copy.data();
-    ::SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    ::SendMessageW(FHandle, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TButton::SetImage(HBITMAP image) const {
-    ::SendMessageW(handle_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+    ::SendMessageW(FHandle, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
 }
 
 HBITMAP TButton::Image() const {
-    return reinterpret_cast<HBITMAP>(::SendMessageW(handle_, BM_GETIMAGE, IMAGE_BITMAP, 0));
+    return reinterpret_cast<HBITMAP>(::SendMessageW(FHandle, BM_GETIMAGE, IMAGE_BITMAP, 0));
 }
 
 void TStatusBar::SetText(const std::wstring& text) const {
-    ::SendMessageW(handle_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(FHandle, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 std::wstring TStatusBar::Text() const {
-    const LRESULT length = LOWORD(::SendMessageW(handle_, SB_GETTEXTLENGTHW, 0, 0));
+    const LRESULT length = LOWORD(::SendMessageW(FHandle, SB_GETTEXTLENGTHW, 0, 0));
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    ::SendMessageW(handle_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+    ::SendMessageW(FHandle, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
     return text;
 }

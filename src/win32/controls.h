@@ -37,24 +37,24 @@ SIZE MeasureText(HWND window, HFONT font, const std::wstring& text);
 class TControl {
 public:
     TControl() = default;
-    explicit TControl(HWND handle) : handle_(handle) {}
+    explicit TControl(HWND handle) : FHandle(handle) {}
 
-    HWND Handle() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != nullptr; }
+    HWND Handle() const noexcept { return FHandle; }
+    explicit operator bool() const noexcept { return FHandle != nullptr; }
 
     void SetBounds(int x, int y, int width, int height) const;
     RECT Bounds() const;  // in the parent's client coordinates
     int Width() const;
-    void Enable(bool enabled) const { ::EnableWindow(handle_, enabled); }
-    bool Enabled() const { return ::IsWindowEnabled(handle_) != FALSE; }
-    void SetText(const std::wstring& text) const { ::SetWindowTextW(handle_, text.c_str()); }
+    void Enable(bool enabled) const { ::EnableWindow(FHandle, enabled); }
+    bool Enabled() const { return ::IsWindowEnabled(FHandle) != FALSE; }
+    void SetText(const std::wstring& text) const { ::SetWindowTextW(FHandle, text.c_str()); }
     std::wstring Text() const;
     void SetFont(HFONT font) const {
-        ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        ::SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
 
 protected:
-    HWND handle_ = nullptr;
+    HWND FHandle = nullptr;
 };
 
 // A control that takes its own notifications (see the top of this file).
@@ -133,7 +133,7 @@ public:
     static TStatusBar Create(HWND parent, int id);
     void SetText(const std::wstring& text) const;  // the one part
     std::wstring Text() const;
-    void Resize() const { ::SendMessageW(handle_, WM_SIZE, 0, 0); }
+    void Resize() const { ::SendMessageW(FHandle, WM_SIZE, 0, 0); }
 };
 
 // What a selection notification of a list names: one row whose selected

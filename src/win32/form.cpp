@@ -10,17 +10,17 @@ namespace {
 // Restores the owner's input when a modal form ends, however it ends.
 class TOwnerDisabled {
 public:
-    explicit TOwnerDisabled(HWND owner) : owner_(owner) {
-        if (owner_ != nullptr) ::EnableWindow(owner_, FALSE);
+    explicit TOwnerDisabled(HWND owner) : FOwner(owner) {
+        if (FOwner != nullptr) ::EnableWindow(FOwner, FALSE);
     }
     ~TOwnerDisabled() {
-        if (owner_ != nullptr) ::EnableWindow(owner_, TRUE);
+        if (FOwner != nullptr) ::EnableWindow(FOwner, TRUE);
     }
     TOwnerDisabled(const TOwnerDisabled&) = delete;
     TOwnerDisabled& operator=(const TOwnerDisabled&) = delete;
 
 private:
-    HWND owner_;
+    HWND FOwner;
 };
 
 base::UniqueHicon LoadFormIcon(int id, int size) {
@@ -32,9 +32,9 @@ base::UniqueHicon LoadFormIcon(int id, int size) {
 }  // namespace
 
 void TForm::CreateForm(const TFormParams& params) {
-    owner_ = params.Owner;
-    iconId_ = params.IconId;
-    windowIcon_ = params.WindowIcon;
+    FOwner = params.Owner;
+    FIconId = params.IconId;
+    FWindowIcon = params.WindowIcon;
     const UINT dpi = params.Owner != nullptr ? DpiOf(params.Owner) : SystemDpi();
     const SIZE scaled{Scale(params.Size.cx, dpi), Scale(params.Size.cy, dpi)};
     const SIZE outer = params.SizeIsClient ? OuterSizeFor(scaled, params.Style, params.ExStyle,
@@ -55,36 +55,36 @@ void TForm::CreateForm(const TFormParams& params) {
     try {
         CreateHandle(TWindowClass{params.ClassName}, create);
     } catch (...) {
-        if (createError_) std::rethrow_exception(std::exchange(createError_, nullptr));
+        if (FCreateError) std::rethrow_exception(std::exchange(FCreateError, nullptr));
         throw;
     }
 }
 
 void TForm::ChangeDpi(UINT dpi) {
-    const UINT old = std::exchange(dpi_, dpi);
+    const UINT old = std::exchange(FDpi, dpi);
     // The old font and icons go when this returns, once the controls and
     // the window have the new ones.
     const base::UniqueHfont oldFont =
-        std::exchange(font_, base::UniqueHfont(CreateScaledFont(kFormFont, dpi)));
-    const base::UniqueHicon oldBig = std::exchange(bigIcon_, LoadFormIcon(iconId_, Scale(32, dpi)));
+        std::exchange(FFont, base::UniqueHfont(CreateScaledFont(kFormFont, dpi)));
+    const base::UniqueHicon oldBig = std::exchange(FBigIcon, LoadFormIcon(FIconId, Scale(32, dpi)));
     const base::UniqueHicon oldSmall =
-        std::exchange(smallIcon_, LoadFormIcon(iconId_, Scale(16, dpi)));
-    if (windowIcon_) {
-        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+        std::exchange(FSmallIcon, LoadFormIcon(FIconId, Scale(16, dpi)));
+    if (FWindowIcon) {
+        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FBigIcon.get()));
         ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
-                       reinterpret_cast<LPARAM>(smallIcon_.get()));
+                       reinterpret_cast<LPARAM>(FSmallIcon.get()));
     }
     ApplyDpi(old);
 }
 
 void TForm::ShowModal(HWND focus) {
-    modalEnded_ = false;
-    const TOwnerDisabled disabled(owner_);
+    FModalEnded = false;
+    const TOwnerDisabled disabled(FOwner);
     ::ShowWindow(Handle(), SW_SHOW);
     ::SetFocus(focus);
-    app_.RunModal([this] { return modalEnded_ || Handle() == nullptr; });
+    FApp.RunModal([this] { return FModalEnded || Handle() == nullptr; });
     // The owner takes the activation back before the form disappears.
-    if (owner_ != nullptr) ::EnableWindow(owner_, TRUE);
+    if (FOwner != nullptr) ::EnableWindow(FOwner, TRUE);
     if (Handle() != nullptr) ::ShowWindow(Handle(), SW_HIDE);
 }
 
@@ -124,13 +124,13 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // A form without all its controls is not made: the error goes to
         // CreateForm's caller.
         try {
-            dpi_ = DpiOf(Handle());
-            app_.AddDialogWindow(Handle());
+            FDpi = DpiOf(Handle());
+            FApp.AddDialogWindow(Handle());
             CreateControls();
-            ChangeDpi(dpi_);
+            ChangeDpi(FDpi);
             Layout();
         } catch (...) {
-            createError_ = std::current_exception();
+            FCreateError = std::current_exception();
             return -1;
         }
         return 0;
@@ -152,14 +152,14 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The modal loops of menus and of moving and sizing: the application
     // leaves their time out of its event pump.
     case WM_ENTERMENULOOP:
-    case WM_ENTERSIZEMOVE: app_.EnterModal(); return DefaultMessage(message, wParam, lParam);
+    case WM_ENTERSIZEMOVE: FApp.EnterModal(); return DefaultMessage(message, wParam, lParam);
     case WM_EXITMENULOOP:
-    case WM_EXITSIZEMOVE: app_.LeaveModal(); return DefaultMessage(message, wParam, lParam);
+    case WM_EXITSIZEMOVE: FApp.LeaveModal(); return DefaultMessage(message, wParam, lParam);
     case WM_DESTROY:
-        app_.RemoveDialogWindow(Handle());
+        FApp.RemoveDialogWindow(Handle());
         FTasks.clear();
-        if (app_.MainWindow() == Handle()) {
-            app_.SetMainWindow(nullptr);
+        if (FApp.MainWindow() == Handle()) {
+            FApp.SetMainWindow(nullptr);
             ::PostQuitMessage(0);
         }
         return 0;

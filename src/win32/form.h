@@ -60,12 +60,12 @@ class TForm : public TWindow {
 public:
     explicit TForm(TApplication& app) : TWindow(app) {}
 
-    UINT Dpi() const noexcept { return dpi_; }
+    UINT Dpi() const noexcept { return FDpi; }
     // The form font at the form's DPI, and the icon at 32 and at 16 pixels
     // scaled (null without an icon); each is made again on a DPI change.
-    HFONT Font() const noexcept { return font_.get(); }
-    HICON BigIcon() const noexcept { return bigIcon_.get(); }
-    HICON SmallIcon() const noexcept { return smallIcon_.get(); }
+    HFONT Font() const noexcept { return FFont.get(); }
+    HICON BigIcon() const noexcept { return FBigIcon.get(); }
+    HICON SmallIcon() const noexcept { return FSmallIcon.get(); }
 
 protected:
     // Registers the class on first use and makes the (hidden) window.
@@ -85,7 +85,7 @@ protected:
     // window goes; the owner is disabled meanwhile and gets the activation
     // back before the form hides. A WM_QUIT ends it and is posted again.
     void ShowModal(HWND focus);
-    void EndModal() noexcept { modalEnded_ = true; }
+    void EndModal() noexcept { FModalEnded = true; }
 
     // Gives Font() to every child window, however deep.
     void SetFontOfChildren() const;
@@ -104,7 +104,7 @@ protected:
     // on what it does not handle itself.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    HWND owner_ = nullptr;
+    HWND FOwner = nullptr;
 
 private:
     void ChangeDpi(UINT dpi);
@@ -114,13 +114,13 @@ private:
     std::map<int, std::function<void()>> FCommands;
     std::vector<std::function<void()>> FTasks;
 
-    UINT dpi_ = kDesignDpi;
-    int iconId_ = 0;
-    bool windowIcon_ = false;
-    bool modalEnded_ = false;
-    std::exception_ptr createError_;  // from WM_CREATE, for CreateForm to raise
-    base::UniqueHfont font_;
-    base::UniqueHicon bigIcon_, smallIcon_;
+    UINT FDpi = kDesignDpi;
+    int FIconId = 0;
+    bool FWindowIcon = false;
+    bool FModalEnded = false;
+    std::exception_ptr FCreateError;  // from WM_CREATE, for CreateForm to raise
+    base::UniqueHfont FFont;
+    base::UniqueHicon FBigIcon, FSmallIcon;
 };
 
 }  // namespace win32

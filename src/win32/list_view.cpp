@@ -17,65 +17,65 @@ void TListView::AddColumn(int index, const std::wstring& caption, int width) con
     column.pszText = text.data();
     column.cx = width;
     column.iSubItem = index;
-    ::SendMessageW(handle_, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+    ::SendMessageW(FHandle, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
 void TListView::SetColumnWidth(int index, int width) const {
-    ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(width, 0));
+    ::SendMessageW(FHandle, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(width, 0));
 }
 
 int TListView::ColumnWidth(int index) const {
-    return static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, index, 0));
+    return static_cast<int>(::SendMessageW(FHandle, LVM_GETCOLUMNWIDTH, index, 0));
 }
 
 void TListView::SetItemCount(size_t count) const {
-    ::SendMessageW(handle_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    ::SendMessageW(FHandle, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 size_t TListView::ItemCount() const {
-    return static_cast<size_t>(::SendMessageW(handle_, LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<size_t>(::SendMessageW(FHandle, LVM_GETITEMCOUNT, 0, 0));
 }
 
 bool TListView::IsSelected(size_t index) const {
-    return (::SendMessageW(handle_, LVM_GETITEMSTATE, index, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    return (::SendMessageW(FHandle, LVM_GETITEMSTATE, index, LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
 void TListView::SetItemState(int index, UINT state, UINT mask) const {
     LVITEMW item{};
     item.state = state;
     item.stateMask = mask;
-    ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+    ::SendMessageW(FHandle, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(&item));
 }
 
 size_t TListView::SelectedCount() const {
-    return static_cast<size_t>(::SendMessageW(handle_, LVM_GETSELECTEDCOUNT, 0, 0));
+    return static_cast<size_t>(::SendMessageW(FHandle, LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
 int TListView::FocusedIndex() const {
     return static_cast<int>(
-        ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        ::SendMessageW(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 int TListView::NextSelected(int after) const {
     return static_cast<int>(
-        ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
+        ::SendMessageW(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
 }
 
 DWORD TListView::ExtendedStyle() const {
-    return static_cast<DWORD>(::SendMessageW(handle_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    return static_cast<DWORD>(::SendMessageW(FHandle, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
 }
 
 void TListView::SetExtendedStyle(DWORD mask, DWORD style) const {
-    ::SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, mask, style);
+    ::SendMessageW(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, mask, style);
 }
 
-void TListView::Scroll(int dx, int dy) const { ::SendMessageW(handle_, LVM_SCROLL, dx, dy); }
+void TListView::Scroll(int dx, int dy) const { ::SendMessageW(FHandle, LVM_SCROLL, dx, dy); }
 
 RECT TListView::ItemBounds(size_t index) const {
     RECT r{};
     r.left = LVIR_BOUNDS;
-    ::SendMessageW(handle_, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+    ::SendMessageW(FHandle, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
     return r;
 }
 
@@ -86,15 +86,15 @@ int TListView::RowHeight() const {
 }
 
 void TListView::EnsureVisible(size_t index) const {
-    ::SendMessageW(handle_, LVM_ENSUREVISIBLE, index, FALSE);
+    ::SendMessageW(FHandle, LVM_ENSUREVISIBLE, index, FALSE);
 }
 
 int TListView::TopIndex() const {
-    return static_cast<int>(::SendMessageW(handle_, LVM_GETTOPINDEX, 0, 0));
+    return static_cast<int>(::SendMessageW(FHandle, LVM_GETTOPINDEX, 0, 0));
 }
 
 int TListView::VisibleRowCount() const {
-    return static_cast<int>(::SendMessageW(handle_, LVM_GETCOUNTPERPAGE, 0, 0));
+    return static_cast<int>(::SendMessageW(FHandle, LVM_GETCOUNTPERPAGE, 0, 0));
 }
 
 std::optional<LRESULT> TListView::Reflect(UINT message, WPARAM, LPARAM lParam) {
@@ -159,8 +159,8 @@ POINT TListView::KeyboardMenuPoint() const {
     const bool onRow = focused >= 0 && static_cast<size_t>(focused) < ItemCount();
     RECT row{};
     if (onRow) row = ItemBounds(static_cast<size_t>(focused));
-    POINT at{row.left + Scale(16, DpiOf(handle_)), onRow ? row.bottom : 0};
-    ::ClientToScreen(handle_, &at);
+    POINT at{row.left + Scale(16, DpiOf(FHandle)), onRow ? row.bottom : 0};
+    ::ClientToScreen(FHandle, &at);
     return at;
 }
 

@@ -6,7 +6,7 @@
 namespace win32 {
 
 void TPanel::Create(HWND parent, bool innerLowered) {
-    innerLowered_ = innerLowered;
+    FInnerLowered = innerLowered;
     TCreateParams params;
     params.ExStyle = WS_EX_CONTROLPARENT;
     params.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -27,9 +27,9 @@ void TPanel::Paint() {
     const HDC dc = paint.get();
     RECT client;
     ::GetClientRect(Handle(), &client);
-    if (innerLowered_) ::DrawEdge(dc, &client, BDR_SUNKENINNER, BF_RECT);
+    if (FInnerLowered) ::DrawEdge(dc, &client, BDR_SUNKENINNER, BF_RECT);
     const UINT dpi = DpiOf(Handle());
-    for (const TBevel& bevel : bevels_) {
+    for (const TBevel& bevel : FBevels) {
         RECT r{Scale(bevel.Bounds.left, dpi), Scale(bevel.Bounds.top, dpi),
                Scale(bevel.Bounds.right, dpi), Scale(bevel.Bounds.bottom, dpi)};
         const UINT sides = bevel.Shape == TBevelShape::bsFrame      ? BF_RECT

@@ -22,16 +22,16 @@ public:
 
     // innerLowered: a sunken inner edge, one pixel at every DPI.
     void Create(HWND parent, bool innerLowered);
-    void AddBevel(TBevel bevel) { bevels_.push_back(bevel); }
-    int BorderWidth() const noexcept { return innerLowered_ ? 1 : 0; }
+    void AddBevel(TBevel bevel) { FBevels.push_back(bevel); }
+    int BorderWidth() const noexcept { return FInnerLowered ? 1 : 0; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void Paint();
-    bool innerLowered_ = false;
-    std::vector<TBevel> bevels_;
+    bool FInnerLowered = false;
+    std::vector<TBevel> FBevels;
 };
 
 }  // namespace win32

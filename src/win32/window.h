@@ -31,14 +31,14 @@ struct TCreateParams {
 
 class TWindow {
 public:
-    explicit TWindow(TApplication& app) : app_(app) {}
+    explicit TWindow(TApplication& app) : FApp(app) {}
     virtual ~TWindow() = default;  // destroys the window if it still exists
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
 
     // The window, until its WM_NCDESTROY (also while it is being destroyed).
-    HWND Handle() const noexcept { return window_; }
-    TApplication& Application() noexcept { return app_; }
+    HWND Handle() const noexcept { return FWindow; }
+    TApplication& Application() noexcept { return FApp; }
 
 protected:
     // Registers the class on first use and makes the window; throws
@@ -47,19 +47,19 @@ protected:
 
     // Destroys the window now (it runs its WM_DESTROY while the object is
     // whole); a derived class calls it from its destructor.
-    void DestroyHandle() noexcept { hwnd_.reset(); }
+    void DestroyHandle() noexcept { FHwnd.reset(); }
 
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-        return ::DefWindowProcW(window_, message, wParam, lParam);
+        return ::DefWindowProcW(FWindow, message, wParam, lParam);
     }
 
-    TApplication& app_;
+    TApplication& FApp;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    base::UniqueHwnd hwnd_;
-    HWND window_ = nullptr;
+    base::UniqueHwnd FHwnd;
+    HWND FWindow = nullptr;
 };
 
 // The module the program's windows and resources belong to.

@@ -102,7 +102,7 @@ TEST_F(WebLabelTest, AClickOpensThePrefixAndTheLink) {
 }
 
 TEST_F(WebLabelTest, OnlyAPressAndAReleaseOnTheLabelOpenIt) {
-    ui::TWebLabel& link = about.WebLabel2();
+    ui::TWebLabel& link = about.WebLabel2;
     const HWND label = link.Handle();
     RECT client;
     ::GetClientRect(label, &client);
@@ -171,13 +171,13 @@ TEST_F(WebLabelTest, HoverShowsTheUnderlineOnlyUnderTheMouse) {
 }
 
 TEST_F(WebLabelTest, TheBoxLinksAreTheMakersAddresses) {
-    EXPECT_EQ(Narrow(about.WebLabel1().Link()), "orvane@example.org");
-    EXPECT_EQ(about.WebLabel1().LinkTyp(), ui::TURLType::lnMailto);
-    EXPECT_EQ(Narrow(about.WebLabel2().Link()), "www.example.org/orvane");
-    EXPECT_EQ(about.WebLabel2().LinkTyp(), ui::TURLType::lnHttp);
-    EXPECT_FALSE(about.WebLabel1().Hover());
-    EXPECT_TRUE(ui_test_support::FontUnderlined(about.WebLabel1().Handle()));
-    about.WebLabel2().Click();
+    EXPECT_EQ(Narrow(about.WebLabel1.Link()), "orvane@example.org");
+    EXPECT_EQ(about.WebLabel1.LinkTyp(), ui::TURLType::lnMailto);
+    EXPECT_EQ(Narrow(about.WebLabel2.Link()), "www.example.org/orvane");
+    EXPECT_EQ(about.WebLabel2.LinkTyp(), ui::TURLType::lnHttp);
+    EXPECT_FALSE(about.WebLabel1.Hover());
+    EXPECT_TRUE(ui_test_support::FontUnderlined(about.WebLabel1.Handle()));
+    about.WebLabel2.Click();
     ASSERT_EQ(app.Shell.Urls.size(), 1u);
     EXPECT_EQ(Narrow(app.Shell.Urls[0]), "http://www.example.org/orvane");
 }

@@ -78,15 +78,15 @@ protected:
 // A scratch key whose values name a file in a folder that is not there.
 class StaleKey {
 public:
-    StaleKey() : key_(L"UiStale") {
+    StaleKey() : FKey(L"UiStale") {
         for (int i = 0; i < 3; ++i)
-            key_.SetString(L"App" + std::to_wstring(i), L"Path",
+            FKey.SetString(L"App" + std::to_wstring(i), L"Path",
                            L"C:\\OrvaneGone\\x" + std::to_wstring(i) + L".exe");
     }
-    const TScratchKey& Key() const { return key_; }
+    const TScratchKey& Key() const { return FKey; }
 
 private:
-    TScratchKey key_;
+    TScratchKey FKey;
 };
 
 }  // namespace main_form_test
