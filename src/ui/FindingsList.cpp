@@ -19,6 +19,14 @@ void AppendField(std::wstring& out, const std::wstring& field) {
     for (const wchar_t c : field) out += c == L'\t' || c == L'\r' || c == L'\n' ? L' ' : c;
 }
 
+// The rows a list in report view scrolls for a request of dy pixels: the
+// nearest whole number of rows, halves away from zero.
+long long RowsFor(int dy, int rowHeight) {
+    if (rowHeight <= 0 || dy == 0) return 0;
+    const long long half = rowHeight / 2;
+    return dy > 0 ? (dy + half) / rowHeight : -((-static_cast<long long>(dy) + half) / rowHeight);
+}
+
 }  // namespace
 
 std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
@@ -35,7 +43,7 @@ std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
 
 void TFindingsList::Clear() {
     FRows.clear();
-    FPendingScroll = POINT{};
+    FPendingScroll.clear();
     ::SendMessageW(FView->Handle(), LVM_DELETEALLITEMS, 0, 0);
 }
 
@@ -45,17 +53,31 @@ void TFindingsList::Add(scan::TFinding finding, bool showNow) {
 }
 
 void TFindingsList::Scroll(int dx, int dy, bool showNow) {
-    FPendingScroll.x += dx;
-    FPendingScroll.y += dy;
+    if (dx == 0 && dy == 0) return;
+    if (!FPendingScroll.empty() && FPendingScroll.back().Pixels.x == dx &&
+        FPendingScroll.back().Pixels.y == dy)
+        ++FPendingScroll.back().Count;
+    else
+        FPendingScroll.push_back({POINT{dx, dy}, 1});
     if (showNow) Show();
 }
 
 void TFindingsList::Show() {
     if (FView->ItemCount() != FRows.size()) FView->SetItemCount(FRows.size());
-    if (FPendingScroll.x != 0 || FPendingScroll.y != 0) {
-        FView->Scroll(FPendingScroll.x, FPendingScroll.y);
-        FPendingScroll = POINT{};
+    if (FPendingScroll.empty()) return;
+    const int rowHeight = FView->RowHeight();
+    long long dx = 0, rows = 0;
+    for (const TScrollRequest& request : FPendingScroll) {
+        dx += static_cast<long long>(request.Pixels.x) * static_cast<long long>(request.Count);
+        rows += RowsFor(request.Pixels.y, rowHeight) * static_cast<long long>(request.Count);
     }
+    FPendingScroll.clear();
+    // Never past the list's ends, so the sum fits the message.
+    const long long count = static_cast<long long>(FRows.size());
+    rows = std::clamp(rows, -count, count);
+    dx = std::clamp(dx, -1000000LL, 1000000LL);
+    if (dx != 0 || rows != 0)
+        FView->Scroll(static_cast<int>(dx), static_cast<int>(rows) * rowHeight);
 }
 
 std::optional<size_t> TFindingsList::FocusedRow() const {

@@ -4,7 +4,10 @@
 // The rows live here; the list control asks for the text it draws
 // (LVN_GETDISPINFO) and learns of new rows and of the scrolling the scan
 // asks for when Show runs, so that a scan finding thousands of rows does not
-// redraw the list thousands of times. The selection is the control's.
+// redraw the list thousands of times. The list scrolls by whole rows: each
+// request kept back counts as the rows the control would scroll for it
+// alone (its pixels to the nearest row), so that a batch ends where the
+// requests one by one would have. The selection is the control's.
 //
 // Errors: none of its own; a row index out of range reads as no row (At
 // throws std::out_of_range, as the scan's window interface allows).
@@ -54,7 +57,12 @@ public:
 private:
     const win32::TListView* FView = nullptr;
     std::vector<scan::TFinding> FRows;
-    POINT FPendingScroll{};
+    // The scroll requests kept back, equal neighbours counted together.
+    struct TScrollRequest {
+        POINT Pixels;
+        size_t Count;
+    };
+    std::vector<TScrollRequest> FPendingScroll;
 };
 
 }  // namespace ui

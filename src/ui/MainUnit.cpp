@@ -244,7 +244,7 @@ void TMainForm::OpenInRegistryEditor1Click() {
     OpenInRegistryEditor(FApp, Handle(), FScanWindow.Findings().At(*focused).Key);
 }
 
-// A range of rows, or every row, changed: the list moves its focus only
+// A range of rows changed: the list moves its focus only
 // after telling, so the focused row is read once the list is done. A single
 // row that changes meanwhile is the last to change, and shows instead.
 void TMainForm::OnSelectionChange(const win32::TListSelectionChange& change) {

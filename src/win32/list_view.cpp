@@ -134,7 +134,8 @@ TListSelectionChange TListView::DecodeSelectionChange(const NMHDR& header, LPARA
         if ((change.uChanged & LVIF_STATE) == 0 ||
             ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
             return {};
-        from = to = change.iItem;  // -1: every row at once
+        if (change.iItem < 0) return {};  // every row at once: no single row
+        from = to = change.iItem;
         break;
     }
     case LVN_ODSTATECHANGED: {

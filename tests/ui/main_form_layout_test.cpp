@@ -16,8 +16,10 @@ TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
     ExpectDetailsShow(3);
     {
         SCOPED_TRACE("a change to every row names no row: the fields stay");
+        list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);  // another row has the focus
         list.SetItemState(-1, 0, LVIS_SELECTED);
         list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        app.ProcessMessages();
         ExpectDetailsShow(3);
     }
     list.SetItemState(-1, 0, LVIS_SELECTED);

@@ -257,4 +257,41 @@ TEST_F(MainFormTest, MessageBoxesOfTheScan) {
     }
 }
 
+// A scan that finds thousands of rows hands them to the list in batches;
+// the view still ends on the newest row.
+TEST_F(MainFormTest, TheListFollowsTheNewestRowOfALongScan) {
+    constexpr int kStale = 3000;
+    TScratchKey many(L"UiManyStale");
+    many.CreateKey(L"");
+    for (int i = 0; i < kStale; ++i)
+        many.SetString(L"", L"V" + std::to_wstring(i),
+                       L"C:\\OrvaneGone\\many" + std::to_wstring(i) + L".exe");
+    const auto scratchRows = [&] {
+        size_t rows = 0;
+        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
+            if (form.ScanWindow().FindingAt(i).Key.find(L"UiManyStale") != std::wstring::npos)
+                ++rows;
+        return rows;
+    };
+    size_t rowPumps = 0;
+    TPumpAction stop([&] {
+        if (scratchRows() < static_cast<size_t>(kStale)) return false;
+        rowPumps = form.ScanWindow().PumpStats().RowPumps;
+        Click(form.StopBtn);
+        return true;
+    });
+    form.StartBtnClick();
+
+    ASSERT_TRUE(stop.Done()) << "the scan never listed the scratch key whole";
+    const win32::TListView& list = form.EnhListView1;
+    const int last = static_cast<int>(form.ScanWindow().FindingCount()) - 1;
+    ASSERT_GE(last + 1, kStale);
+    EXPECT_LT(static_cast<size_t>(rowPumps), form.ScanWindow().FindingCount() / 10)
+        << "the rows came in batches";
+    EXPECT_LE(list.TopIndex(), last);
+    EXPECT_GT(list.TopIndex() + list.VisibleRowCount(), last)
+        << "rows " << list.TopIndex() << " to " << list.TopIndex() + list.VisibleRowCount() - 1
+        << " on show of " << last + 1;
+}
+
 }  // namespace
