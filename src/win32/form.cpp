@@ -29,6 +29,11 @@ base::UniqueHicon LoadFormIcon(int id, int size) {
         ::LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0)));
 }
 
+BOOL CALLBACK SetFontOfChild(HWND child, LPARAM font) {
+    ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    return TRUE;
+}
+
 }  // namespace
 
 void TForm::CreateForm(const TFormParams& params) {
@@ -89,11 +94,7 @@ void TForm::ShowModal(HWND focus) {
 }
 
 void TForm::SetFontOfChildren() const {
-    const auto setFont = [](HWND child, LPARAM font) -> BOOL {
-        ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-        return TRUE;
-    };
-    ::EnumChildWindows(Handle(), setFont, reinterpret_cast<LPARAM>(Font()));
+    ::EnumChildWindows(Handle(), &SetFontOfChild, reinterpret_cast<LPARAM>(Font()));
 }
 
 void TForm::BindCommand(int id, std::function<void()> handler) {
