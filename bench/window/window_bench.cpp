@@ -104,17 +104,18 @@ int wmain(int argc, wchar_t** argv) {
         // The list alone: as many rows as a scan finds, each scrolled to as
         // the scan asks, without the scan.
         const int rows = options.Values * options.StalePercent / 100;
-        form.ClearFindings();
+        form.ScanWindow().ClearFindings();
         const double seconds = Time([&] {
             for (int i = 0; i < rows; ++i) {
-                form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row", L"01/01/2001 12:00AM",
-                                 L"Path", L"C:\\OrvaneGone\\x.exe"});
-                form.ScrollFindings(0, 10);
+                form.ScanWindow().AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row",
+                                              L"01/01/2001 12:00AM", L"Path",
+                                              L"C:\\OrvaneGone\\x.exe"});
+                form.ScanWindow().ScrollFindings(0, 10);
             }
             app.ProcessMessages();
         });
         std::printf("adding %d rows with their scrolling: %.3f s\n", rows, seconds);
-        form.ClearFindings();
+        form.ScanWindow().ClearFindings();
     }
 
     std::vector<double> headless, throttled, unthrottled;
@@ -123,19 +124,19 @@ int wmain(int argc, wchar_t** argv) {
         scan::TRegistryCursor registry;
         scan::TWin32ReferenceServices services;
         TQuietWindow quiet;
-        scan::TRegistryScan scanner(registry, quiet, services);
-        headless.push_back(Time([&] { scanner.Start(); }));
+        scan::TRegistryScan scan(registry, quiet, services);
+        headless.push_back(Time([&] { scan.Start(); }));
         headlessFindings = quiet.Findings;
         examined = quiet.Pumps;
 
-        form.SetPumpSettings(ui::TPumpSettings{true});
-        form.ResetPumpStats();
+        form.ScanWindow().SetPumpSettings(ui::TPumpSettings{true});
+        form.ScanWindow().ResetPumpStats();
         throttled.push_back(Time([&] { form.StartBtnClick(); }));
-        const size_t windowFindings = form.FindingCount();
-        const ui::TPumpStats stats = form.PumpStats();
+        const size_t windowFindings = form.ScanWindow().FindingCount();
+        const ui::TPumpStats stats = form.ScanWindow().PumpStats();
 
         if (options.Unthrottled) {
-            form.SetPumpSettings(ui::TPumpSettings{false});
+            form.ScanWindow().SetPumpSettings(ui::TPumpSettings{false});
             unthrottled.push_back(Time([&] { form.StartBtnClick(); }));
         }
 

@@ -1,7 +1,6 @@
 #include "ui/AboutUnit.h"
 
-#include "ui/glyphs.h"
-#include "ui/resource.h"
+#include "ui/Resource.h"
 #include "win32/scoped_gdi.h"
 
 namespace ui {
@@ -32,27 +31,33 @@ TAboutForm::~TAboutForm() { DestroyHandle(); }
 
 void TAboutForm::CreateControls() {
     const HWND self = Handle();
-    Label1 = win32::TLabel::Create(self, idAboutLabel1, L"Orvane", SS_CENTER);
+    Label1.Create(self, idAboutLabel1, L"Orvane", SS_CENTER);
     Image1 = win32::TImage::Create(self, idAboutImage1);
-    Label2 = win32::TLabel::Create(self, idAboutLabel2, L"Freeware. Use it at your own risk.");
-    Label3 = win32::TLabel::Create(self, idAboutLabel3, L"Tested on Windows 98");
-    Label5 = win32::TLabel::Create(self, idAboutLabel5, L"Email :");
-    WebLabel1_ = std::make_unique<TWebLabel>(app_, self, idAboutWebLabel1);
-    Label4 = win32::TLabel::Create(self, idAboutLabel4, L"Homepage :");
-    WebLabel2_ = std::make_unique<TWebLabel>(app_, self, idAboutWebLabel2);
-    BitBtn1 = win32::TButton::Create(self, idAboutBitBtn1, L"OK", BS_DEFPUSHBUTTON);
+    Label2.Create(self, idAboutLabel2, L"Freeware. Use it at your own risk.");
+    Label3.Create(self, idAboutLabel3, L"Tested on Windows 98");
+    Label5.Create(self, idAboutLabel5, L"Email :");
+    WebLabel1.Create(self, idAboutWebLabel1);
+    Label4.Create(self, idAboutLabel4, L"Homepage :");
+    WebLabel2.Create(self, idAboutWebLabel2);
+    BitBtn1.Create(self, idAboutBitBtn1, L"OK", BS_DEFPUSHBUTTON);
+    BitBtn1.OnClick = [this] { BitBtn1Click(); };
+    BindCommand(IDOK, [this] { BitBtn1Click(); });
+    BindCommand(IDCANCEL, [this] { BitBtn1Click(); });
+    Label1.SetColor(RGB(0, 128, 0));
+    for (win32::TLabel* label : {&Label2, &Label3, &Label4, &Label5})
+        label->SetSystemColor(COLOR_BTNTEXT);
 
-    for (TWebLabel* link : {WebLabel1_.get(), WebLabel2_.get()}) {
+    for (TWebLabel* link : {&WebLabel1, &WebLabel2}) {
         link->SetFont(win32::kFormFont);
         link->SetColor(RGB(0, 0, 255));
         link->SetHover(false);
     }
-    WebLabel1_->SetCaption(kMakerMail);
-    WebLabel1_->SetLink(kMakerMail);
-    WebLabel1_->SetLinkTyp(TURLType::lnMailto);
-    WebLabel2_->SetCaption(kMakerHome);
-    WebLabel2_->SetLink(kMakerHome);
-    WebLabel2_->SetLinkTyp(TURLType::lnHttp);
+    WebLabel1.SetCaption(kMakerMail);
+    WebLabel1.SetLink(kMakerMail);
+    WebLabel1.SetLinkTyp(TURLType::lnMailto);
+    WebLabel2.SetCaption(kMakerHome);
+    WebLabel2.SetLink(kMakerHome);
+    WebLabel2.SetLinkTyp(TURLType::lnHttp);
 }
 
 void TAboutForm::ApplyDpi(UINT) {
@@ -63,13 +68,11 @@ void TAboutForm::ApplyDpi(UINT) {
           win32::TControl(Label5), win32::TControl(BitBtn1)})
         control.SetFont(Font());
     Label1.SetFont(title.get());
-    titleFont_ = std::move(title);
-    WebLabel1_->ChangeDpi(dpi);
-    WebLabel2_->ChangeDpi(dpi);
+    FTitleFont = std::move(title);
+    WebLabel1.ChangeDpi(dpi);
+    WebLabel2.ChangeDpi(dpi);
     Image1.SetIcon(BigIcon());
-    base::UniqueHbitmap glyph = DrawGlyph(TGlyphKind::gkCheck, dpi);
-    BitBtn1.SetImage(glyph.get());
-    okGlyph_ = std::move(glyph);
+    BitBtn1.SetGlyph(TGlyphKind::gkCheck, dpi);
 }
 
 void TAboutForm::Layout() {
@@ -88,9 +91,9 @@ void TAboutForm::Layout() {
     placeLabel(Label2, 64, 48);
     placeLabel(Label3, 64, 64);
     placeLabel(Label5, 24, 96);
-    WebLabel1_->Place(64, 96, Dpi());
+    WebLabel1.Place(64, 96, Dpi());
     placeLabel(Label4, 24, 112);
-    WebLabel2_->Place(88, 112, Dpi());
+    WebLabel2.Place(88, 112, Dpi());
     place(BitBtn1, 112, 144, 75, 25);
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
@@ -101,22 +104,7 @@ void TAboutForm::BitBtn1Click() { EndModal(); }
 
 LRESULT TAboutForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) BitBtn1Click();
-        return 0;
     case WM_CLOSE: BitBtn1Click(); return 0;
-    case WM_CTLCOLORSTATIC: {
-        const HWND control = reinterpret_cast<HWND>(lParam);
-        const HDC dc = reinterpret_cast<HDC>(wParam);
-        if (WebLabel1_ && control == WebLabel1_->Handle())
-            return reinterpret_cast<LRESULT>(WebLabel1_->ControlColor(dc));
-        if (WebLabel2_ && control == WebLabel2_->Handle())
-            return reinterpret_cast<LRESULT>(WebLabel2_->ControlColor(dc));
-        ::SetTextColor(dc,
-                       control == Label1.Handle() ? RGB(0, 128, 0) : ::GetSysColor(COLOR_BTNTEXT));
-        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
     case WM_PAINT: {
         const win32::UniquePaintDc paint(Handle());
         const HDC dc = paint.get();

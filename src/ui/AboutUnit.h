@@ -2,8 +2,7 @@
 // the maker's mail address and home page as link labels, and OK.
 #pragma once
 
-#include <memory>
-
+#include "ui/GlyphButton.h"
 #include "ui/WebLabel.h"
 #include "win32/controls.h"
 #include "win32/form.h"
@@ -38,9 +37,8 @@ public:
     void ShowModal();
     void BitBtn1Click();  // closes the box
 
-    TWebLabel& WebLabel1() noexcept { return *WebLabel1_; }
-    TWebLabel& WebLabel2() noexcept { return *WebLabel2_; }
-    win32::TButton BitBtn1;
+    TWebLabel WebLabel1{FApp}, WebLabel2{FApp};
+    TGlyphButton BitBtn1;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -53,9 +51,7 @@ private:
 
     win32::TLabel Label1, Label2, Label3, Label4, Label5;
     win32::TImage Image1;
-    std::unique_ptr<TWebLabel> WebLabel1_, WebLabel2_;
-    base::UniqueHfont titleFont_;
-    base::UniqueHbitmap okGlyph_;
+    base::UniqueHfont FTitleFont;
 };
 
 }  // namespace ui

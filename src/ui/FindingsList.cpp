@@ -19,6 +19,14 @@ void AppendField(std::wstring& out, const std::wstring& field) {
     for (const wchar_t c : field) out += c == L'\t' || c == L'\r' || c == L'\n' ? L' ' : c;
 }
 
+// The rows a list in report view scrolls for a request of dy pixels: the
+// nearest whole number of rows, halves away from zero.
+long long RowsFor(int dy, int rowHeight) {
+    if (rowHeight <= 0 || dy == 0) return 0;
+    const long long half = rowHeight / 2;
+    return dy > 0 ? (dy + half) / rowHeight : -((-static_cast<long long>(dy) + half) / rowHeight);
+}
+
 }  // namespace
 
 std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
@@ -34,43 +42,57 @@ std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
 }
 
 void TFindingsList::Clear() {
-    rows_.clear();
-    pendingScroll_ = POINT{};
-    ::SendMessageW(view_.Handle(), LVM_DELETEALLITEMS, 0, 0);
+    FRows.clear();
+    FPendingScroll.clear();
+    ::SendMessageW(FView->Handle(), LVM_DELETEALLITEMS, 0, 0);
 }
 
 void TFindingsList::Add(scan::TFinding finding, bool showNow) {
-    rows_.push_back(std::move(finding));
+    FRows.push_back(std::move(finding));
     if (showNow) Show();
 }
 
 void TFindingsList::Scroll(int dx, int dy, bool showNow) {
-    pendingScroll_.x += dx;
-    pendingScroll_.y += dy;
+    if (dx == 0 && dy == 0) return;
+    if (!FPendingScroll.empty() && FPendingScroll.back().Pixels.x == dx &&
+        FPendingScroll.back().Pixels.y == dy)
+        ++FPendingScroll.back().Count;
+    else
+        FPendingScroll.push_back({POINT{dx, dy}, 1});
     if (showNow) Show();
 }
 
 void TFindingsList::Show() {
-    if (view_.ItemCount() != rows_.size()) view_.SetItemCount(rows_.size());
-    if (pendingScroll_.x != 0 || pendingScroll_.y != 0) {
-        view_.Scroll(pendingScroll_.x, pendingScroll_.y);
-        pendingScroll_ = POINT{};
+    if (FView->ItemCount() != FRows.size()) FView->SetItemCount(FRows.size());
+    if (FPendingScroll.empty()) return;
+    const int rowHeight = FView->RowHeight();
+    long long dx = 0, rows = 0;
+    for (const TScrollRequest& request : FPendingScroll) {
+        dx += static_cast<long long>(request.Pixels.x) * static_cast<long long>(request.Count);
+        rows += RowsFor(request.Pixels.y, rowHeight) * static_cast<long long>(request.Count);
     }
+    FPendingScroll.clear();
+    // Never past the list's ends, so the sum fits the message.
+    const long long count = static_cast<long long>(FRows.size());
+    rows = std::clamp(rows, -count, count);
+    dx = std::clamp(dx, -1000000LL, 1000000LL);
+    if (dx != 0 || rows != 0)
+        FView->Scroll(static_cast<int>(dx), static_cast<int>(rows) * rowHeight);
 }
 
 std::optional<size_t> TFindingsList::FocusedRow() const {
-    const int focused = view_.FocusedIndex();
-    if (focused < 0 || static_cast<size_t>(focused) >= rows_.size()) return std::nullopt;
+    const int focused = FView->FocusedIndex();
+    if (focused < 0 || static_cast<size_t>(focused) >= FRows.size()) return std::nullopt;
     return static_cast<size_t>(focused);
 }
 
-void TFindingsList::SelectAll() const { view_.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
+void TFindingsList::SelectAll() const { FView->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
 
 std::vector<const scan::TFinding*> TFindingsList::SelectedRows() const {
     std::vector<const scan::TFinding*> selected;
-    for (int i = view_.NextSelected(-1); i >= 0 && static_cast<size_t>(i) < rows_.size();
-         i = view_.NextSelected(i))
-        selected.push_back(&rows_[static_cast<size_t>(i)]);
+    for (int i = FView->NextSelected(-1); i >= 0 && static_cast<size_t>(i) < FRows.size();
+         i = FView->NextSelected(i))
+        selected.push_back(&FRows[static_cast<size_t>(i)]);
     return selected;
 }
 
@@ -79,37 +101,10 @@ void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
     const size_t row = static_cast<size_t>(item.iItem);
     const std::wstring empty;
     const std::wstring& text =
-        item.iItem >= 0 && row < rows_.size() ? FieldOf(rows_[row], item.iSubItem) : empty;
+        item.iItem >= 0 && row < FRows.size() ? FieldOf(FRows[row], item.iSubItem) : empty;
     const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::wmemcpy(item.pszText, text.data(), count);
     item.pszText[count] = L'\0';
-}
-
-TSelectionChange TFindingsList::DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const {
-    int from = -1, to = -1;
-    switch (header.code) {
-    case LVN_ITEMCHANGED: {
-        const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change.uChanged & LVIF_STATE) == 0 ||
-            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
-            return {};
-        from = to = change.iItem;  // -1: every row at once
-        break;
-    }
-    case LVN_ODSTATECHANGED: {
-        const auto& change = *reinterpret_cast<const NMLVODSTATECHANGE*>(lParam);
-        if (((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0) return {};
-        from = change.iFrom;
-        to = change.iTo;
-        break;
-    }
-    default: return {};
-    }
-    if (from == to && from >= 0) {
-        if (static_cast<size_t>(from) >= rows_.size()) return {};
-        return {TSelectionChange::scRow, static_cast<size_t>(from)};
-    }
-    return {TSelectionChange::scFocusedRow, 0};
 }
 
 }  // namespace ui

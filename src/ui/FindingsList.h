@@ -4,7 +4,10 @@
 // The rows live here; the list control asks for the text it draws
 // (LVN_GETDISPINFO) and learns of new rows and of the scrolling the scan
 // asks for when Show runs, so that a scan finding thousands of rows does not
-// redraw the list thousands of times. The selection is the control's.
+// redraw the list thousands of times. The list scrolls by whole rows: each
+// request kept back counts as the rows the control would scroll for it
+// alone (its pixels to the nearest row), so that a batch ends where the
+// requests one by one would have. The selection is the control's.
 //
 // Errors: none of its own; a row index out of range reads as no row (At
 // throws std::out_of_range, as the scan's window interface allows).
@@ -26,19 +29,11 @@ namespace ui {
 // tab, CR or LF inside a field is written as a space.
 std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows);
 
-// The details show the row whose selected state changed last; after a
-// range of rows or every row at once, the row the user clicked or moved to,
-// which is the focused row once the control has finished.
-struct TSelectionChange {
-    enum TKind { scNone, scRow, scFocusedRow };
-    TKind Kind = scNone;
-    size_t Row = 0;  // for scRow
-};
-
 class TFindingsList {
 public:
-    void Attach(win32::TListView view) noexcept { view_ = view; }
-    const win32::TListView& View() const noexcept { return view_; }
+    // The list control, which outlives this object's use of it.
+    void Attach(const win32::TListView& view) noexcept { FView = &view; }
+    const win32::TListView& View() const noexcept { return *FView; }
 
     void Clear();
     // showNow: hand the row (or the scrolling) to the control at once.
@@ -47,10 +42,10 @@ public:
     // Hands the rows and scrolling kept back so far to the control.
     void Show();
 
-    size_t Count() const noexcept { return rows_.size(); }
-    const scan::TFinding& At(size_t index) const { return rows_.at(index); }
-    bool IsSelected(size_t index) const { return view_.IsSelected(index); }
-    size_t SelectedCount() const { return view_.SelectedCount(); }
+    size_t Count() const noexcept { return FRows.size(); }
+    const scan::TFinding& At(size_t index) const { return FRows.at(index); }
+    bool IsSelected(size_t index) const { return FView->IsSelected(index); }
+    size_t SelectedCount() const { return FView->SelectedCount(); }
     std::optional<size_t> FocusedRow() const;
     void SelectAll() const;
     // The selected rows, in list order.
@@ -59,14 +54,15 @@ public:
     // Answers LVN_GETDISPINFOW from the store.
     void FillDisplayInfo(LVITEMW& item) const;
 
-    // What a selection notification from the control (LVN_ITEMCHANGED,
-    // LVN_ODSTATECHANGED) means for the details.
-    TSelectionChange DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const;
-
 private:
-    win32::TListView view_;
-    std::vector<scan::TFinding> rows_;
-    POINT pendingScroll_{};
+    const win32::TListView* FView = nullptr;
+    std::vector<scan::TFinding> FRows;
+    // The scroll requests kept back, equal neighbours counted together.
+    struct TScrollRequest {
+        POINT Pixels;
+        size_t Count;
+    };
+    std::vector<TScrollRequest> FPendingScroll;
 };
 
 }  // namespace ui

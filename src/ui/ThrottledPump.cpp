@@ -9,80 +9,80 @@ uint64_t SystemClock() { return ::GetTickCount64(); }
 TThrottledPump::TThrottledPump(TClock clock, std::function<bool()> runEvents,
                                std::function<void(const std::wstring&)> paintStatus,
                                std::function<void()> showRows)
-    : clock_(std::move(clock)),
-      runEvents_(std::move(runEvents)),
-      paintStatus_(std::move(paintStatus)),
-      showRows_(std::move(showRows)) {}
+    : FClock(std::move(clock)),
+      FRunEvents(std::move(runEvents)),
+      FPaintStatus(std::move(paintStatus)),
+      FShowRows(std::move(showRows)) {}
 
 void TThrottledPump::Reset() noexcept {
-    pumped_ = false;
-    lastPump_ = 0;
-    gap_ = kPumpInterval;
-    statusPainted_ = false;
-    lastStatus_ = 0;
-    rowsShown_ = false;
-    lastRows_ = 0;
-    rowsGap_ = kRowsInterval;
-    modalTime_ = 0;
+    FPumped = false;
+    FLastPump = 0;
+    FGap = kPumpInterval;
+    FStatusPainted = false;
+    FLastStatus = 0;
+    FRowsShown = false;
+    FLastRows = 0;
+    FRowsGap = kRowsInterval;
+    FModalTime = 0;
 }
 
 bool TThrottledPump::Pump() {
-    ++stats_.Calls;
-    const uint64_t start = clock_();
-    if (settings_.Throttle && pumped_ && start - lastPump_ < gap_) return false;
-    ++stats_.Pumps;
-    modalTime_ = 0;
+    ++FStats.Calls;
+    const uint64_t start = FClock();
+    if (FSettings.Throttle && FPumped && start - FLastPump < FGap) return false;
+    ++FStats.Pumps;
+    FModalTime = 0;
     // Whatever happens in the events, the next wait is measured from here.
-    pumped_ = true;
-    lastPump_ = start;
-    gap_ = kPumpInterval;
-    if (!settings_.Throttle || !rowsShown_ || start - lastRows_ >= rowsGap_) {
-        ++stats_.RowPumps;
-        showRows_();
-        const uint64_t shown = clock_();
-        rowsShown_ = true;
-        lastRows_ = shown;
-        rowsGap_ = std::clamp<uint64_t>(kPumpShare * (shown - start), kRowsInterval, kMaxRowsGap);
-        stats_.PumpMilliseconds += shown - start;
-        stats_.RowMilliseconds += shown - start;
+    FPumped = true;
+    FLastPump = start;
+    FGap = kPumpInterval;
+    if (!FSettings.Throttle || !FRowsShown || start - FLastRows >= FRowsGap) {
+        ++FStats.RowPumps;
+        FShowRows();
+        const uint64_t shown = FClock();
+        FRowsShown = true;
+        FLastRows = shown;
+        FRowsGap = std::clamp<uint64_t>(kPumpShare * (shown - start), kRowsInterval, kMaxRowsGap);
+        FStats.PumpMilliseconds += shown - start;
+        FStats.RowMilliseconds += shown - start;
     }
-    const uint64_t eventsStart = clock_();
-    if (!statusShown_ &&
-        (!settings_.Throttle || !statusPainted_ || eventsStart - lastStatus_ >= kStatusInterval)) {
+    const uint64_t eventsStart = FClock();
+    if (!FStatusShown &&
+        (!FSettings.Throttle || !FStatusPainted || eventsStart - FLastStatus >= kStatusInterval)) {
         ShowStatus();
-        statusPainted_ = true;
-        lastStatus_ = eventsStart;
+        FStatusPainted = true;
+        FLastStatus = eventsStart;
     }
-    const bool ran = runEvents_();
-    if (ran) ++stats_.EventsRan;
-    const uint64_t end = clock_();
-    const uint64_t spent = end - eventsStart - std::min(modalTime_, end - eventsStart);
-    stats_.PumpMilliseconds += spent;
-    lastPump_ = end;
-    gap_ = std::clamp<uint64_t>(kPumpShare * spent, kPumpInterval, kMaxPumpGap);
+    const bool ran = FRunEvents();
+    if (ran) ++FStats.EventsRan;
+    const uint64_t end = FClock();
+    const uint64_t spent = end - eventsStart - std::min(FModalTime, end - eventsStart);
+    FStats.PumpMilliseconds += spent;
+    FLastPump = end;
+    FGap = std::clamp<uint64_t>(kPumpShare * spent, kPumpInterval, kMaxPumpGap);
     return ran;
 }
 
 void TThrottledPump::SetStatusText(const std::wstring& text) {
-    if (settings_.Throttle && text == statusText_) return;
-    statusText_ = text;
-    statusShown_ = false;
-    if (!settings_.Throttle) ShowStatus();
+    if (FSettings.Throttle && text == FStatusText) return;
+    FStatusText = text;
+    FStatusShown = false;
+    if (!FSettings.Throttle) ShowStatus();
 }
 
 void TThrottledPump::ShowStatus() {
-    if (statusShown_) return;
-    paintStatus_(statusText_);
-    statusShown_ = true;
+    if (FStatusShown) return;
+    FPaintStatus(FStatusText);
+    FStatusShown = true;
 }
 
 void TThrottledPump::EnterModal() {
-    if (modalDepth_++ == 0) modalStart_ = clock_();
+    if (FModalDepth++ == 0) FModalStart = FClock();
 }
 
 void TThrottledPump::LeaveModal() {
-    if (modalDepth_ == 0) return;
-    if (--modalDepth_ == 0) modalTime_ += clock_() - modalStart_;
+    if (FModalDepth == 0) return;
+    if (--FModalDepth == 0) FModalTime += FClock() - FModalStart;
 }
 
 }  // namespace ui

@@ -87,41 +87,41 @@ public:
     void SetStatusText(const std::wstring& text);
     // Paints the kept text now if it is not on show yet.
     void ShowStatus();
-    const std::wstring& StatusText() const noexcept { return statusText_; }
+    const std::wstring& StatusText() const noexcept { return FStatusText; }
 
     // win32::IModalObserver: may nest.
     void EnterModal() override;
     void LeaveModal() override;
 
-    void SetSettings(TPumpSettings settings) noexcept { settings_ = settings; }
-    TPumpSettings Settings() const noexcept { return settings_; }
-    const TPumpStats& Stats() const noexcept { return stats_; }
-    void ResetStats() noexcept { stats_ = TPumpStats{}; }
+    void SetSettings(TPumpSettings settings) noexcept { FSettings = settings; }
+    TPumpSettings Settings() const noexcept { return FSettings; }
+    const TPumpStats& Stats() const noexcept { return FStats; }
+    void ResetStats() noexcept { FStats = TPumpStats{}; }
     // How long the next call waits after the last pump, and the next rows
     // after the last rows shown.
-    uint64_t Gap() const noexcept { return gap_; }
-    uint64_t RowsGap() const noexcept { return rowsGap_; }
+    uint64_t Gap() const noexcept { return FGap; }
+    uint64_t RowsGap() const noexcept { return FRowsGap; }
 
 private:
-    TClock clock_;
-    std::function<bool()> runEvents_;
-    std::function<void(const std::wstring&)> paintStatus_;
-    std::function<void()> showRows_;
-    TPumpSettings settings_;
-    TPumpStats stats_;
-    bool pumped_ = false;  // since the last Reset
-    uint64_t lastPump_ = 0;
-    uint64_t gap_ = kPumpInterval;
-    bool statusPainted_ = false;  // by a pump since the last Reset
-    uint64_t lastStatus_ = 0;
-    bool rowsShown_ = false;  // since the last Reset
-    uint64_t lastRows_ = 0;
-    uint64_t rowsGap_ = kRowsInterval;
-    int modalDepth_ = 0;
-    uint64_t modalStart_ = 0;
-    uint64_t modalTime_ = 0;  // in modal loops since the present pump began
-    std::wstring statusText_;
-    bool statusShown_ = true;
+    TClock FClock;
+    std::function<bool()> FRunEvents;
+    std::function<void(const std::wstring&)> FPaintStatus;
+    std::function<void()> FShowRows;
+    TPumpSettings FSettings;
+    TPumpStats FStats;
+    bool FPumped = false;  // since the last Reset
+    uint64_t FLastPump = 0;
+    uint64_t FGap = kPumpInterval;
+    bool FStatusPainted = false;  // by a pump since the last Reset
+    uint64_t FLastStatus = 0;
+    bool FRowsShown = false;  // since the last Reset
+    uint64_t FLastRows = 0;
+    uint64_t FRowsGap = kRowsInterval;
+    int FModalDepth = 0;
+    uint64_t FModalStart = 0;
+    uint64_t FModalTime = 0;  // in modal loops since the present pump began
+    std::wstring FStatusText;
+    bool FStatusShown = true;
 };
 
 }  // namespace ui

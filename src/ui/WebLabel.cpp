@@ -24,92 +24,101 @@ std::wstring_view PrefixOf(TURLType type) {
     return L"http://";
 }
 
-TWebLabel::TWebLabel(win32::TApplication& app, HWND parent, int id) : app_(app) {
-    handle_ = win32::TLabel::Create(parent, id, L"", SS_LEFT | SS_NOTIFY).Handle();
-    ::SetWindowSubclass(handle_, &TWebLabel::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    dpi_ = win32::DpiOf(parent);
+TWebLabel::TWebLabel(win32::TApplication& app, HWND parent, int id) : FApp(app) {
+    Create(parent, id);
+}
+
+void TWebLabel::Create(HWND parent, int id) {
+    Attach(win32::CreateControl(WC_STATICW, WS_VISIBLE | SS_NOPREFIX | SS_LEFT | SS_NOTIFY, 0, L"",
+                                parent, id));
+    ::SetWindowSubclass(FHandle, &TWebLabel::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    FDpi = win32::DpiOf(parent);
     // A link's own look; the settings of the window that holds it follow.
-    color_ = RGB(0, 0, 255);
-    underlined_ = true;
-    linkTyp_ = TURLType::lnHttp;
-    font_.Height = -::MulDiv(10, win32::kDesignDpi, 72);  // 10 point
+    FColor = RGB(0, 0, 255);
+    FUnderlined = true;
+    FLinkTyp = TURLType::lnHttp;
+    FFont.Height = -::MulDiv(10, win32::kDesignDpi, 72);  // 10 point
     ApplyFont();
 }
 
 TWebLabel::~TWebLabel() {
-    if (::IsWindow(handle_)) ::RemoveWindowSubclass(handle_, &TWebLabel::SubclassProc, 1);
+    if (::IsWindow(FHandle)) ::RemoveWindowSubclass(FHandle, &TWebLabel::SubclassProc, 1);
 }
 
 void TWebLabel::SetHover(bool hover) {
-    hover_ = hover;
+    FHover = hover;
     SetUnderlined(!hover);
 }
 
 void TWebLabel::SetCaption(const std::wstring& caption) {
-    ::SetWindowTextW(handle_, caption.c_str());
-    Place(x_, y_, dpi_);
+    ::SetWindowTextW(FHandle, caption.c_str());
+    Place(FX, FY, FDpi);
 }
 
 void TWebLabel::SetFont(const win32::TFontDesc& desc) {
-    font_ = desc;
+    FFont = desc;
     ApplyFont();
 }
 
 void TWebLabel::SetColor(COLORREF color) {
-    color_ = color;
-    ::InvalidateRect(handle_, nullptr, TRUE);
+    FColor = color;
+    ::InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 void TWebLabel::Place(int x, int y, UINT dpi) {
-    x_ = x;
-    y_ = y;
-    dpi_ = dpi;
-    const SIZE size = win32::MeasureText(handle_, hfont_.get(), win32::TControl(handle_).Text());
-    ::SetWindowPos(handle_, nullptr, win32::Scale(x, dpi), win32::Scale(y, dpi), size.cx, size.cy,
+    FX = x;
+    FY = y;
+    FDpi = dpi;
+    const SIZE size = win32::MeasureText(FHandle, FHfont.get(), win32::TControl(FHandle).Text());
+    ::SetWindowPos(FHandle, nullptr, win32::Scale(x, dpi), win32::Scale(y, dpi), size.cx, size.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWebLabel::ChangeDpi(UINT dpi) {
-    dpi_ = dpi;
+    FDpi = dpi;
     ApplyFont();
 }
 
 void TWebLabel::MouseEnter() {
-    if (hover_) SetUnderlined(true);
+    if (FHover) SetUnderlined(true);
 }
 
 void TWebLabel::MouseLeave() {
-    if (hover_) SetUnderlined(false);
+    if (FHover) SetUnderlined(false);
 }
 
 void TWebLabel::Click() {
-    std::wstring_view prefix = PrefixOf(linkTyp_);
-    if (link_.empty()) {
-        link_ = kDefaultWebAddress;
+    std::wstring_view prefix = PrefixOf(FLinkTyp);
+    if (FLink.empty()) {
+        FLink = kDefaultWebAddress;
         prefix = PrefixOf(TURLType::lnHttp);
     }
-    app_.Shell().Open(app_.MainWindow(), std::wstring(prefix) + link_);
+    const std::wstring url = std::wstring(prefix) + FLink;
+    FApp.Shell().Open(FApp.MainWindow(), url);
+    if (OnLinkActivated) OnLinkActivated(url);
 }
 
-HBRUSH TWebLabel::ControlColor(HDC dc) const {
-    ::SetTextColor(dc, color_);
+std::optional<LRESULT> TWebLabel::Reflect(UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_CTLCOLORSTATIC) return std::nullopt;
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    ::SetTextColor(dc, FColor);
     ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-    return ::GetSysColorBrush(COLOR_BTNFACE);
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 
 void TWebLabel::SetUnderlined(bool underlined) {
-    if (underlined_ == underlined) return;
-    underlined_ = underlined;
+    if (FUnderlined == underlined) return;
+    FUnderlined = underlined;
     ApplyFont();
 }
 
 void TWebLabel::ApplyFont() {
-    win32::TFontDesc desc = font_;
-    desc.Underline = underlined_;
-    base::UniqueHfont font(win32::CreateScaledFont(desc, dpi_));
-    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-    hfont_ = std::move(font);  // the old font goes once the label no longer uses it
-    Place(x_, y_, dpi_);
+    win32::TFontDesc desc = FFont;
+    desc.Underline = FUnderlined;
+    base::UniqueHfont font(win32::CreateScaledFont(desc, FDpi));
+    ::SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    FHfont = std::move(font);  // the old font goes once the label no longer uses it
+    Place(FX, FY, FDpi);
 }
 
 LRESULT CALLBACK TWebLabel::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -119,24 +128,24 @@ LRESULT CALLBACK TWebLabel::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
         switch (message) {
         case WM_SETCURSOR: ::SetCursor(::LoadCursorW(nullptr, IDC_HAND)); return TRUE;
         case WM_MOUSEMOVE:
-            if (!self->tracking_) {
+            if (!self->FTracking) {
                 TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
-                self->tracking_ = ::TrackMouseEvent(&track) != FALSE;
+                self->FTracking = ::TrackMouseEvent(&track) != FALSE;
                 self->MouseEnter();
             }
             break;
         case WM_MOUSELEAVE:
-            self->tracking_ = false;
+            self->FTracking = false;
             self->MouseLeave();
             return 0;
         // A click is a press and a release on the label: the press takes the
         // mouse, so that the release comes here wherever it happens.
         case WM_LBUTTONDOWN:
-            self->pressed_ = true;
+            self->FPressed = true;
             ::SetCapture(hwnd);
             return 0;
         case WM_LBUTTONUP: {
-            const bool pressed = std::exchange(self->pressed_, false);
+            const bool pressed = std::exchange(self->FPressed, false);
             if (::GetCapture() == hwnd) ::ReleaseCapture();
             RECT client{};
             ::GetClientRect(hwnd, &client);
@@ -145,16 +154,16 @@ LRESULT CALLBACK TWebLabel::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
             return 0;
         }
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd) self->pressed_ = false;
+            if (reinterpret_cast<HWND>(lParam) != hwnd) self->FPressed = false;
             break;
         case WM_NCDESTROY:
             ::RemoveWindowSubclass(hwnd, &TWebLabel::SubclassProc, 1);
-            self->handle_ = nullptr;
+            self->FHandle = nullptr;
             break;
         default: break;
         }
     } catch (...) {
-        self->app_.HandleCurrentException(::GetAncestor(hwnd, GA_ROOT));
+        self->FApp.HandleCurrentException(::GetAncestor(hwnd, GA_ROOT));
         return 0;
     }
     return ::DefSubclassProc(hwnd, message, wParam, lParam);

@@ -2,17 +2,22 @@
 // clicked, that is pressed and released on the label. It is a standard
 // static control (so screen readers read it), blue and underlined, with the
 // hand pointer. With Hover set the underline shows only while the mouse is
-// over it.
+// over it. It takes its own colour message (WM_CTLCOLORSTATIC) from the
+// window that holds it, and raises OnLinkActivated after each click's
+// request to the shell.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "win32/application.h"
 #include "win32/dpi.h"
 #include "base/unique_handle.h"
+#include "win32/controls.h"
 
 namespace ui {
 
@@ -34,29 +39,28 @@ std::wstring_view PrefixOf(TURLType type);
 // Opened by a click on a label whose Link is empty.
 inline constexpr wchar_t kDefaultWebAddress[] = L"www.example.org/orvane";
 
-class TWebLabel {
+class TWebLabel final : public win32::TEventControl {
 public:
     // Makes the label as a child of parent; the shell request goes out with
     // the application's main window as owner.
     TWebLabel(win32::TApplication& app, HWND parent, int id);
+    // The label is made later, by Create (once).
+    explicit TWebLabel(win32::TApplication& app) : FApp(app) {}
+    void Create(HWND parent, int id);
     ~TWebLabel();
-    TWebLabel(const TWebLabel&) = delete;
-    TWebLabel& operator=(const TWebLabel&) = delete;
 
-    HWND Handle() const noexcept { return handle_; }
-
-    const std::wstring& Link() const noexcept { return link_; }
-    void SetLink(std::wstring link) { link_ = std::move(link); }
-    TURLType LinkTyp() const noexcept { return linkTyp_; }
-    void SetLinkTyp(TURLType type) noexcept { linkTyp_ = type; }
-    bool Hover() const noexcept { return hover_; }
+    const std::wstring& Link() const noexcept { return FLink; }
+    void SetLink(std::wstring link) { FLink = std::move(link); }
+    TURLType LinkTyp() const noexcept { return FLinkTyp; }
+    void SetLinkTyp(TURLType type) noexcept { FLinkTyp = type; }
+    bool Hover() const noexcept { return FHover; }
     void SetHover(bool hover);
 
     void SetCaption(const std::wstring& caption);
     // The face and height; the underline follows the label's own state.
     void SetFont(const win32::TFontDesc& desc);
-    bool Underlined() const noexcept { return underlined_; }
-    COLORREF Color() const noexcept { return color_; }
+    bool Underlined() const noexcept { return FUnderlined; }
+    COLORREF Color() const noexcept { return FColor; }
     void SetColor(COLORREF color);
 
     // Places the label's top left corner (96-dpi figures) and sizes it to
@@ -69,8 +73,11 @@ public:
     void MouseLeave();
     void Click();
 
-    // For the parent's WM_CTLCOLORSTATIC.
-    HBRUSH ControlColor(HDC dc) const;
+    // The address the last click asked the shell to open.
+    std::function<void(const std::wstring& url)> OnLinkActivated;
+
+    // The label's colours (WM_CTLCOLORSTATIC).
+    std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -78,19 +85,18 @@ private:
     void SetUnderlined(bool underlined);
     void ApplyFont();
 
-    win32::TApplication& app_;
-    HWND handle_ = nullptr;  // destroyed with its parent
-    std::wstring link_;
-    TURLType linkTyp_ = TURLType::lnHttp;
-    bool hover_ = false;
-    bool underlined_ = true;
-    bool tracking_ = false;
-    bool pressed_ = false;  // the mouse went down on the label and has not come up
-    COLORREF color_ = RGB(0, 0, 255);
-    win32::TFontDesc font_;
-    UINT dpi_ = win32::kDesignDpi;
-    int x_ = 0, y_ = 0;
-    base::UniqueHfont hfont_;
+    win32::TApplication& FApp;
+    std::wstring FLink;
+    TURLType FLinkTyp = TURLType::lnHttp;
+    bool FHover = false;
+    bool FUnderlined = true;
+    bool FTracking = false;
+    bool FPressed = false;  // the mouse went down on the label and has not come up
+    COLORREF FColor = RGB(0, 0, 255);
+    win32::TFontDesc FFont;
+    UINT FDpi = win32::kDesignDpi;
+    int FX = 0, FY = 0;
+    base::UniqueHfont FHfont;
 };
 
 }  // namespace ui

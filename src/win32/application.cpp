@@ -32,16 +32,16 @@ TApplication::TApplication() {
 int TApplication::MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                              UINT type) {
     const TModalScope modal(*this);
-    if (messageBox_) return messageBox_(owner, text, caption, type);
+    if (FMessageBox) return FMessageBox(owner, text, caption, type);
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }
 
 void TApplication::SetMessageBox(TMessageBoxFunction function) {
-    messageBox_ = std::move(function);
+    FMessageBox = std::move(function);
 }
 
 void TApplication::ShowError(HWND owner, const std::wstring& message) {
-    MessageBox(owner, base::WithFullStop(message), title_, MB_OK | MB_ICONERROR);
+    MessageBox(owner, base::WithFullStop(message), FTitle, MB_OK | MB_ICONERROR);
 }
 
 void TApplication::HandleCurrentException(HWND owner) noexcept {
@@ -60,17 +60,17 @@ void TApplication::HandleCurrentException(HWND owner) noexcept {
     }
 }
 
-void TApplication::AddDialogWindow(HWND window) { dialogWindows_.push_back(window); }
+void TApplication::AddDialogWindow(HWND window) { FDialogWindows.push_back(window); }
 
 void TApplication::RemoveDialogWindow(HWND window) {
-    dialogWindows_.erase(std::remove(dialogWindows_.begin(), dialogWindows_.end(), window),
-                         dialogWindows_.end());
+    FDialogWindows.erase(std::remove(FDialogWindows.begin(), FDialogWindows.end(), window),
+                         FDialogWindows.end());
 }
 
 void TApplication::Dispatch(MSG& message) {
     if (message.hwnd != nullptr) {
         const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
-        if (std::find(dialogWindows_.begin(), dialogWindows_.end(), root) != dialogWindows_.end() &&
+        if (std::find(FDialogWindows.begin(), FDialogWindows.end(), root) != FDialogWindows.end() &&
             ::IsDialogMessageW(root, &message))
             return;
     }
@@ -100,7 +100,7 @@ bool TApplication::ProcessMessages() {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            quitSeen_ = true;
+            FQuitSeen = true;
             ::PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }

@@ -37,31 +37,31 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    const std::wstring& Title() const noexcept { return title_; }
-    void SetTitle(std::wstring title) { title_ = std::move(title); }
+    const std::wstring& Title() const noexcept { return FTitle; }
+    void SetTitle(std::wstring title) { FTitle = std::move(title); }
 
     // The window that ends the program when it closes; owner of the error box.
-    HWND MainWindow() const noexcept { return mainWindow_; }
-    void SetMainWindow(HWND window) noexcept { mainWindow_ = window; }
+    HWND MainWindow() const noexcept { return FMainWindow; }
+    void SetMainWindow(HWND window) noexcept { FMainWindow = window; }
 
     // Shows a box (or the stand-in) as a modal loop, telling the observer.
     int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
     void SetMessageBox(TMessageBoxFunction function);
 
-    IShellOpener& Shell() noexcept { return *shell_; }
+    IShellOpener& Shell() noexcept { return *FShell; }
     void SetShell(IShellOpener* shell) noexcept {
-        shell_ = shell != nullptr ? shell : &systemShell_;
+        FShell = shell != nullptr ? shell : &FSystemShell;
     }
 
     // One observer of modal loops at a time (nullptr: none). EnterModal and
     // LeaveModal come in pairs and may nest.
-    void SetModalObserver(IModalObserver* observer) noexcept { modalObserver_ = observer; }
-    IModalObserver* ModalObserver() const noexcept { return modalObserver_; }
+    void SetModalObserver(IModalObserver* observer) noexcept { FModalObserver = observer; }
+    IModalObserver* ModalObserver() const noexcept { return FModalObserver; }
     void EnterModal() {
-        if (modalObserver_ != nullptr) modalObserver_->EnterModal();
+        if (FModalObserver != nullptr) FModalObserver->EnterModal();
     }
     void LeaveModal() {
-        if (modalObserver_ != nullptr) modalObserver_->LeaveModal();
+        if (FModalObserver != nullptr) FModalObserver->LeaveModal();
     }
 
     // The default error handler: an error box with the title as caption.
@@ -90,33 +90,33 @@ public:
     // when an event other than painting ran. QuitSeen tells whether the pump
     // has met a WM_QUIT.
     bool ProcessMessages();
-    bool QuitSeen() const noexcept { return quitSeen_; }
+    bool QuitSeen() const noexcept { return FQuitSeen; }
 
 private:
     // The one loop behind Run and RunModal: the WM_QUIT's exit code (1 when
     // GetMessage fails), or nothing when `ended` ended it.
     std::optional<int> Loop(const std::function<bool()>& ended);
 
-    std::wstring title_ = L"Orvane";
-    HWND mainWindow_ = nullptr;
-    TMessageBoxFunction messageBox_;
-    TShellExecuteOpener systemShell_;
-    IShellOpener* shell_ = &systemShell_;
-    std::vector<HWND> dialogWindows_;
-    bool quitSeen_ = false;
-    IModalObserver* modalObserver_ = nullptr;
+    std::wstring FTitle = L"Orvane";
+    HWND FMainWindow = nullptr;
+    TMessageBoxFunction FMessageBox;
+    TShellExecuteOpener FSystemShell;
+    IShellOpener* FShell = &FSystemShell;
+    std::vector<HWND> FDialogWindows;
+    bool FQuitSeen = false;
+    IModalObserver* FModalObserver = nullptr;
 };
 
 // A modal loop for the length of a block, errors included.
 class TModalScope {
 public:
-    explicit TModalScope(TApplication& app) : app_(app) { app_.EnterModal(); }
-    ~TModalScope() { app_.LeaveModal(); }
+    explicit TModalScope(TApplication& app) : FApp(app) { FApp.EnterModal(); }
+    ~TModalScope() { FApp.LeaveModal(); }
     TModalScope(const TModalScope&) = delete;
     TModalScope& operator=(const TModalScope&) = delete;
 
 private:
-    TApplication& app_;
+    TApplication& FApp;
 };
 
 }  // namespace win32

@@ -1,5 +1,7 @@
 #include "win32/controls.h"
 
+#include <windowsx.h>
+
 #include <vector>
 
 #include "base/app_error.h"
@@ -28,32 +30,88 @@ SIZE MeasureText(HWND window, HFONT font, const std::wstring& text) {
 }
 
 void TControl::SetBounds(int x, int y, int width, int height) const {
-    ::SetWindowPos(handle_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(FHandle, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT TControl::Bounds() const {
     RECT r{};
-    ::GetWindowRect(handle_, &r);
-    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(handle_), reinterpret_cast<POINT*>(&r), 2);
+    ::GetWindowRect(FHandle, &r);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(FHandle), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
 
 int TControl::Width() const {
     RECT r{};
-    ::GetWindowRect(handle_, &r);
+    ::GetWindowRect(FHandle, &r);
     return r.right - r.left;
 }
 
 std::wstring TControl::Text() const {
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(handle_)) + 1, L'\0');
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(FHandle)) + 1, L'\0');
     text.resize(
-        static_cast<size_t>(::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+        static_cast<size_t>(::GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
-TButton TButton::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
-    return TButton(CreateControl(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | style, 0,
-                                 text, parent, id));
+namespace {
+
+// The property that names a control's object with its handle.
+constexpr wchar_t kControlProperty[] = L"OrvaneControl";
+
+// The window a notification comes from, for the messages reflected.
+HWND SenderOf(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<HWND>(lParam);
+    case WM_NOTIFY: return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    case WM_CONTEXTMENU: {
+        const HWND from = reinterpret_cast<HWND>(wParam);
+        return from != parent ? from : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+TEventControl::~TEventControl() {
+    if (FHandle != nullptr && ::IsWindow(FHandle) &&
+        ::GetPropW(FHandle, kControlProperty) == static_cast<HANDLE>(this))
+        ::RemovePropW(FHandle, kControlProperty);
+}
+
+std::optional<LRESULT> TEventControl::Reflect(UINT, WPARAM, LPARAM) { return std::nullopt; }
+
+void TEventControl::Attach(HWND handle) {
+    FHandle = handle;
+    ::SetPropW(FHandle, kControlProperty, static_cast<HANDLE>(this));
+}
+
+std::optional<LRESULT> ReflectToControl(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND sender = SenderOf(parent, message, wParam, lParam);
+    if (sender == nullptr) return std::nullopt;
+    auto* control = static_cast<TEventControl*>(::GetPropW(sender, kControlProperty));
+    if (control == nullptr || control->Handle() != sender) return std::nullopt;
+    return control->Reflect(message, wParam, lParam);
+}
+
+void TButton::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
+    Attach(CreateControl(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | style, 0, text,
+                         parent, id));
+}
+
+void TButton::Click() const {
+    if (Enabled() && OnClick) OnClick();
+}
+
+std::optional<LRESULT> TButton::Reflect(UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return std::nullopt;
+    if (OnClick) OnClick();
+    return 0;
 }
 
 TEdit TEdit::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
@@ -61,8 +119,27 @@ TEdit TEdit::Create(HWND parent, int id, const std::wstring& text, DWORD style) 
                                WS_EX_CLIENTEDGE, text, parent, id));
 }
 
-TLabel TLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
-    return TLabel(CreateControl(WC_STATICW, WS_VISIBLE | SS_NOPREFIX | style, 0, text, parent, id));
+void TLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style) {
+    Attach(CreateControl(WC_STATICW, WS_VISIBLE | SS_NOPREFIX | style, 0, text, parent, id));
+}
+
+void TLabel::SetColor(COLORREF color) {
+    FColor = color;
+    ::InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TLabel::SetSystemColor(int index) {
+    FColor.reset();
+    FSystemColor = index;
+    ::InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+std::optional<LRESULT> TLabel::Reflect(UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_CTLCOLORSTATIC || (!FColor && FSystemColor < 0)) return std::nullopt;
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    ::SetTextColor(dc, FColor ? *FColor : ::GetSysColor(FSystemColor));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 
 TImage TImage::Create(HWND parent, int id) {
@@ -71,7 +148,7 @@ TImage TImage::Create(HWND parent, int id) {
 }
 
 void TImage::SetIcon(HICON icon) const {
-    ::SendMessageW(handle_, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    ::SendMessageW(FHandle, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
 TStatusBar TStatusBar::Create(HWND parent, int id) {
@@ -79,11 +156,6 @@ TStatusBar TStatusBar::Create(HWND parent, int id) {
     const int parts[] = {-1};  // one part, the whole width
     ::SendMessageW(bar.Handle(), SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
     return bar;
-}
-
-TListView TListView::Create(HWND parent, int id, DWORD style) {
-    return TListView(CreateControl(WC_LISTVIEWW, WS_VISIBLE | WS_TABSTOP | LVS_REPORT | style,
-                                   WS_EX_CLIENTEDGE, L"", parent, id));
 }
 
 TToolTip TToolTip::Create(HWND owner) {
@@ -94,7 +166,7 @@ TToolTip TToolTip::Create(HWND owner) {
 }
 
 void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
-    if (handle_ == nullptr) return;
+    if (FHandle == nullptr) return;
     std::wstring copy = text;  // the message takes a writable text
     TTTOOLINFOW info{};
     info.cbSize = sizeof(info);
@@ -102,96 +174,27 @@ void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
     info.hwnd = owner;
     info.uId = reinterpret_cast<UINT_PTR>(tool);
     info.lpszText = copy.data();
-    ::SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    ::SendMessageW(FHandle, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TButton::SetImage(HBITMAP image) const {
-    ::SendMessageW(handle_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+    ::SendMessageW(FHandle, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
 }
 
 HBITMAP TButton::Image() const {
-    return reinterpret_cast<HBITMAP>(::SendMessageW(handle_, BM_GETIMAGE, IMAGE_BITMAP, 0));
+    return reinterpret_cast<HBITMAP>(::SendMessageW(FHandle, BM_GETIMAGE, IMAGE_BITMAP, 0));
 }
 
 void TStatusBar::SetText(const std::wstring& text) const {
-    ::SendMessageW(handle_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(FHandle, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 std::wstring TStatusBar::Text() const {
-    const LRESULT length = LOWORD(::SendMessageW(handle_, SB_GETTEXTLENGTHW, 0, 0));
+    const LRESULT length = LOWORD(::SendMessageW(FHandle, SB_GETTEXTLENGTHW, 0, 0));
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    ::SendMessageW(handle_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+    ::SendMessageW(FHandle, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
     return text;
-}
-
-void TListView::AddColumn(int index, const std::wstring& caption, int width) const {
-    std::wstring text = caption;
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = text.data();
-    column.cx = width;
-    column.iSubItem = index;
-    ::SendMessageW(handle_, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
-}
-
-void TListView::SetColumnWidth(int index, int width) const {
-    ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(width, 0));
-}
-
-int TListView::ColumnWidth(int index) const {
-    return static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, index, 0));
-}
-
-void TListView::SetItemCount(size_t count) const {
-    ::SendMessageW(handle_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-}
-
-size_t TListView::ItemCount() const {
-    return static_cast<size_t>(::SendMessageW(handle_, LVM_GETITEMCOUNT, 0, 0));
-}
-
-bool TListView::IsSelected(size_t index) const {
-    return (::SendMessageW(handle_, LVM_GETITEMSTATE, index, LVIS_SELECTED) & LVIS_SELECTED) != 0;
-}
-
-void TListView::SetItemState(int index, UINT state, UINT mask) const {
-    LVITEMW item{};
-    item.state = state;
-    item.stateMask = mask;
-    ::SendMessageW(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(&item));
-}
-
-size_t TListView::SelectedCount() const {
-    return static_cast<size_t>(::SendMessageW(handle_, LVM_GETSELECTEDCOUNT, 0, 0));
-}
-
-int TListView::FocusedIndex() const {
-    return static_cast<int>(
-        ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-}
-
-int TListView::NextSelected(int after) const {
-    return static_cast<int>(
-        ::SendMessageW(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
-}
-
-DWORD TListView::ExtendedStyle() const {
-    return static_cast<DWORD>(::SendMessageW(handle_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
-}
-
-void TListView::SetExtendedStyle(DWORD mask, DWORD style) const {
-    ::SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, mask, style);
-}
-
-void TListView::Scroll(int dx, int dy) const { ::SendMessageW(handle_, LVM_SCROLL, dx, dy); }
-
-RECT TListView::ItemBounds(size_t index) const {
-    RECT r{};
-    r.left = LVIR_BOUNDS;
-    ::SendMessageW(handle_, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-    return r;
 }
 
 }  // namespace win32

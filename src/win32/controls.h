@@ -4,14 +4,24 @@
 // control of that kind has, and the caller adds only its own (WS_DISABLED,
 // BS_DEFPUSHBUTTON, ES_READONLY, ...).
 //
+// Controls with events (TButton, TLabel, TListView) take their own
+// notifications: the window they notify (any win32::TWindow, a panel or a
+// form) hands WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR* and WM_CONTEXTMENU to the
+// control that sent them, which decodes its codes and raises its events,
+// small function objects a form binds. Such a control is found by its handle
+// and so neither copies nor moves; it is made in place by its Create.
+//
 // Error model: Create throws EAppError when the control cannot be made (the
 // tooltip excepted, see TToolTip); the other calls send messages and pass a
-// failure over, as the controls themselves do.
+// failure over, as the controls themselves do. An error an event handler
+// throws goes to the window procedure that reflected the message.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace win32 {
@@ -27,33 +37,60 @@ SIZE MeasureText(HWND window, HFONT font, const std::wstring& text);
 class TControl {
 public:
     TControl() = default;
-    explicit TControl(HWND handle) : handle_(handle) {}
+    explicit TControl(HWND handle) : FHandle(handle) {}
 
-    HWND Handle() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != nullptr; }
+    HWND Handle() const noexcept { return FHandle; }
+    explicit operator bool() const noexcept { return FHandle != nullptr; }
 
     void SetBounds(int x, int y, int width, int height) const;
     RECT Bounds() const;  // in the parent's client coordinates
     int Width() const;
-    void Enable(bool enabled) const { ::EnableWindow(handle_, enabled); }
-    bool Enabled() const { return ::IsWindowEnabled(handle_) != FALSE; }
-    void SetText(const std::wstring& text) const { ::SetWindowTextW(handle_, text.c_str()); }
+    void Enable(bool enabled) const { ::EnableWindow(FHandle, enabled); }
+    bool Enabled() const { return ::IsWindowEnabled(FHandle) != FALSE; }
+    void SetText(const std::wstring& text) const { ::SetWindowTextW(FHandle, text.c_str()); }
     std::wstring Text() const;
     void SetFont(HFONT font) const {
-        ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        ::SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
 
 protected:
-    HWND handle_ = nullptr;
+    HWND FHandle = nullptr;
 };
 
-class TButton : public TControl {
+// A control that takes its own notifications (see the top of this file).
+class TEventControl : public TControl {
 public:
-    using TControl::TControl;
+    TEventControl() = default;
+    ~TEventControl();
+    TEventControl(const TEventControl&) = delete;
+    TEventControl& operator=(const TEventControl&) = delete;
+
+    // The answer to a notification the control sent its parent; nothing:
+    // the parent handles it as it would without the control.
+    virtual std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // Names the control made and lets its parent find this object by it.
+    void Attach(HWND handle);
+};
+
+// Hands a notification that reached `parent` to the control that sent it:
+// the control's answer, or nothing when no control with events sent it.
+std::optional<LRESULT> ReflectToControl(HWND parent, UINT message, WPARAM wParam, LPARAM lParam);
+
+class TButton : public TEventControl {
+public:
     // A visible push button that takes the focus by Tab.
-    static TButton Create(HWND parent, int id, const std::wstring& text, DWORD style = 0);
+    void Create(HWND parent, int id, const std::wstring& text, DWORD style = 0);
     void SetImage(HBITMAP image) const;
     HBITMAP Image() const;
+    // Raises OnClick when the button is enabled, as Enter, Escape or a
+    // menu command standing for the button do.
+    void Click() const;
+
+    std::function<void()> OnClick;  // the button was clicked
+
+    std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class TEdit : public TControl {
@@ -63,12 +100,21 @@ public:
     static TEdit Create(HWND parent, int id, const std::wstring& text, DWORD style = 0);
 };
 
-class TLabel : public TControl {
+class TLabel : public TEventControl {
 public:
-    using TControl::TControl;
     // A visible static text, left aligned unless style says otherwise, that
     // shows "&" as it is.
-    static TLabel Create(HWND parent, int id, const std::wstring& text, DWORD style = SS_LEFT);
+    void Create(HWND parent, int id, const std::wstring& text, DWORD style = SS_LEFT);
+    // The text's colour on the button face; without one the parent's
+    // default colours.
+    void SetColor(COLORREF color);
+    void SetSystemColor(int index);  // GetSysColor(index) whenever drawn
+
+    std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::optional<COLORREF> FColor;
+    int FSystemColor = -1;
 };
 
 // A picture: a static control showing an icon centred in its bounds.
@@ -87,14 +133,23 @@ public:
     static TStatusBar Create(HWND parent, int id);
     void SetText(const std::wstring& text) const;  // the one part
     std::wstring Text() const;
-    void Resize() const { ::SendMessageW(handle_, WM_SIZE, 0, 0); }
+    void Resize() const { ::SendMessageW(FHandle, WM_SIZE, 0, 0); }
 };
 
-class TListView : public TControl {
+// What a selection notification of a list names: one row whose selected
+// state changed, a range of rows (the focused row is the one the user
+// clicked or moved to once the list has finished), or no single row (a
+// change to every row at once, or no change of the selected state).
+struct TListSelectionChange {
+    enum TKind { scNone, scRow, scRange };
+    TKind Kind = scNone;
+    size_t Row = 0;  // for scRow
+};
+
+class TListView : public TEventControl {
 public:
-    using TControl::TControl;
     // A visible report-view list, sunken, reached by Tab.
-    static TListView Create(HWND parent, int id, DWORD style = 0);
+    void Create(HWND parent, int id, DWORD style = 0);
     void AddColumn(int index, const std::wstring& caption, int width) const;
     void SetColumnWidth(int index, int width) const;
     int ColumnWidth(int index) const;
@@ -112,6 +167,28 @@ public:
     void SetExtendedStyle(DWORD mask, DWORD style) const;
     void Scroll(int dx, int dy) const;
     RECT ItemBounds(size_t index) const;
+    // The height of one row in pixels (0 while the list cannot say).
+    int RowHeight() const;
+    void EnsureVisible(size_t index) const;
+    // The first row on show (0 when empty).
+    int TopIndex() const;
+    int VisibleRowCount() const;  // rows that fit in the list whole
+
+    // Events. OnContextMenu's point is in screen coordinates; from the
+    // keyboard it is below the focused row (the list's corner without one).
+    // OnFindItem answers a search by typing in a list of owner data: the
+    // row found, or -1 (also when unbound).
+    std::function<void(const TListSelectionChange&)> OnSelectionChange;
+    std::function<void(LVITEMW& item)> OnGetDisplayInfo;
+    std::function<void(WORD key)> OnKeyDown;
+    std::function<void(POINT at)> OnContextMenu;
+    std::function<int(const NMLVFINDITEMW& find)> OnFindItem;
+
+    std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    TListSelectionChange DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const;
+    POINT KeyboardMenuPoint() const;
 };
 
 // The tooltip window of a form: a popup owned by the form, shown even when

@@ -10,17 +10,17 @@ namespace {
 // Restores the owner's input when a modal form ends, however it ends.
 class TOwnerDisabled {
 public:
-    explicit TOwnerDisabled(HWND owner) : owner_(owner) {
-        if (owner_ != nullptr) ::EnableWindow(owner_, FALSE);
+    explicit TOwnerDisabled(HWND owner) : FOwner(owner) {
+        if (FOwner != nullptr) ::EnableWindow(FOwner, FALSE);
     }
     ~TOwnerDisabled() {
-        if (owner_ != nullptr) ::EnableWindow(owner_, TRUE);
+        if (FOwner != nullptr) ::EnableWindow(FOwner, TRUE);
     }
     TOwnerDisabled(const TOwnerDisabled&) = delete;
     TOwnerDisabled& operator=(const TOwnerDisabled&) = delete;
 
 private:
-    HWND owner_;
+    HWND FOwner;
 };
 
 base::UniqueHicon LoadFormIcon(int id, int size) {
@@ -29,12 +29,17 @@ base::UniqueHicon LoadFormIcon(int id, int size) {
         ::LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0)));
 }
 
+BOOL CALLBACK SetFontOfChild(HWND child, LPARAM font) {
+    ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    return TRUE;
+}
+
 }  // namespace
 
 void TForm::CreateForm(const TFormParams& params) {
-    owner_ = params.Owner;
-    iconId_ = params.IconId;
-    windowIcon_ = params.WindowIcon;
+    FOwner = params.Owner;
+    FIconId = params.IconId;
+    FWindowIcon = params.WindowIcon;
     const UINT dpi = params.Owner != nullptr ? DpiOf(params.Owner) : SystemDpi();
     const SIZE scaled{Scale(params.Size.cx, dpi), Scale(params.Size.cy, dpi)};
     const SIZE outer = params.SizeIsClient ? OuterSizeFor(scaled, params.Style, params.ExStyle,
@@ -55,37 +60,63 @@ void TForm::CreateForm(const TFormParams& params) {
     try {
         CreateHandle(TWindowClass{params.ClassName}, create);
     } catch (...) {
-        if (createError_) std::rethrow_exception(std::exchange(createError_, nullptr));
+        if (FCreateError) std::rethrow_exception(std::exchange(FCreateError, nullptr));
         throw;
     }
 }
 
 void TForm::ChangeDpi(UINT dpi) {
-    const UINT old = std::exchange(dpi_, dpi);
+    const UINT old = std::exchange(FDpi, dpi);
     // The old font and icons go when this returns, once the controls and
     // the window have the new ones.
     const base::UniqueHfont oldFont =
-        std::exchange(font_, base::UniqueHfont(CreateScaledFont(kFormFont, dpi)));
-    const base::UniqueHicon oldBig = std::exchange(bigIcon_, LoadFormIcon(iconId_, Scale(32, dpi)));
+        std::exchange(FFont, base::UniqueHfont(CreateScaledFont(kFormFont, dpi)));
+    const base::UniqueHicon oldBig = std::exchange(FBigIcon, LoadFormIcon(FIconId, Scale(32, dpi)));
     const base::UniqueHicon oldSmall =
-        std::exchange(smallIcon_, LoadFormIcon(iconId_, Scale(16, dpi)));
-    if (windowIcon_) {
-        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+        std::exchange(FSmallIcon, LoadFormIcon(FIconId, Scale(16, dpi)));
+    if (FWindowIcon) {
+        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FBigIcon.get()));
         ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
-                       reinterpret_cast<LPARAM>(smallIcon_.get()));
+                       reinterpret_cast<LPARAM>(FSmallIcon.get()));
     }
     ApplyDpi(old);
 }
 
 void TForm::ShowModal(HWND focus) {
-    modalEnded_ = false;
-    const TOwnerDisabled disabled(owner_);
+    FModalEnded = false;
+    const TOwnerDisabled disabled(FOwner);
     ::ShowWindow(Handle(), SW_SHOW);
     ::SetFocus(focus);
-    app_.RunModal([this] { return modalEnded_ || Handle() == nullptr; });
+    FApp.RunModal([this] { return FModalEnded || Handle() == nullptr; });
     // The owner takes the activation back before the form disappears.
-    if (owner_ != nullptr) ::EnableWindow(owner_, TRUE);
+    if (FOwner != nullptr) ::EnableWindow(FOwner, TRUE);
     if (Handle() != nullptr) ::ShowWindow(Handle(), SW_HIDE);
+}
+
+void TForm::SetFontOfChildren() const {
+    ::EnumChildWindows(Handle(), &SetFontOfChild, reinterpret_cast<LPARAM>(Font()));
+}
+
+void TForm::BindCommand(int id, std::function<void()> handler) {
+    FCommands[id] = std::move(handler);
+}
+
+bool TForm::RunCommand(int id) {
+    const auto found = FCommands.find(id);
+    if (found == FCommands.end() || !found->second) return false;
+    const std::function<void()> handler = found->second;  // the table may change meanwhile
+    handler();
+    return true;
+}
+
+void TForm::RunLater(std::function<void()> task) {
+    FTasks.push_back(std::move(task));
+    if (FTasks.size() == 1) ::PostMessageW(Handle(), kRunTasks, 0, 0);
+}
+
+void TForm::RunTasks() {
+    std::vector<std::function<void()>> tasks = std::exchange(FTasks, {});
+    for (const std::function<void()>& task : tasks) task();
 }
 
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -94,13 +125,13 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // A form without all its controls is not made: the error goes to
         // CreateForm's caller.
         try {
-            dpi_ = DpiOf(Handle());
-            app_.AddDialogWindow(Handle());
+            FDpi = DpiOf(Handle());
+            FApp.AddDialogWindow(Handle());
             CreateControls();
-            ChangeDpi(dpi_);
+            ChangeDpi(FDpi);
             Layout();
         } catch (...) {
-            createError_ = std::current_exception();
+            FCreateError = std::current_exception();
             return -1;
         }
         return 0;
@@ -113,7 +144,26 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Layout();
         return 0;
     }
-    case WM_DESTROY: app_.RemoveDialogWindow(Handle()); return 0;
+    // A command no control sent: a menu item, an accelerator, or Enter and
+    // Escape standing for a button a panel holds.
+    case WM_COMMAND:
+        if (lParam == 0) RunCommand(LOWORD(wParam));
+        return 0;
+    case kRunTasks: RunTasks(); return 0;
+    // The modal loops of menus and of moving and sizing: the application
+    // leaves their time out of its event pump.
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE: FApp.EnterModal(); return DefaultMessage(message, wParam, lParam);
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE: FApp.LeaveModal(); return DefaultMessage(message, wParam, lParam);
+    case WM_DESTROY:
+        FApp.RemoveDialogWindow(Handle());
+        FTasks.clear();
+        if (FApp.MainWindow() == Handle()) {
+            FApp.SetMainWindow(nullptr);
+            ::PostQuitMessage(0);
+        }
+        return 0;
     default: return DefaultMessage(message, wParam, lParam);
     }
 }

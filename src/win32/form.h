@@ -7,6 +7,13 @@
 // a form only creates, applies and lays out. A form shown modally runs the
 // application's event loop until it ends.
 //
+// A form binds handlers: each control's events on the control
+// (win32/controls.h), and each menu command, and each command that comes
+// with no control (Enter as IDOK, Escape as IDCANCEL), in its table of
+// commands (BindCommand). The base also tells the application of the modal
+// loops of menus and of moving and sizing, and when the application's main
+// window is destroyed it clears it and ends the event loop.
+//
 // Error model: CreateForm throws base::EAppError when the window cannot be made
 // (an error in the form's CreateControls goes the same way). A missing font
 // or icon is passed over: the control keeps the system font, the window the
@@ -16,6 +23,9 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "win32/dpi.h"
 #include "base/unique_handle.h"
@@ -50,12 +60,12 @@ class TForm : public TWindow {
 public:
     explicit TForm(TApplication& app) : TWindow(app) {}
 
-    UINT Dpi() const noexcept { return dpi_; }
+    UINT Dpi() const noexcept { return FDpi; }
     // The form font at the form's DPI, and the icon at 32 and at 16 pixels
     // scaled (null without an icon); each is made again on a DPI change.
-    HFONT Font() const noexcept { return font_.get(); }
-    HICON BigIcon() const noexcept { return bigIcon_.get(); }
-    HICON SmallIcon() const noexcept { return smallIcon_.get(); }
+    HFONT Font() const noexcept { return FFont.get(); }
+    HICON BigIcon() const noexcept { return FBigIcon.get(); }
+    HICON SmallIcon() const noexcept { return FSmallIcon.get(); }
 
 protected:
     // Registers the class on first use and makes the (hidden) window.
@@ -75,24 +85,42 @@ protected:
     // window goes; the owner is disabled meanwhile and gets the activation
     // back before the form hides. A WM_QUIT ends it and is posted again.
     void ShowModal(HWND focus);
-    void EndModal() noexcept { modalEnded_ = true; }
+    void EndModal() noexcept { FModalEnded = true; }
 
-    // Handles WM_CREATE, WM_DPICHANGED and WM_DESTROY as described above; a
-    // form passes on what it does not handle itself.
+    // Gives Font() to every child window, however deep.
+    void SetFontOfChildren() const;
+
+    // The handler of a command id (a menu item, or a command no control
+    // sent); binding it again replaces it.
+    void BindCommand(int id, std::function<void()> handler);
+    // Runs the handler of id; false when none is bound.
+    bool RunCommand(int id);
+    // Runs `task` once the messages waiting now have been handled (posted to
+    // the form; dropped when the window goes first).
+    void RunLater(std::function<void()> task);
+
+    // Handles WM_CREATE, WM_DPICHANGED, WM_DESTROY, commands, the modal-loop
+    // messages and the tasks of RunLater as described above; a form passes
+    // on what it does not handle itself.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    HWND owner_ = nullptr;
+    HWND FOwner = nullptr;
 
 private:
     void ChangeDpi(UINT dpi);
+    void RunTasks();
+    static constexpr UINT kRunTasks = WM_APP + 0x3F00;
 
-    UINT dpi_ = kDesignDpi;
-    int iconId_ = 0;
-    bool windowIcon_ = false;
-    bool modalEnded_ = false;
-    std::exception_ptr createError_;  // from WM_CREATE, for CreateForm to raise
-    base::UniqueHfont font_;
-    base::UniqueHicon bigIcon_, smallIcon_;
+    std::map<int, std::function<void()>> FCommands;
+    std::vector<std::function<void()>> FTasks;
+
+    UINT FDpi = kDesignDpi;
+    int FIconId = 0;
+    bool FWindowIcon = false;
+    bool FModalEnded = false;
+    std::exception_ptr FCreateError;  // from WM_CREATE, for CreateForm to raise
+    base::UniqueHfont FFont;
+    base::UniqueHicon FBigIcon, FSmallIcon;
 };
 
 }  // namespace win32

@@ -6,7 +6,7 @@
 namespace win32 {
 
 void TPanel::Create(HWND parent, bool innerLowered) {
-    innerLowered_ = innerLowered;
+    FInnerLowered = innerLowered;
     TCreateParams params;
     params.ExStyle = WS_EX_CONTROLPARENT;
     params.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -17,12 +17,6 @@ void TPanel::Create(HWND parent, bool innerLowered) {
 
 LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_DRAWITEM: return ::SendMessageW(::GetParent(Handle()), message, wParam, lParam);
     case WM_PAINT: Paint(); return 0;
     default: return DefaultMessage(message, wParam, lParam);
     }
@@ -33,9 +27,9 @@ void TPanel::Paint() {
     const HDC dc = paint.get();
     RECT client;
     ::GetClientRect(Handle(), &client);
-    if (innerLowered_) ::DrawEdge(dc, &client, BDR_SUNKENINNER, BF_RECT);
+    if (FInnerLowered) ::DrawEdge(dc, &client, BDR_SUNKENINNER, BF_RECT);
     const UINT dpi = DpiOf(Handle());
-    for (const TBevel& bevel : bevels_) {
+    for (const TBevel& bevel : FBevels) {
         RECT r{Scale(bevel.Bounds.left, dpi), Scale(bevel.Bounds.top, dpi),
                Scale(bevel.Bounds.right, dpi), Scale(bevel.Bounds.bottom, dpi)};
         const UINT sides = bevel.Shape == TBevelShape::bsFrame      ? BF_RECT

@@ -1,6 +1,6 @@
-// A panel: a plain child window that holds other controls, draws its bevel
-// and any bevel lines placed on it, and passes its children's notifications
-// (commands, notifications, colours) on to its own parent.
+// A panel: a plain child window that holds other controls and draws its
+// bevel and any bevel lines placed on it. Its children's notifications go to
+// the controls that sent them, as on a form.
 #pragma once
 
 #include <vector>
@@ -22,16 +22,16 @@ public:
 
     // innerLowered: a sunken inner edge, one pixel at every DPI.
     void Create(HWND parent, bool innerLowered);
-    void AddBevel(TBevel bevel) { bevels_.push_back(bevel); }
-    int BorderWidth() const noexcept { return innerLowered_ ? 1 : 0; }
+    void AddBevel(TBevel bevel) { FBevels.push_back(bevel); }
+    int BorderWidth() const noexcept { return FInnerLowered ? 1 : 0; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void Paint();
-    bool innerLowered_ = false;
-    std::vector<TBevel> bevels_;
+    bool FInnerLowered = false;
+    std::vector<TBevel> FBevels;
 };
 
 }  // namespace win32

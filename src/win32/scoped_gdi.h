@@ -22,41 +22,41 @@ namespace win32 {
 // A window's DC (the screen's when window is null), released to that window.
 class UniqueWindowDc {
 public:
-    explicit UniqueWindowDc(HWND window) noexcept : window_(window), dc_(::GetDC(window)) {}
+    explicit UniqueWindowDc(HWND window) noexcept : FWindow(window), FDc(::GetDC(window)) {}
     ~UniqueWindowDc() {
-        if (dc_ != nullptr) ::ReleaseDC(window_, dc_);
+        if (FDc != nullptr) ::ReleaseDC(FWindow, FDc);
     }
     UniqueWindowDc(const UniqueWindowDc&) = delete;
     UniqueWindowDc& operator=(const UniqueWindowDc&) = delete;
 
-    HDC get() const noexcept { return dc_; }
-    HWND Window() const noexcept { return window_; }
-    explicit operator bool() const noexcept { return dc_ != nullptr; }
+    HDC get() const noexcept { return FDc; }
+    HWND Window() const noexcept { return FWindow; }
+    explicit operator bool() const noexcept { return FDc != nullptr; }
 
 private:
-    HWND window_;
-    HDC dc_;
+    HWND FWindow;
+    HDC FDc;
 };
 
 // The DC for a WM_PAINT, ended on the window it began on.
 class UniquePaintDc {
 public:
     explicit UniquePaintDc(HWND window) noexcept
-        : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+        : FWindow(window), FDc(::BeginPaint(window, &FPaint)) {}
     ~UniquePaintDc() {
-        if (dc_ != nullptr) ::EndPaint(window_, &paint_);
+        if (FDc != nullptr) ::EndPaint(FWindow, &FPaint);
     }
     UniquePaintDc(const UniquePaintDc&) = delete;
     UniquePaintDc& operator=(const UniquePaintDc&) = delete;
 
-    HDC get() const noexcept { return dc_; }
-    const PAINTSTRUCT& Paint() const noexcept { return paint_; }
-    explicit operator bool() const noexcept { return dc_ != nullptr; }
+    HDC get() const noexcept { return FDc; }
+    const PAINTSTRUCT& Paint() const noexcept { return FPaint; }
+    explicit operator bool() const noexcept { return FDc != nullptr; }
 
 private:
-    HWND window_;
-    PAINTSTRUCT paint_{};
-    HDC dc_;
+    HWND FWindow;
+    PAINTSTRUCT FPaint{};
+    HDC FDc;
 };
 
 // A pen, brush, font or bitmap selected into a DC; the object it replaced is
@@ -67,22 +67,22 @@ private:
 class UniqueSelectedObject {
 public:
     UniqueSelectedObject(HDC dc, HGDIOBJ object) noexcept
-        : dc_(dc), previous_(::SelectObject(dc, object)) {
-        if (previous_ == HGDI_ERROR) previous_ = nullptr;
+        : FDc(dc), FPrevious(::SelectObject(dc, object)) {
+        if (FPrevious == HGDI_ERROR) FPrevious = nullptr;
     }
     ~UniqueSelectedObject() {
-        if (previous_ != nullptr) ::SelectObject(dc_, previous_);
+        if (FPrevious != nullptr) ::SelectObject(FDc, FPrevious);
     }
     UniqueSelectedObject(const UniqueSelectedObject&) = delete;
     UniqueSelectedObject& operator=(const UniqueSelectedObject&) = delete;
 
     // The object that was selected before (null when the selection failed).
-    HGDIOBJ Previous() const noexcept { return previous_; }
-    explicit operator bool() const noexcept { return previous_ != nullptr; }
+    HGDIOBJ Previous() const noexcept { return FPrevious; }
+    explicit operator bool() const noexcept { return FPrevious != nullptr; }
 
 private:
-    HDC dc_;
-    HGDIOBJ previous_;
+    HDC FDc;
+    HGDIOBJ FPrevious;
 };
 
 }  // namespace win32

@@ -1,6 +1,7 @@
 #include "win32/window.h"
 
 #include "base/app_error.h"
+#include "win32/controls.h"
 
 namespace win32 {
 
@@ -38,21 +39,24 @@ LRESULT CALLBACK TWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         auto* self =
             static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->hwnd_.reset(hwnd);
-        self->window_ = hwnd;
+        self->FHwnd.reset(hwnd);
+        self->FWindow = hwnd;
     }
     auto* self = reinterpret_cast<TWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_.release();  // the window is going: nothing left to destroy
-        self->window_ = nullptr;
+        self->FHwnd.release();  // the window is going: nothing left to destroy
+        self->FWindow = nullptr;
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
     try {
+        if (const std::optional<LRESULT> reflected =
+                ReflectToControl(hwnd, message, wParam, lParam))
+            return *reflected;
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        self->app_.HandleCurrentException(::IsWindow(hwnd) ? ::GetAncestor(hwnd, GA_ROOT)
+        self->FApp.HandleCurrentException(::IsWindow(hwnd) ? ::GetAncestor(hwnd, GA_ROOT)
                                                            : nullptr);
         return 0;
     }

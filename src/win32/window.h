@@ -1,6 +1,7 @@
 // The window base class. Its static window procedure stores `this` with the
-// window on WM_NCCREATE, clears it on WM_NCDESTROY, and forwards every
-// message in between to the virtual HandleMessage. An error leaving a
+// window on WM_NCCREATE, clears it on WM_NCDESTROY, hands the notifications
+// of child controls with events to them (win32/controls.h) and forwards
+// every other message in between to the virtual HandleMessage. An error leaving a
 // handler is caught there and shown by the application's error handler; the
 // message then counts as handled.
 #pragma once
@@ -30,14 +31,14 @@ struct TCreateParams {
 
 class TWindow {
 public:
-    explicit TWindow(TApplication& app) : app_(app) {}
+    explicit TWindow(TApplication& app) : FApp(app) {}
     virtual ~TWindow() = default;  // destroys the window if it still exists
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
 
     // The window, until its WM_NCDESTROY (also while it is being destroyed).
-    HWND Handle() const noexcept { return window_; }
-    TApplication& Application() noexcept { return app_; }
+    HWND Handle() const noexcept { return FWindow; }
+    TApplication& Application() noexcept { return FApp; }
 
 protected:
     // Registers the class on first use and makes the window; throws
@@ -46,19 +47,19 @@ protected:
 
     // Destroys the window now (it runs its WM_DESTROY while the object is
     // whole); a derived class calls it from its destructor.
-    void DestroyHandle() noexcept { hwnd_.reset(); }
+    void DestroyHandle() noexcept { FHwnd.reset(); }
 
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-        return ::DefWindowProcW(window_, message, wParam, lParam);
+        return ::DefWindowProcW(FWindow, message, wParam, lParam);
     }
 
-    TApplication& app_;
+    TApplication& FApp;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    base::UniqueHwnd hwnd_;
-    HWND window_ = nullptr;
+    base::UniqueHwnd FHwnd;
+    HWND FWindow = nullptr;
 };
 
 // The module the program's windows and resources belong to.

@@ -102,7 +102,7 @@ TEST_F(WebLabelTest, AClickOpensThePrefixAndTheLink) {
 }
 
 TEST_F(WebLabelTest, OnlyAPressAndAReleaseOnTheLabelOpenIt) {
-    ui::TWebLabel& link = about.WebLabel2();
+    ui::TWebLabel& link = about.WebLabel2;
     const HWND label = link.Handle();
     RECT client;
     ::GetClientRect(label, &client);
@@ -171,15 +171,44 @@ TEST_F(WebLabelTest, HoverShowsTheUnderlineOnlyUnderTheMouse) {
 }
 
 TEST_F(WebLabelTest, TheBoxLinksAreTheMakersAddresses) {
-    EXPECT_EQ(Narrow(about.WebLabel1().Link()), "orvane@example.org");
-    EXPECT_EQ(about.WebLabel1().LinkTyp(), ui::TURLType::lnMailto);
-    EXPECT_EQ(Narrow(about.WebLabel2().Link()), "www.example.org/orvane");
-    EXPECT_EQ(about.WebLabel2().LinkTyp(), ui::TURLType::lnHttp);
-    EXPECT_FALSE(about.WebLabel1().Hover());
-    EXPECT_TRUE(ui_test_support::FontUnderlined(about.WebLabel1().Handle()));
-    about.WebLabel2().Click();
+    EXPECT_EQ(Narrow(about.WebLabel1.Link()), "orvane@example.org");
+    EXPECT_EQ(about.WebLabel1.LinkTyp(), ui::TURLType::lnMailto);
+    EXPECT_EQ(Narrow(about.WebLabel2.Link()), "www.example.org/orvane");
+    EXPECT_EQ(about.WebLabel2.LinkTyp(), ui::TURLType::lnHttp);
+    EXPECT_FALSE(about.WebLabel1.Hover());
+    EXPECT_TRUE(ui_test_support::FontUnderlined(about.WebLabel1.Handle()));
+    about.WebLabel2.Click();
     ASSERT_EQ(app.Shell.Urls.size(), 1u);
     EXPECT_EQ(Narrow(app.Shell.Urls[0]), "http://www.example.org/orvane");
+}
+
+// Each label answers the colour message its window gets for it: the text
+// colour it draws in and the button face behind it.
+TEST_F(WebLabelTest, EachLabelDrawsInItsOwnColour) {
+    struct TCase {
+        int Id;
+        COLORREF Text;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {ui::idAboutLabel1, RGB(0, 128, 0), "the product's name, green"},
+        {ui::idAboutLabel2, ::GetSysColor(COLOR_BTNTEXT), "the notice line"},
+        {ui::idAboutWebLabel1, RGB(0, 0, 255), "a link, blue"},
+        {ui::idAboutWebLabel2, RGB(0, 0, 255), "the other link"},
+    };
+    const base::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        ::SetTextColor(dc.get(), RGB(1, 2, 3));
+        const HWND label = ::GetDlgItem(about.Handle(), c.Id);
+        ASSERT_NE(label, nullptr);
+        const LRESULT brush =
+            ::SendMessageW(about.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.get()),
+                           reinterpret_cast<LPARAM>(label));
+        EXPECT_EQ(::GetTextColor(dc.get()), c.Text);
+        EXPECT_EQ(::GetBkColor(dc.get()), ::GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(brush, reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE)));
+    }
 }
 
 }  // namespace

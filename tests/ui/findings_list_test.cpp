@@ -23,9 +23,9 @@ class FindingsListTest : public ui_test_support::TShownMainFormTest {
 protected:
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
-            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
-                             L"01/02/2003 04:05AM", L"Name" + std::to_wstring(i),
-                             L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+            form.ScanWindow().AddFinding(
+                {L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
+                 L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
     }
 
     POINT RowPoint(size_t row) const {
@@ -44,13 +44,14 @@ protected:
 
     std::vector<size_t> Selected() const {
         std::vector<size_t> rows;
-        for (size_t i = 0; i < form.FindingCount(); ++i)
-            if (form.IsFindingSelected(i)) rows.push_back(i);
+        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
+            if (form.ScanWindow().IsFindingSelected(i)) rows.push_back(i);
         return rows;
     }
     std::string Details() const { return Narrow(form.Edit1.Text() + L"|" + form.Edit3.Text()); }
     std::string DetailsOf(size_t row) const {
-        return Narrow(form.FindingAt(row).Key + L"|" + form.FindingAt(row).Name);
+        return Narrow(form.ScanWindow().FindingAt(row).Key + L"|" +
+                      form.ScanWindow().FindingAt(row).Name);
     }
 
     // Opens the context menu as the keyboard does (or with `open`), runs
@@ -122,7 +123,7 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
         const TKeysHeld control{VK_CONTROL};
         Key('A');
     }
-    EXPECT_EQ(form.SelectedFindingCount(), 5u) << "Ctrl+A selects every row";
+    EXPECT_EQ(form.ScanWindow().SelectedFindingCount(), 5u) << "Ctrl+A selects every row";
 
     ui_test_support::EmptyTheClipboard();
     {
@@ -136,22 +137,22 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
     Key(VK_DELETE);
     EXPECT_TRUE(app.Boxes.empty()) << "Remove is disabled: Delete does nothing";
 
-    form.EnableButton(scan::TCommandButton::cbRemove, true);
+    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
     app.Answer = IDNO;
     Key(VK_DELETE);
     ASSERT_EQ(app.Boxes.size(), 1u) << "Delete runs Remove";
     EXPECT_EQ(Narrow(app.Boxes[0].Text),
               "Are you sure you want to remove 5 selected entries from the Registry?");
     EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
-    EXPECT_EQ(form.FindingCount(), 5u) << "answered No: nothing changed";
-    EXPECT_EQ(form.SelectedFindingCount(), 5u);
+    EXPECT_EQ(form.ScanWindow().FindingCount(), 5u) << "answered No: nothing changed";
+    EXPECT_EQ(form.ScanWindow().SelectedFindingCount(), 5u);
 }
 
 TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
-    form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\A\tB", L"01/02/2003 04:05AM", L"Na\r\nme",
-                     L"C:\\Gone\\x.exe"});
-    form.AddFinding({L"HKEY_USERS: \\.DEFAULT\\Skipped", L"m", L"n", L"d"});
-    form.AddFinding(
+    form.ScanWindow().AddFinding({L"HKEY_CURRENT_USER: \\Software\\A\tB", L"01/02/2003 04:05AM",
+                                  L"Na\r\nme", L"C:\\Gone\\x.exe"});
+    form.ScanWindow().AddFinding({L"HKEY_USERS: \\.DEFAULT\\Skipped", L"m", L"n", L"d"});
+    form.ScanWindow().AddFinding(
         {L"HKEY_LOCAL_MACHINE: Software\\C", L"05/06/2007 08:09PM", L"", L"C:\\Old\\\ty.dll\n"});
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.EnhListView1.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -238,7 +239,7 @@ TEST_F(FindingsListTest, RemoveIsGrayedInTheMenuWhileAScanRuns) {
 
     AddRows(1);
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    form.EnableButton(scan::TCommandButton::cbRemove, true);
+    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
     std::optional<bool> grayedAfter;
     WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
         if (!shown.empty()) grayedAfter = shown[0].Grayed;

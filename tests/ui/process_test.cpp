@@ -112,18 +112,18 @@ TEST(Process, ScanPutsTheCurrentDirectoryBack) {
         scan::TRegistryCursor registry;
         test_support::TRecordingWindow window;
         scan::TWin32ReferenceServices services;
-        scan::TRegistryScan scanner(registry, window, services);
+        scan::TRegistryScan scan(registry, window, services);
         bool moved = false;
         window.OnPump = [&] {
             if (moved || CurrentDirectory() == start) return;
             moved = true;
             if (byError) throw base::EAppError(L"ended here");
-            scanner.Stop();
+            scan.Stop();
         };
         if (byError)
-            EXPECT_THROW(scanner.Start(), base::EAppError);
+            EXPECT_THROW(scan.Start(), base::EAppError);
         else
-            scanner.Start();
+            scan.Start();
         EXPECT_TRUE(moved) << "the scan entered no folder";
         EXPECT_EQ(Narrow(CurrentDirectory()), Narrow(start));
     }

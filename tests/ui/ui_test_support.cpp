@@ -32,26 +32,26 @@ TTestApplication::~TTestApplication() {
     }
 }
 
-TPumpAction::TPumpAction(std::function<bool()> step) : step_(std::move(step)) {
-    timer_ = ::SetTimer(nullptr, 0, 5, &TPumpAction::OnTimer);
-    Actions()[timer_] = this;
+TPumpAction::TPumpAction(std::function<bool()> step) : FStep(std::move(step)) {
+    FTimer = ::SetTimer(nullptr, 0, 5, &TPumpAction::OnTimer);
+    Actions()[FTimer] = this;
 }
 
 TPumpAction::~TPumpAction() {
-    Actions().erase(timer_);
-    if (!done_) ::KillTimer(nullptr, timer_);
+    Actions().erase(FTimer);
+    if (!FDone) ::KillTimer(nullptr, FTimer);
 }
 
 void CALLBACK TPumpAction::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
     const auto found = Actions().find(id);
     if (found == Actions().end()) return;
     TPumpAction* self = found->second;
-    if (self->done_) return;
-    ++self->runs_;
+    if (self->FDone) return;
+    ++self->FRuns;
     // The step may start a nested loop; the timer must not run it again.
-    self->done_ = true;
-    if (!self->step_()) {
-        self->done_ = false;
+    self->FDone = true;
+    if (!self->FStep()) {
+        self->FDone = false;
         return;
     }
     ::KillTimer(nullptr, id);
@@ -89,14 +89,14 @@ bool FontUnderlined(HWND control) {
 }
 
 TKeysHeld::TKeysHeld(std::initializer_list<int> keys) {
-    ::GetKeyboardState(saved_);
+    ::GetKeyboardState(FSaved);
     BYTE state[256];
-    std::copy(std::begin(saved_), std::end(saved_), std::begin(state));
+    std::copy(std::begin(FSaved), std::end(FSaved), std::begin(state));
     for (const int key : keys) state[key] |= 0x80;
     ::SetKeyboardState(state);
 }
 
-TKeysHeld::~TKeysHeld() { ::SetKeyboardState(saved_); }
+TKeysHeld::~TKeysHeld() { ::SetKeyboardState(FSaved); }
 
 void ClickAt(HWND window, POINT at, WPARAM keys) {
     const LPARAM where = MAKELPARAM(at.x, at.y);

@@ -49,15 +49,15 @@ public:
     ~TPumpAction();
     TPumpAction(const TPumpAction&) = delete;
     TPumpAction& operator=(const TPumpAction&) = delete;
-    bool Done() const noexcept { return done_; }
-    int Runs() const noexcept { return runs_; }
+    bool Done() const noexcept { return FDone; }
+    int Runs() const noexcept { return FRuns; }
 
 private:
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
-    std::function<bool()> step_;
-    UINT_PTR timer_ = 0;
-    bool done_ = false;
-    int runs_ = 0;
+    std::function<bool()> FStep;
+    UINT_PTR FTimer = 0;
+    bool FDone = false;
+    int FRuns = 0;
 };
 
 // Top-level windows of this thread with the class name.
@@ -79,7 +79,7 @@ public:
     TKeysHeld& operator=(const TKeysHeld&) = delete;
 
 private:
-    BYTE saved_[256] = {};
+    BYTE FSaved[256] = {};
 };
 
 // A left click at a point of a window's client area, with the keys of

@@ -26,62 +26,62 @@ using TClosed = std::vector<const void*>;
 
 class UniqueAnyTest : public ::testing::Test {
 protected:
-    int a_ = 0, b_ = 0, c_ = 0;  // three distinct handles
+    int FA = 0, FB = 0, FC = 0;  // three distinct handles
     void SetUp() override { gClosed.clear(); }
 };
 
 TEST_F(UniqueAnyTest, MovesResetsAndReleasesCloseEachHandleOnce) {
     {
-        TCounted first(&a_);
+        TCounted first(&FA);
         TCounted second(std::move(first));  // takes it over, closes nothing
         EXPECT_FALSE(first);
         EXPECT_EQ(first.get(), nullptr);
-        EXPECT_EQ(second.get(), &a_);
+        EXPECT_EQ(second.get(), &FA);
         EXPECT_EQ(gClosed, TClosed{});
 
         TCounted& alias = second;
         second = std::move(alias);  // onto itself: keeps it, closes nothing
-        EXPECT_EQ(second.get(), &a_);
+        EXPECT_EQ(second.get(), &FA);
         EXPECT_EQ(gClosed, TClosed{});
 
-        TCounted third(&b_);
+        TCounted third(&FB);
         third = std::move(second);  // closes b, takes a
-        EXPECT_EQ(gClosed, TClosed{&b_});
-        EXPECT_EQ(third.get(), &a_);
+        EXPECT_EQ(gClosed, TClosed{&FB});
+        EXPECT_EQ(third.get(), &FA);
         EXPECT_FALSE(second);
 
-        third.reset(&a_);  // the handle it holds: stays open
-        EXPECT_EQ(gClosed, TClosed{&b_});
-        third.reset(&c_);  // closes a
-        EXPECT_EQ(gClosed, (TClosed{&b_, &a_}));
+        third.reset(&FA);  // the handle it holds: stays open
+        EXPECT_EQ(gClosed, TClosed{&FB});
+        third.reset(&FC);  // closes a
+        EXPECT_EQ(gClosed, (TClosed{&FB, &FA}));
 
-        EXPECT_EQ(third.release(), &c_);  // given up: the caller closes it
+        EXPECT_EQ(third.release(), &FC);  // given up: the caller closes it
         EXPECT_FALSE(third);
         third.reset();  // empty: nothing to close
-        EXPECT_EQ(gClosed, (TClosed{&b_, &a_}));
+        EXPECT_EQ(gClosed, (TClosed{&FB, &FA}));
 
-        TCounted last(&c_);
+        TCounted last(&FC);
         EXPECT_TRUE(last);
         // `first`, `second` and `third` are empty; `last` closes c.
     }
-    EXPECT_EQ(gClosed, (TClosed{&b_, &a_, &c_}));
+    EXPECT_EQ(gClosed, (TClosed{&FB, &FA, &FC}));
 }
 
 TEST_F(UniqueAnyTest, PutClosesTheOldHandleBeforeHandingOutItsAddress) {
-    TCounted owner(&a_);
+    TCounted owner(&FA);
     int** slot = owner.put();
-    EXPECT_EQ(gClosed, TClosed{&a_});  // closed before an API can write over it
+    EXPECT_EQ(gClosed, TClosed{&FA});  // closed before an API can write over it
     EXPECT_EQ(*slot, nullptr);
     EXPECT_FALSE(owner);
-    *slot = &b_;  // as an API fills it in
-    EXPECT_EQ(owner.get(), &b_);
+    *slot = &FB;  // as an API fills it in
+    EXPECT_EQ(owner.get(), &FB);
 
     TCounted empty;
-    *empty.put() = &c_;  // nothing held: nothing closed
-    EXPECT_EQ(gClosed, TClosed{&a_});
+    *empty.put() = &FC;  // nothing held: nothing closed
+    EXPECT_EQ(gClosed, TClosed{&FA});
 
     owner = std::move(empty);
-    EXPECT_EQ(gClosed, (TClosed{&a_, &b_}));
+    EXPECT_EQ(gClosed, (TClosed{&FA, &FB}));
 }
 
 TEST_F(UniqueAnyTest, EachKindClosesAllButItsOwnInvalidValue) {

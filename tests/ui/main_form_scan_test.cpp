@@ -1,92 +1,11 @@
-// The main window, driven through its messages under a real (virtual)
-// display: button states across a scan, the details panel, Show Grid, the
-// resize rule, Enter and Escape, the default error box and closing during
-// a scan.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <optional>
-#include <thread>
-
-#include "support/scratch.h"
-#include "ui/AboutUnit.h"
-#include "ui/MainUnit.h"
-#include "ui_test_support.h"
-#include "win32/dpi.h"
+// The main window across its commands, under a real (virtual) display:
+// button states across a scan, Stop, Enter and Escape, closing during a
+// scan, the pump and the scan's message boxes.
+#include "main_form_fixture.h"
 
 namespace {
 
-using test_support::Narrow;
-using test_support::TScratchKey;
-using ui_test_support::TPumpAction;
-
-struct TButtonStates {
-    bool Start, Stop, Remove;
-    bool operator==(const TButtonStates&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TButtonStates& s) {
-    return out << "Start " << s.Start << ", Stop " << s.Stop << ", Remove " << s.Remove;
-}
-
-class MainFormTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form.Create();
-        form.Show(SW_SHOWNORMAL);
-        app.ProcessMessages();
-    }
-
-    TButtonStates States() const {
-        return {form.StartBtn.Enabled(), form.StopBtn.Enabled(), form.RemoveBtn.Enabled()};
-    }
-
-    // Presses a button the way a mouse click does.
-    static void Click(const win32::TButton& button) {
-        ::SendMessageW(button.Handle(), BM_CLICK, 0, 0);
-    }
-
-    // True once the list holds a finding from the scratch key.
-    bool FoundScratch() const {
-        for (size_t i = 0; i < form.FindingCount(); ++i)
-            if (form.FindingAt(i).Key.find(L"OrvaneTest") != std::wstring::npos) return true;
-        return false;
-    }
-
-    void AddRows(int count) {
-        for (int i = 0; i < count; ++i)
-            form.AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
-                             L"01/02/2003 04:05AM", L"Name" + std::to_wstring(i),
-                             L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
-    }
-
-    void ExpectDetailsShow(size_t row) {
-        const scan::TFinding& finding = form.FindingAt(row);
-        EXPECT_EQ(Narrow(form.Edit1.Text()), Narrow(finding.Key));
-        EXPECT_EQ(Narrow(form.Edit2.Text()), Narrow(finding.Modified));
-        EXPECT_EQ(Narrow(form.Edit3.Text()), Narrow(finding.Name));
-        EXPECT_EQ(Narrow(form.Edit4.Text()), Narrow(finding.Data));
-    }
-
-    ui_test_support::TTestApplication app;
-    ui::TMainForm form{app};
-};
-
-// A scratch key whose values name a file in a folder that is not there.
-class StaleKey {
-public:
-    StaleKey() : key_(L"UiStale") {
-        for (int i = 0; i < 3; ++i)
-            key_.SetString(L"App" + std::to_wstring(i), L"Path",
-                           L"C:\\OrvaneGone\\x" + std::to_wstring(i) + L".exe");
-    }
-    const TScratchKey& Key() const { return key_; }
-
-private:
-    TScratchKey key_;
-};
+using namespace main_form_test;
 
 TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
     const StaleKey stale;
@@ -99,9 +18,9 @@ TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
         running = States();
         Click(form.StopBtn);
         stopped = States();
-        rowsWhenStopped = form.FindingCount();
+        rowsWhenStopped = form.ScanWindow().FindingCount();
         Click(form.StartBtn);  // enabled again, but a scan is still on the stack: nothing happens
-        EXPECT_EQ(form.FindingCount(), rowsWhenStopped);
+        EXPECT_EQ(form.ScanWindow().FindingCount(), rowsWhenStopped);
         return true;
     });
     form.StartBtnClick();
@@ -111,10 +30,10 @@ TEST_F(MainFormTest, ButtonStatesFollowTheScanAndStop) {
     EXPECT_EQ(*stopped, (TButtonStates{true, false, false}))
         << "Stop pressed, scan not yet returned";
     EXPECT_EQ(States(), (TButtonStates{true, false, true})) << "scan returned with findings";
-    EXPECT_EQ(form.FindingCount(), rowsWhenStopped)
+    EXPECT_EQ(form.ScanWindow().FindingCount(), rowsWhenStopped)
         << "the scan ended at its next look at the flag";
     EXPECT_EQ(Narrow(form.StatusBar1.Text()),
-              "Number of invalid references: " + std::to_string(form.FindingCount()));
+              "Number of invalid references: " + std::to_string(form.ScanWindow().FindingCount()));
     EXPECT_TRUE(app.Boxes.empty());
 }
 
@@ -129,7 +48,7 @@ TEST_F(MainFormTest, StopBeforeAnyFindingEndsWithTheNoFindingsBox) {
                        reinterpret_cast<LPARAM>(form.StopBtn.Handle()));
         form.StartBtnClick();
         EXPECT_TRUE(form.Scan().StopRequested());
-        EXPECT_EQ(form.FindingCount(), 0u);
+        EXPECT_EQ(form.ScanWindow().FindingCount(), 0u);
         EXPECT_EQ(States(), (TButtonStates{true, false, false}));
         ASSERT_EQ(app.Boxes.size(), 1u);
         EXPECT_EQ(Narrow(app.Boxes[0].Text), "No invalid references detected.");
@@ -195,105 +114,6 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
     EXPECT_GT(enabledAt.load(), clickedAt.load());
 }
 
-TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
-    AddRows(4);
-    const win32::TListView& list = form.EnhListView1;
-
-    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-    ExpectDetailsShow(1);
-    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
-    ExpectDetailsShow(3);
-    {
-        SCOPED_TRACE("a change to every row names no row: the fields stay");
-        list.SetItemState(-1, 0, LVIS_SELECTED);
-        list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
-        ExpectDetailsShow(3);
-    }
-    list.SetItemState(-1, 0, LVIS_SELECTED);
-    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
-    ExpectDetailsShow(2);
-    EXPECT_EQ(form.SelectedFindingCount(), 2u);
-    {
-        SCOPED_TRACE("Ctrl+click on the selected row 0 unselects it and shows it");
-        const RECT row = list.ItemBounds(0);
-        const LPARAM at = MAKELPARAM(row.left + 20, (row.top + row.bottom) / 2);
-        ::PostMessageW(list.Handle(), WM_LBUTTONUP, MK_CONTROL, at);
-        ::SendMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at);
-        app.ProcessMessages();
-        EXPECT_FALSE(form.IsFindingSelected(0));
-        EXPECT_TRUE(form.IsFindingSelected(2));
-        ExpectDetailsShow(0);
-    }
-    {
-        SCOPED_TRACE("the list keeps each finding whole, not its cell text");
-        form.AddFinding({L"K", L"M", std::wstring(600, L'n'), L"D"});
-        EXPECT_EQ(form.FindingAt(4).Name.size(), 600u);
-    }
-}
-
-TEST_F(MainFormTest, ShowGridTwiceGivesBackTheListWithoutGridLines) {
-    const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB | LVS_EX_GRIDLINES;
-    const auto shown = [&] { return form.EnhListView1.ExtendedStyle() & styles; };
-    const auto checked = [&] {
-        return (::GetMenuState(form.MainMenu1(), ui::idShowGrid1, MF_BYCOMMAND) & MF_CHECKED) != 0;
-    };
-    EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
-    EXPECT_FALSE(checked());
-
-    ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);  // as the menu sends it
-    EXPECT_EQ(shown(), styles);
-    EXPECT_TRUE(checked());
-
-    ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
-    EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
-    EXPECT_FALSE(checked());
-}
-
-TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
-    struct TCase {
-        int Outer;   // the window's outer width at 96 dpi
-        int Wide;    // Edit1, Edit3 and Edit4
-        int Narrow;  // Edit2
-        const char* Why;
-    };
-    const TCase cases[] = {
-        {564, 364, 189, "the design size"},
-        {800, 600, 425, "wider"},
-        {474, 274, 100, "below 475: Edit2 at its minimum"},
-        {300, 100, 100, "300: the wide fields just at their minimum"},
-        {250, 100, 100, "below 300: all four at the minimum"},
-    };
-    const UINT dpi = win32::DpiOf(form.Handle());
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Why);
-        ::SetWindowPos(form.Handle(), nullptr, 0, 0, win32::Scale(c.Outer, dpi),
-                       win32::Scale(466, dpi), SWP_NOMOVE | SWP_NOZORDER);
-        RECT outer;
-        ::GetWindowRect(form.Handle(), &outer);
-        ASSERT_EQ(outer.right - outer.left, win32::Scale(c.Outer, dpi));
-        EXPECT_EQ(form.Edit1.Width(), win32::Scale(c.Wide, dpi));
-        EXPECT_EQ(form.Edit2.Width(), win32::Scale(c.Narrow, dpi));
-        EXPECT_EQ(form.Edit3.Width(), win32::Scale(c.Wide, dpi));
-        EXPECT_EQ(form.Edit4.Width(), win32::Scale(c.Wide, dpi));
-        EXPECT_EQ(form.Edit1.Bounds().left, win32::Scale(90, dpi)) << "fields keep their left side";
-    }
-}
-
-TEST_F(MainFormTest, LayoutFollowsANewDpi) {
-    RECT outer;
-    ::GetWindowRect(form.Handle(), &outer);
-    RECT suggested{outer.left, outer.top, outer.left + 564 * 3 / 2, outer.top + 466 * 3 / 2};
-    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
-                   reinterpret_cast<LPARAM>(&suggested));
-    const RECT start = form.StartBtn.Bounds();
-    EXPECT_EQ(start.left, 12);
-    EXPECT_EQ(start.right - start.left, ::MulDiv(75, 144, 96));
-    EXPECT_EQ(start.bottom - start.top, ::MulDiv(25, 144, 96));
-    EXPECT_EQ(form.Edit2.Width(), 189 * 3 / 2 + 1) << "(846 / 1.5 - 375) * 1.5, rounded";
-    EXPECT_EQ(form.EnhListView1.ColumnWidth(0), ::MulDiv(215, 144, 96));
-}
-
 TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     const HWND list = form.EnhListView1.Handle();
     ::SetFocus(list);
@@ -306,13 +126,13 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     {
         SCOPED_TRACE("Start disabled with no scan on the stack, as after a scan ended by an error");
         AddRows(2);
-        form.EnableButton(scan::TCommandButton::cbStart, false);
+        form.ScanWindow().EnableButton(scan::TCommandButton::cbStart, false);
         ui_test_support::PostKey(list, VK_RETURN);
         app.ProcessMessages();  // handles the posted key
-        EXPECT_EQ(form.FindingCount(), 2u) << "Start would have cleared the list";
+        EXPECT_EQ(form.ScanWindow().FindingCount(), 2u) << "Start would have cleared the list";
         EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
-        form.EnableButton(scan::TCommandButton::cbStart, true);
-        form.ClearFindings();
+        form.ScanWindow().EnableButton(scan::TCommandButton::cbStart, true);
+        form.ScanWindow().ClearFindings();
     }
 
     const StaleKey stale;
@@ -322,7 +142,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     TPumpAction keys([&] {
         if (!form.Scan().IsScanning() || !FoundScratch()) return false;
         running = States();
-        rowsBefore = form.FindingCount();
+        rowsBefore = form.ScanWindow().FindingCount();
         ui_test_support::PostKey(list, VK_RETURN);  // Start is disabled: nothing
         ui_test_support::PostKey(list, VK_ESCAPE);  // presses Stop
         return true;
@@ -330,7 +150,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     // Once Escape has been handled, so has the Enter before it.
     TPumpAction handled([&] {
         if (!keys.Done() || !form.Scan().StopRequested()) return false;
-        rowsAfter = form.FindingCount();
+        rowsAfter = form.ScanWindow().FindingCount();
         return true;
     });
     ui_test_support::PostKey(list, VK_RETURN);
@@ -343,34 +163,6 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     EXPECT_TRUE(form.Scan().StopRequested()) << "Escape pressed Stop";
     EXPECT_FALSE(form.Scan().IsScanning());
     EXPECT_EQ(form.StatusBar1.Text().rfind(L"Number of invalid references: ", 0), 0u);
-}
-
-TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
-    const TScratchKey scratch(L"UiError");
-    form.AddFinding(
-        {L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
-    form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    form.EnableButton(scan::TCommandButton::cbRemove, true);
-    app.Answer = IDYES;  // to the question whether to remove
-
-    Click(form.RemoveBtn);
-
-    ASSERT_EQ(app.Boxes.size(), 2u);
-    EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
-    EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNO));
-    const ui_test_support::TBox& error = app.Boxes[1];
-    EXPECT_EQ(Narrow(error.Text),
-              "Error opening registry key \\" + Narrow(scratch.PathOf(L"Missing")) + ".");
-    EXPECT_EQ(Narrow(error.Caption), "Orvane");
-    EXPECT_EQ(error.Type, UINT(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(error.Owner, form.Handle());
-    {
-        SCOPED_TRACE("the event loop goes on");
-        EXPECT_TRUE(::IsWindow(form.Handle()));
-        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
-        EXPECT_TRUE(form.ShowGridChecked());
-        EXPECT_EQ(form.FindingCount(), 1u) << "the list is neither cleared nor rescanned";
-    }
 }
 
 TEST_F(MainFormTest, ClosingDuringAScanWaitsForTheScanToReturn) {
@@ -418,21 +210,23 @@ TEST_F(MainFormTest, ThePumpRunsEventsButSparesTheScan) {
         return true;
     });
     ::Sleep(30);
-    EXPECT_TRUE(form.ProcessMessages()) << "an event ran";
+    EXPECT_TRUE(form.ScanWindow().ProcessMessages()) << "an event ran";
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(form.ProcessMessages()) << "called again at once it returns without pumping";
+    EXPECT_FALSE(form.ScanWindow().ProcessMessages())
+        << "called again at once it returns without pumping";
 
-    form.SetStatusText(L"Analyzing: A");
+    form.ScanWindow().SetStatusText(L"Analyzing: A");
     EXPECT_EQ(Narrow(form.StatusBar1.Text()), "") << "nothing is painted between pumps";
     // The pump waits longer after a slow pump, never beyond its cap.
     for (int tries = 0; tries < 100 && form.StatusBar1.Text() != L"Analyzing: A"; ++tries) {
         ::Sleep(20);
-        form.ProcessMessages();
+        form.ScanWindow().ProcessMessages();
     }
     EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Analyzing: A") << "a pump shows the text";
-    form.SetStatusText(L"Analyzing: B");
-    form.SetStatusText(L"Number of invalid references: 0");
-    form.ShowMessage(scan::TMessageKind::mkInformation, L"No invalid references detected.");
+    form.ScanWindow().SetStatusText(L"Analyzing: B");
+    form.ScanWindow().SetStatusText(L"Number of invalid references: 0");
+    form.ScanWindow().ShowMessage(scan::TMessageKind::mkInformation,
+                                  L"No invalid references detected.");
     EXPECT_EQ(Narrow(form.StatusBar1.Text()), "Number of invalid references: 0")
         << "the last text shows before a box";
 }
@@ -455,12 +249,49 @@ TEST_F(MainFormTest, MessageBoxesOfTheScan) {
         SCOPED_TRACE(c.Caption);
         app.Boxes.clear();
         app.Answer = c.Answer;
-        EXPECT_EQ(form.ShowMessage(c.Kind, L"text"), c.Result);
+        EXPECT_EQ(form.ScanWindow().ShowMessage(c.Kind, L"text"), c.Result);
         ASSERT_EQ(app.Boxes.size(), 1u);
         EXPECT_EQ(Narrow(app.Boxes[0].Caption), c.Caption);
         EXPECT_EQ(app.Boxes[0].Type, c.Type);
         EXPECT_EQ(app.Boxes[0].Owner, form.Handle());
     }
+}
+
+// A scan that finds thousands of rows hands them to the list in batches;
+// the view still ends on the newest row.
+TEST_F(MainFormTest, TheListFollowsTheNewestRowOfALongScan) {
+    constexpr int kStale = 3000;
+    TScratchKey many(L"UiManyStale");
+    many.CreateKey(L"");
+    for (int i = 0; i < kStale; ++i)
+        many.SetString(L"", L"V" + std::to_wstring(i),
+                       L"C:\\OrvaneGone\\many" + std::to_wstring(i) + L".exe");
+    const auto scratchRows = [&] {
+        size_t rows = 0;
+        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
+            if (form.ScanWindow().FindingAt(i).Key.find(L"UiManyStale") != std::wstring::npos)
+                ++rows;
+        return rows;
+    };
+    size_t rowPumps = 0;
+    TPumpAction stop([&] {
+        if (scratchRows() < static_cast<size_t>(kStale)) return false;
+        rowPumps = form.ScanWindow().PumpStats().RowPumps;
+        Click(form.StopBtn);
+        return true;
+    });
+    form.StartBtnClick();
+
+    ASSERT_TRUE(stop.Done()) << "the scan never listed the scratch key whole";
+    const win32::TListView& list = form.EnhListView1;
+    const int last = static_cast<int>(form.ScanWindow().FindingCount()) - 1;
+    ASSERT_GE(last + 1, kStale);
+    EXPECT_LT(static_cast<size_t>(rowPumps), form.ScanWindow().FindingCount() / 10)
+        << "the rows came in batches";
+    EXPECT_LE(list.TopIndex(), last);
+    EXPECT_GT(list.TopIndex() + list.VisibleRowCount(), last)
+        << "rows " << list.TopIndex() << " to " << list.TopIndex() + list.VisibleRowCount() - 1
+        << " on show of " << last + 1;
 }
 
 }  // namespace

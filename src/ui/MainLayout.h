@@ -1,0 +1,43 @@
+// The main window's parts as the design places them: sizes and positions at
+// 96 dpi, the list's columns and the detail rows.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+namespace ui::main_layout {
+
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr SIZE kOuterSize{564, 466};  // at 96 dpi
+constexpr int kPanel1Height = 103;
+constexpr int kPanel4Width = 88;
+constexpr int kFieldHeight = 21;
+constexpr int kFieldMinimum = 100;
+
+struct TColumn {
+    const wchar_t* Caption;
+    int Width;
+};
+constexpr TColumn kColumns[] = {{L"Registry Key", 215},
+                                {L"Last Modification", 100},
+                                {L"String Value", 70},
+                                {L"File/Path references", 150}};
+
+constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
+
+// Where each detail field and its label sit in Panel3, at 96 dpi, and how
+// much narrower than the window the field is.
+struct TDetailRow {
+    const wchar_t* Caption;
+    POINT Label;
+    POINT Field;
+    int Reduction;
+};
+constexpr TDetailRow kDetailRows[] = {
+    {L"Registry Key :", {16, 8}, {90, 5}, 200},
+    {L"Last Modification :", {16, 32}, {112, 29}, 375},
+    {L"String Value :", {16, 56}, {90, 53}, 200},
+    {L"File/Path :", {16, 80}, {74, 76}, 200},
+};
+
+}  // namespace ui::main_layout

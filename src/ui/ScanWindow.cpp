@@ -1,0 +1,102 @@
+#include "ui/ScanWindow.h"
+
+#include <utility>
+
+namespace ui {
+
+TScanWindow::TScanWindow(win32::TApplication& app, const win32::TWindow& window,
+                         TScanWindowParts parts, scan::TRegistryScan& scan,
+                         std::function<void()> destroyWindow)
+    : FApp(app),
+      FWindow(window),
+      FParts(parts),
+      FDestroyWindow(std::move(destroyWindow)),
+      FScan(scan),
+      FPump(
+          SystemClock, [this] { return FApp.ProcessMessages(); },
+          [this](const std::wstring& text) { FParts.StatusBar->SetText(text); },
+          [this] {
+              FFindings.Show();
+              ::UpdateWindow(FParts.List->Handle());  // drawn here, at the cost of the rows
+          }) {
+    FApp.SetModalObserver(&FPump);
+}
+
+TScanWindow::~TScanWindow() {
+    if (FApp.ModalObserver() == &FPump) FApp.SetModalObserver(nullptr);
+}
+
+bool TScanWindow::ShowNow() const { return !FPump.Settings().Throttle || !FScan.IsScanning(); }
+
+void TScanWindow::ClearFindings() { FFindings.Clear(); }
+
+// While a scan runs with the pump throttled, the list control takes new
+// rows and scrolling when the pump runs and when the command ends.
+void TScanWindow::AddFinding(scan::TFinding finding) {
+    FFindings.Add(std::move(finding), ShowNow());
+}
+
+void TScanWindow::ScrollFindings(int dx, int dy) { FFindings.Scroll(dx, dy, ShowNow()); }
+
+bool TScanWindow::IsFindingSelected(size_t index) const { return FFindings.IsSelected(index); }
+
+size_t TScanWindow::SelectedFindingCount() const { return FFindings.SelectedCount(); }
+
+void TScanWindow::SetStatusText(const std::wstring& text) { FPump.SetStatusText(text); }
+
+void TScanWindow::EnableButton(scan::TCommandButton button, bool enabled) {
+    switch (button) {
+    case scan::TCommandButton::cbStart: FParts.Start->Enable(enabled); break;
+    case scan::TCommandButton::cbStop: FParts.Stop->Enable(enabled); break;
+    case scan::TCommandButton::cbRemove: FParts.Remove->Enable(enabled); break;
+    }
+}
+
+void TScanWindow::ClearDetails() {
+    for (const win32::TEdit* field : FParts.Details) field->SetText(L"");
+}
+
+bool TScanWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
+    FFindings.Show();
+    FPump.ShowStatus();  // the box may stay a while: the status line is up to date under it
+    const HWND owner = FWindow.Handle();
+    switch (kind) {
+    case scan::TMessageKind::mkInformation:
+        FApp.MessageBox(owner, text, L"Information", MB_ICONINFORMATION | MB_OK);
+        return true;
+    case scan::TMessageKind::mkWarning:
+        return FApp.MessageBox(owner, text, L"Warning", MB_ICONWARNING | MB_YESNO) == IDYES;
+    case scan::TMessageKind::mkError:
+        FApp.MessageBox(owner, text, L"Error", MB_ICONERROR | MB_OK);
+        return true;
+    }
+    return true;
+}
+
+bool TScanWindow::ProcessMessages() {
+    const bool ran = FPump.Pump();
+    // The program is ending: the scan ends too.
+    if (FApp.QuitSeen() && FScan.IsScanning() && !FScan.StopRequested()) FScan.Stop();
+    return ran;
+}
+
+bool TScanWindow::DeferClose() {
+    if (!FScan.IsScanning()) return false;
+    FCloseRequested = true;
+    FScan.Stop();
+    return true;
+}
+
+TCommandScope::TCommandScope(TScanWindow& window) : FWindow(window) {
+    if (!FWindow.FScan.IsScanning()) FWindow.FPump.Reset();
+}
+
+TCommandScope::~TCommandScope() {
+    FWindow.FFindings.Show();
+    FWindow.FPump.ShowStatus();
+    if (FWindow.FCloseRequested && !FWindow.FScan.IsScanning() &&
+        FWindow.FWindow.Handle() != nullptr)
+        FWindow.FDestroyWindow();
+}
+
+}  // namespace ui

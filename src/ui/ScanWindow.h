@@ -1,0 +1,107 @@
+// TScanWindow: what the scan and the Remove command see of the main window
+// (scan::IScanWindow): the findings list, the status line, the three
+// command buttons, the detail fields, the message boxes and the throttled
+// event pump.
+//
+// A command (Start, Remove) runs inside a TCommandScope. A close asked for
+// while a scan is on the stack only stops the scan: the window goes once
+// the outermost command has returned, so that nothing the scan uses is
+// freed while it runs.
+//
+// Errors: none of its own; what the controls, the pump and the message boxes
+// raise passes through.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "scan/registry_scan.h"
+#include "scan/scan_window.h"
+#include "ui/FindingsList.h"
+#include "ui/GlyphButton.h"
+#include "ui/ThrottledPump.h"
+#include "win32/application.h"
+#include "win32/controls.h"
+#include "win32/window.h"
+
+namespace ui {
+
+// The window's parts the adapter works on; they outlive it.
+struct TScanWindowParts {
+    const win32::TListView* List;
+    const win32::TStatusBar* StatusBar;
+    const TGlyphButton *Start, *Stop, *Remove;
+    std::array<const win32::TEdit*, 4> Details;
+};
+
+class TScanWindow final : public scan::IScanWindow {
+public:
+    // window: the owner of the boxes; scan: the scan that runs on this
+    // window (made after it); destroyWindow: the close that waited for the
+    // scan.
+    TScanWindow(win32::TApplication& app, const win32::TWindow& window, TScanWindowParts parts,
+                scan::TRegistryScan& scan, std::function<void()> destroyWindow);
+    ~TScanWindow() override;
+    TScanWindow(const TScanWindow&) = delete;
+    TScanWindow& operator=(const TScanWindow&) = delete;
+
+    // The list control is made: the rows go to it.
+    void AttachList() { FFindings.Attach(*FParts.List); }
+
+    // scan::IScanWindow.
+    void ClearFindings() override;
+    void AddFinding(scan::TFinding finding) override;
+    void ScrollFindings(int dx, int dy) override;
+    size_t FindingCount() const override { return FFindings.Count(); }
+    const scan::TFinding& FindingAt(size_t index) const override { return FFindings.At(index); }
+    bool IsFindingSelected(size_t index) const override;
+    size_t SelectedFindingCount() const override;
+    void SetStatusText(const std::wstring& text) override;
+    void EnableButton(scan::TCommandButton button, bool enabled) override;
+    void ClearDetails() override;
+    bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
+    bool ProcessMessages() override;
+
+    // A close of the window: true when it has to wait for the scan (which
+    // is told to stop); false when the window may go now.
+    bool DeferClose();
+    bool CloseRequested() const noexcept { return FCloseRequested; }
+
+    TFindingsList& Findings() noexcept { return FFindings; }
+    const TFindingsList& Findings() const noexcept { return FFindings; }
+    void SetPumpSettings(TPumpSettings settings) noexcept { FPump.SetSettings(settings); }
+    const TPumpStats& PumpStats() const noexcept { return FPump.Stats(); }
+    void ResetPumpStats() noexcept { FPump.ResetStats(); }
+    const TThrottledPump& Pump() const noexcept { return FPump; }
+
+private:
+    friend class TCommandScope;
+    // Rows and scrolling go to the list at once unless a throttled scan runs.
+    bool ShowNow() const;
+
+    win32::TApplication& FApp;
+    const win32::TWindow& FWindow;
+    TScanWindowParts FParts;
+    std::function<void()> FDestroyWindow;
+    scan::TRegistryScan& FScan;
+    TFindingsList FFindings;
+    TThrottledPump FPump;
+    bool FCloseRequested = false;
+};
+
+// Runs around Start and Remove: the outermost command starts the pump
+// afresh; once it returns (an error included), the last rows and status text
+// show and a close that came during the scan takes place.
+class TCommandScope {
+public:
+    explicit TCommandScope(TScanWindow& window);
+    ~TCommandScope();
+    TCommandScope(const TCommandScope&) = delete;
+    TCommandScope& operator=(const TCommandScope&) = delete;
+
+private:
+    TScanWindow& FWindow;
+};
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+// The fixture of the main window's tests: the window made and shown, its
+// button states, rows added by hand, and a scratch key of stale values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "support/scratch.h"
+#include "ui/AboutUnit.h"
+#include "ui/MainUnit.h"
+#include "ui_test_support.h"
+#include "win32/dpi.h"
+
+namespace main_form_test {
+
+using test_support::Narrow;
+using test_support::TScratchKey;
+using ui_test_support::TPumpAction;
+
+struct TButtonStates {
+    bool Start, Stop, Remove;
+    bool operator==(const TButtonStates&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TButtonStates& s) {
+    return out << "Start " << s.Start << ", Stop " << s.Stop << ", Remove " << s.Remove;
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.Create();
+        form.Show(SW_SHOWNORMAL);
+        app.ProcessMessages();
+    }
+
+    TButtonStates States() const {
+        return {form.StartBtn.Enabled(), form.StopBtn.Enabled(), form.RemoveBtn.Enabled()};
+    }
+
+    // Presses a button the way a mouse click does.
+    static void Click(const win32::TButton& button) {
+        ::SendMessageW(button.Handle(), BM_CLICK, 0, 0);
+    }
+
+    // True once the list holds a finding from the scratch key.
+    bool FoundScratch() const {
+        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
+            if (form.ScanWindow().FindingAt(i).Key.find(L"OrvaneTest") != std::wstring::npos)
+                return true;
+        return false;
+    }
+
+    void AddRows(int count) {
+        for (int i = 0; i < count; ++i)
+            form.ScanWindow().AddFinding(
+                {L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
+                 L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+    }
+
+    void ExpectDetailsShow(size_t row) {
+        const scan::TFinding& finding = form.ScanWindow().FindingAt(row);
+        EXPECT_EQ(Narrow(form.Edit1.Text()), Narrow(finding.Key));
+        EXPECT_EQ(Narrow(form.Edit2.Text()), Narrow(finding.Modified));
+        EXPECT_EQ(Narrow(form.Edit3.Text()), Narrow(finding.Name));
+        EXPECT_EQ(Narrow(form.Edit4.Text()), Narrow(finding.Data));
+    }
+
+    ui_test_support::TTestApplication app;
+    ui::TMainForm form{app};
+};
+
+// A scratch key whose values name a file in a folder that is not there.
+class StaleKey {
+public:
+    StaleKey() : FKey(L"UiStale") {
+        for (int i = 0; i < 3; ++i)
+            FKey.SetString(L"App" + std::to_wstring(i), L"Path",
+                           L"C:\\OrvaneGone\\x" + std::to_wstring(i) + L".exe");
+    }
+    const TScratchKey& Key() const { return FKey; }
+
+private:
+    TScratchKey FKey;
+};
+
+}  // namespace main_form_test

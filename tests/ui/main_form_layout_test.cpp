@@ -1,0 +1,140 @@
+// The main window's parts, under a real (virtual) display: the details
+// panel, Show Grid, the resize rule, a new DPI and the default error box.
+#include "main_form_fixture.h"
+
+namespace {
+
+using namespace main_form_test;
+
+TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
+    AddRows(4);
+    const win32::TListView& list = form.EnhListView1;
+
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ExpectDetailsShow(1);
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    ExpectDetailsShow(3);
+    {
+        SCOPED_TRACE("a change to every row names no row: the fields stay");
+        list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);  // another row has the focus
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        app.ProcessMessages();
+        ExpectDetailsShow(3);
+    }
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    ExpectDetailsShow(2);
+    EXPECT_EQ(form.ScanWindow().SelectedFindingCount(), 2u);
+    {
+        SCOPED_TRACE("Ctrl+click on the selected row 0 unselects it and shows it");
+        const RECT row = list.ItemBounds(0);
+        const LPARAM at = MAKELPARAM(row.left + 20, (row.top + row.bottom) / 2);
+        ::PostMessageW(list.Handle(), WM_LBUTTONUP, MK_CONTROL, at);
+        ::SendMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at);
+        app.ProcessMessages();
+        EXPECT_FALSE(form.ScanWindow().IsFindingSelected(0));
+        EXPECT_TRUE(form.ScanWindow().IsFindingSelected(2));
+        ExpectDetailsShow(0);
+    }
+    {
+        SCOPED_TRACE("the list keeps each finding whole, not its cell text");
+        form.ScanWindow().AddFinding({L"K", L"M", std::wstring(600, L'n'), L"D"});
+        EXPECT_EQ(form.ScanWindow().FindingAt(4).Name.size(), 600u);
+    }
+}
+
+TEST_F(MainFormTest, ShowGridTwiceGivesBackTheListWithoutGridLines) {
+    const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB | LVS_EX_GRIDLINES;
+    const auto shown = [&] { return form.EnhListView1.ExtendedStyle() & styles; };
+    const auto checked = [&] {
+        return (::GetMenuState(form.MainMenu1.get(), ui::idShowGrid1, MF_BYCOMMAND) & MF_CHECKED) !=
+               0;
+    };
+    EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
+    EXPECT_FALSE(checked());
+
+    ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);  // as the menu sends it
+    EXPECT_EQ(shown(), styles);
+    EXPECT_TRUE(checked());
+
+    ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
+    EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
+    EXPECT_FALSE(checked());
+}
+
+TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
+    struct TCase {
+        int Outer;   // the window's outer width at 96 dpi
+        int Wide;    // Edit1, Edit3 and Edit4
+        int Narrow;  // Edit2
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {564, 364, 189, "the design size"},
+        {800, 600, 425, "wider"},
+        {474, 274, 100, "below 475: Edit2 at its minimum"},
+        {300, 100, 100, "300: the wide fields just at their minimum"},
+        {250, 100, 100, "below 300: all four at the minimum"},
+    };
+    const UINT dpi = win32::DpiOf(form.Handle());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        ::SetWindowPos(form.Handle(), nullptr, 0, 0, win32::Scale(c.Outer, dpi),
+                       win32::Scale(466, dpi), SWP_NOMOVE | SWP_NOZORDER);
+        RECT outer;
+        ::GetWindowRect(form.Handle(), &outer);
+        ASSERT_EQ(outer.right - outer.left, win32::Scale(c.Outer, dpi));
+        EXPECT_EQ(form.Edit1.Width(), win32::Scale(c.Wide, dpi));
+        EXPECT_EQ(form.Edit2.Width(), win32::Scale(c.Narrow, dpi));
+        EXPECT_EQ(form.Edit3.Width(), win32::Scale(c.Wide, dpi));
+        EXPECT_EQ(form.Edit4.Width(), win32::Scale(c.Wide, dpi));
+        EXPECT_EQ(form.Edit1.Bounds().left, win32::Scale(90, dpi)) << "fields keep their left side";
+    }
+}
+
+TEST_F(MainFormTest, LayoutFollowsANewDpi) {
+    RECT outer;
+    ::GetWindowRect(form.Handle(), &outer);
+    RECT suggested{outer.left, outer.top, outer.left + 564 * 3 / 2, outer.top + 466 * 3 / 2};
+    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    const RECT start = form.StartBtn.Bounds();
+    EXPECT_EQ(start.left, 12);
+    EXPECT_EQ(start.right - start.left, ::MulDiv(75, 144, 96));
+    EXPECT_EQ(start.bottom - start.top, ::MulDiv(25, 144, 96));
+    EXPECT_EQ(form.Edit2.Width(), 189 * 3 / 2 + 1) << "(846 / 1.5 - 375) * 1.5, rounded";
+    EXPECT_EQ(form.EnhListView1.ColumnWidth(0), ::MulDiv(215, 144, 96));
+}
+
+TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
+    const TScratchKey scratch(L"UiError");
+    form.ScanWindow().AddFinding(
+        {L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
+    form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+    app.Answer = IDYES;  // to the question whether to remove
+
+    Click(form.RemoveBtn);
+
+    ASSERT_EQ(app.Boxes.size(), 2u);
+    EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
+    EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNO));
+    const ui_test_support::TBox& error = app.Boxes[1];
+    EXPECT_EQ(Narrow(error.Text),
+              "Error opening registry key \\" + Narrow(scratch.PathOf(L"Missing")) + ".");
+    EXPECT_EQ(Narrow(error.Caption), "Orvane");
+    EXPECT_EQ(error.Type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(error.Owner, form.Handle());
+    {
+        SCOPED_TRACE("the event loop goes on");
+        EXPECT_TRUE(::IsWindow(form.Handle()));
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
+        EXPECT_TRUE(form.ShowGridChecked());
+        EXPECT_EQ(form.ScanWindow().FindingCount(), 1u)
+            << "the list is neither cleared nor rescanned";
+    }
+}
+
+}  // namespace
