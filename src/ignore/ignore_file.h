@@ -66,8 +66,9 @@ public:
     // Writes the list. A file that was damaged when loaded, or is damaged
     // now, is first renamed beside itself. Throws base::EAppError:
     // "The ignore list <path> could not be written (<reason>); it is as it
-    // was." or "The damaged ignore list <path> could not be kept as <name>
-    // (<reason>); the list was not written."
+    // was." (or, once a damaged file was renamed, "...; the damaged list is
+    // kept as <name>."), or "The damaged ignore list <path> could not be kept
+    // as <name> (<reason>); the list was not written."
     void Save(const TIgnoreList& list);
 
     // Where the last Save kept a damaged file; empty when it kept none.

@@ -17,18 +17,18 @@ namespace {
 
 // Paths ("HKEY_CURRENT_USER\Software\...") of every key a registry call
 // opened or asked about, by the handle each open gave.
-std::map<HKEY, std::wstring> gPaths;
-std::vector<std::wstring> gTouched;
+std::map<HKEY, std::wstring> handlePaths;
+std::vector<std::wstring> touched;
 
 std::wstring PathOf(HKEY key) {
     if (key == HKEY_CURRENT_USER) return L"HKEY_CURRENT_USER";
     if (key == HKEY_USERS) return L"HKEY_USERS";
     if (key == HKEY_LOCAL_MACHINE) return L"HKEY_LOCAL_MACHINE";
-    const auto known = gPaths.find(key);
-    return known == gPaths.end() ? L"?" : known->second;
+    const auto known = handlePaths.find(key);
+    return known == handlePaths.end() ? L"?" : known->second;
 }
 
-void Touch(HKEY key) { gTouched.push_back(PathOf(key)); }
+void Touch(HKEY key) { touched.push_back(PathOf(key)); }
 
 const scan::TRegistryApi& System() { return scan::SystemRegistryApi(); }
 
@@ -37,9 +37,9 @@ LSTATUS WINAPI OpenKeyEx(HKEY key, LPCWSTR sub, DWORD options, REGSAM access, PH
     std::wstring_view below = sub ? sub : L"";
     while (!below.empty() && below.front() == L'\\') below.remove_prefix(1);
     if (!below.empty()) path.append(L"\\").append(below);
-    gTouched.push_back(path);
+    touched.push_back(path);
     const LSTATUS rc = System().OpenKeyEx(key, sub, options, access, result);
-    if (rc == ERROR_SUCCESS) gPaths[*result] = path;
+    if (rc == ERROR_SUCCESS) handlePaths[*result] = path;
     return rc;
 }
 
@@ -95,7 +95,7 @@ const scan::TRegistryApi& RecordingApi() {
 // The touched paths at or below `tail` (a path below a root's user key).
 std::vector<std::wstring> TouchedAtOrBelow(const std::wstring& tail) {
     std::vector<std::wstring> found;
-    for (const std::wstring& path : gTouched) {
+    for (const std::wstring& path : touched) {
         const size_t at = path.find(tail);
         if (at != std::wstring::npos &&
             (at + tail.size() == path.size() || path[at + tail.size()] == L'\\'))
@@ -119,10 +119,10 @@ protected:
     }
 
     // The scratch findings of one whole scan, as "key tail|name", sorted;
-    // the calls it made are in gTouched.
+    // the keys its calls touched are in `touched`.
     std::vector<std::wstring> Scan(scan::IScanFilter* filter) {
-        gPaths.clear();
-        gTouched.clear();
+        handlePaths.clear();
+        touched.clear();
         scan::TRegistryCursor registry(RecordingApi());
         test_support::TRecordingWindow window;
         scan::TWin32ReferenceServices services;
@@ -165,9 +165,9 @@ TEST_F(IgnoreScanTest, AnIgnoredKeyIsNeverOpened) {
     EXPECT_EQ(Scan(&matcher),
               (std::vector<std::wstring>{L"HKCU Kept|Stale", L"HKCU SkippedToo|Stale",
                                          L"HKU Kept|Stale", L"HKU SkippedToo|Stale"}));
-    const std::vector<std::wstring> touched = TouchedAtOrBelow(skipped);
-    EXPECT_TRUE(touched.empty()) << touched.size() << " calls, the first at "
-                                 << Narrow(touched.empty() ? L"" : touched.front());
+    const std::vector<std::wstring> below = TouchedAtOrBelow(skipped);
+    EXPECT_TRUE(below.empty()) << below.size() << " calls, the first at "
+                               << Narrow(below.empty() ? L"" : below.front());
     EXPECT_FALSE(TouchedAtOrBelow(L"\\OrvaneTest\\IgnoreScan\\SkippedToo").empty());
 }
 
