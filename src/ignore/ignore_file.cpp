@@ -159,10 +159,9 @@ void TIgnoreFile::KeepDamaged() {
 
 void TIgnoreFile::WriteWhole(const std::string& text) {
     const auto fail = [&](DWORD error) {
-        throw base::EAppError(L"The ignore list " + path_ + L" could not be written (" +
-                              Reason(error) + L"); " +
-                              (kept_.empty() ? L"it is as it was."
-                                             : L"the damaged list is kept as " + kept_ + L"."));
+        throw base::EAppError(
+            L"The ignore list " + path_ + L" could not be written (" + Reason(error) + L"); " +
+            (kept_.empty() ? L"it is as it was." : L"the damaged list is kept as " + kept_ + L"."));
     };
     const std::wstring folder = FolderOf(path_);
     const DWORD attributes = folder.empty() ? 0 : ::GetFileAttributesW(folder.c_str());
