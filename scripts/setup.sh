@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs, from Debian 12's archive, everything Orvane needs to build, test
 # and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
-# sources, Wine 8 and Xvfb; unzip for the package check; x11vnc, noVNC and
-# websockify to show a virtual display in a browser; curl and x11-utils
-# (xwininfo) for the test of the run command. Packages already
+# sources, nlohmann-json (header-only: the ignore list's file and the report
+# tool's JSON lines), Wine 8 and Xvfb; unzip for the package check; x11vnc,
+# noVNC and websockify to show a virtual display in a browser; curl and
+# x11-utils (xwininfo) for the test of the run command. Packages already
 # present are left alone.
 set -euo pipefail
 packages=(
   cmake make xz-utils clang-format-14
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   googletest
+  nlohmann-json3-dev
   wine64
   xvfb xauth
   unzip

@@ -1,5 +1,7 @@
 #include "report/report_format.h"
 
+#include <nlohmann/json.hpp>
+
 namespace report {
 namespace {
 
@@ -24,12 +26,6 @@ void AppendCodePoint(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-void AppendHex4(std::string& out, unsigned value) {
-    static const char digits[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
 }
 
 // Walks the text by code points; a lone surrogate is passed to onLone.
@@ -64,28 +60,29 @@ void AppendTabField(std::string& out, std::wstring_view text) {
         [&](wchar_t) { AppendCodePoint(out, kReplacement); });
 }
 
+// A JSON string: the library writes the text's escapes and its UTF-8. A lone
+// surrogate, which UTF-8 cannot carry, is written as its \u escape, so the
+// text stays exact; the library writes every run of text between.
 void AppendJsonString(std::string& out, std::wstring_view text) {
     out += '"';
-    ForEachCodePoint(
-        text,
-        [&](char32_t cp) {
-            switch (cp) {
-            case U'"': out += "\\\""; break;
-            case U'\\': out += "\\\\"; break;
-            case U'\b': out += "\\b"; break;
-            case U'\f': out += "\\f"; break;
-            case U'\n': out += "\\n"; break;
-            case U'\r': out += "\\r"; break;
-            case U'\t': out += "\\t"; break;
-            default:
-                if (cp < 0x20)
-                    AppendHex4(out, cp);
-                else
-                    AppendCodePoint(out, cp);
-            }
-        },
-        // JSON can carry a lone surrogate as an escape, so the text stays exact.
-        [&](wchar_t c) { AppendHex4(out, c); });
+    const auto appendRun = [&](std::wstring_view run) {
+        if (run.empty()) return;
+        const std::string quoted = nlohmann::json(ToUtf8(run)).dump();
+        out.append(quoted, 1, quoted.size() - 2);
+    };
+    size_t runStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            ++i;  // a pair: one character of the run
+        } else if (IsHigh(text[i]) || IsLow(text[i])) {
+            appendRun(text.substr(runStart, i - runStart));
+            static const char digits[] = "0123456789abcdef";
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += digits[(text[i] >> shift) & 0xF];
+            runStart = i + 1;
+        }
+    }
+    appendRun(text.substr(runStart));
     out += '"';
 }
 

@@ -1,17 +1,25 @@
 // orvane-report: the scan of the Start command, run without a window. It
 // writes each finding to standard output and changes nothing in the registry.
 //
+// It passes over what the ignore list of the user who runs it names (or the
+// list given with --ignore-list); --all passes over nothing.
+//
 // Exit status: 0 when the report went out whole; 1 when the scan ended with
 // an error, or a write to standard output or standard error failed or fell
-// short (standard error then says so, if it can); 2 for an unknown argument.
+// short (standard error then says so, if it can); 2 for a bad argument or an
+// ignore list that cannot be read (then nothing is scanned).
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "ignore/ignore_file.h"
+#include "ignore/ignore_matcher.h"
 #include "report/report_format.h"
+#include "report/report_version.h"
 #include "scan/headless_window.h"
 #include "scan/registry_scan.h"
 #include "base/app_error.h"
@@ -21,10 +29,18 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: orvane-report [--json]\n"
+    "usage: orvane-report [--json] [--all | --ignore-list FILE]\n"
+    "       orvane-report --help | --version\n"
     "Scans the registry for string values that name missing files or folders on fixed\n"
     "disks and writes one finding per line: key, last modification, value name, data,\n"
-    "separated by tabs (or one JSON object per line with --json). Deletes nothing.\n";
+    "separated by tabs (or one JSON object per line with --json). Deletes nothing.\n"
+    "Keys and values on the ignore list (%LOCALAPPDATA%\\Orvane\\ignore.json) are left out.\n"
+    "\n"
+    "  --json              one JSON object per line, with the keys key, modified, name, data\n"
+    "  --all               leave nothing out: the ignore list is not read\n"
+    "  --ignore-list FILE  read the ignore list from FILE instead\n"
+    "  --help, -h, /?      show this text\n"
+    "  --version           show the program's name and version\n";
 
 // A failed or short write to standard output or standard error: the report
 // is not whole, so the tool ends with exit status 1.
@@ -97,30 +113,67 @@ private:
     report::TReportFormat format_;
 };
 
+int BadArgument(TOutput& err, const std::string& what) {
+    err.Write("orvane-report: " + what + "\n");
+    err.Write(kUsage);
+    err.Flush();
+    return 2;
+}
+
 // The tool's work once its output handles stand: returns the exit status.
 // Write failures leave it as EWriteFailed.
 int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
     report::TReportFormat format = report::TReportFormat::rfTabs;
+    bool all = false;
+    std::optional<std::wstring> listFile;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view arg = argv[i];
         if (arg == L"--json") {
             format = report::TReportFormat::rfJson;
+        } else if (arg == L"--all") {
+            all = true;
+        } else if (arg == L"--ignore-list") {
+            if (i + 1 == argc) return BadArgument(err, "--ignore-list needs a file name");
+            listFile = argv[++i];
         } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
             out.Write(kUsage);
             out.Flush();
             return 0;
+        } else if (arg == L"--version") {
+            out.Write(ORVANE_REPORT_NAME " " ORVANE_REPORT_VERSION "\n");
+            out.Flush();
+            return 0;
         } else {
-            err.Write("orvane-report: unknown argument '" + report::ToUtf8(arg) + "'\n");
-            err.Write(kUsage);
+            return BadArgument(err, "unknown argument '" + report::ToUtf8(arg) + "'");
+        }
+    }
+    if (all && listFile) return BadArgument(err, "--all and --ignore-list exclude each other");
+
+    // The ignore list, read whole before anything is scanned. The user's own
+    // list may be missing (nothing is ignored); a list named on the command
+    // line must be there.
+    std::optional<ignore::TIgnoreMatcher> matcher;
+    if (!all) {
+        ignore::TIgnoreFile file(listFile ? *listFile : ignore::DefaultIgnoreListPath());
+        const ignore::TLoadResult loaded = file.Load();
+        if (loaded.State == ignore::TLoadState::lsDamaged ||
+            (loaded.State == ignore::TLoadState::lsMissing && listFile)) {
+            const std::wstring problem = loaded.State == ignore::TLoadState::lsDamaged
+                                             ? loaded.Problem
+                                             : L"there is no such file";
+            err.Write("orvane-report: the ignore list " + report::ToUtf8(file.Path()) +
+                      " cannot be read: " + report::ToUtf8(problem) + "; nothing was scanned\n");
             err.Flush();
             return 2;
         }
+        matcher.emplace(loaded.List);
     }
 
     scan::TRegistryCursor registry;
     scan::TWin32ReferenceServices services;
     TConsoleWindow window(out, format);
     scan::TRegistryScan scanner(registry, window, services);
+    if (matcher && !matcher->Empty()) scanner.SetFilter(&*matcher);
     try {
         scanner.Start();
     } catch (const base::EAppError& error) {

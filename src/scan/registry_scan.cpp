@@ -63,6 +63,7 @@ void TRegistryScan::ScanRegistry() {
     const TValueReset<IReferenceServices*> answering(check_, &answers);
     for (const TRootEntry& root : Roots()) {
         if (FStopScan) break;
+        if (filter_ && filter_->SkipsKey(root.Handle, L"", root.StartPath.substr(1))) continue;
         FRootName = root.Name;
         FRegistry.SetRootKey(root.Handle);
         FRegistry.OpenKey(root.StartPath);
@@ -81,6 +82,8 @@ void TRegistryScan::ScanSubKeys() {
     std::vector<std::wstring> names;
     FRegistry.GetKeyNames(names);
     for (const std::wstring& name : names) {
+        if (filter_ && filter_->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))
+            continue;  // not opened: nothing below it is asked
         const size_t changes = ChangesSeen();
         if (FRegistry.OpenSubKey(name)) {
             ScanValues(name);
@@ -113,6 +116,9 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
     bool listingCurrent = true;
     for (const TValueEntry& value : values) {
         if (!IsStringType(value.DataType)) continue;
+        if (filter_ &&
+            filter_->SkipsValue(FRegistry.RootKey(), FRegistry.CurrentPath(), value.Name))
+            continue;
         if (status.empty()) status = L"Analyzing: " + keyName;
         window_.SetStatusText(status);
         if (window_.ProcessMessages()) {

@@ -19,6 +19,7 @@
 #include "scan/last_modified.h"
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
+#include "scan/scan_filter.h"
 #include "scan/scan_window.h"
 
 namespace scan {
@@ -32,6 +33,10 @@ public:
     void Start();
     // The Stop command: the running scan ends at its next look at the flag.
     void Stop();
+
+    // The keys and values every later scan passes over (nullptr: none). The
+    // filter must outlive the scans that use it.
+    void SetFilter(IScanFilter* filter) noexcept { filter_ = filter; }
 
     // The scan with its button states, as Start and Remove both run it:
     // Stop enabled while it runs, Start enabled once it returns.
@@ -63,6 +68,7 @@ private:
     IScanWindow& window_;
     IReferenceServices& services_;
     IReferenceServices* check_ = &services_;  // the system's answers, remembered per scan
+    IScanFilter* filter_ = nullptr;
     bool scanning_ = false;
     TDateSeparators separators_;
     size_t eventsRun_ = 0;  // pumps that ran events

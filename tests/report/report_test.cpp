@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "report_support.h"
 #include "scan/last_modified.h"
 #include "support/scratch.h"
 #include "base/unique_handle.h"
 
 using report::FormatFinding;
 using report::TReportFormat;
+using report_test_support::Lines;
+using report_test_support::LinesWith;
+using report_test_support::RunReport;
+using report_test_support::TRun;
 using test_support::Narrow;
 
 namespace {
@@ -61,87 +66,43 @@ TEST(FormatFinding, Escaping) {
     }
 }
 
-struct TRun {
-    DWORD ExitCode = 0xFFFFFFFF;
-    std::string Out;
-    std::string Err;
-};
-
-std::wstring ReportExe() {
-    // The build gives the tool's Unix path, in UTF-8 whatever the clone's
-    // path holds; Wine shows the root as drive Z:.
-    const std::string unixPath = ORVANE_REPORT_EXE;
-    std::wstring path(unixPath.size(), L'\0');
-    path.resize(::MultiByteToWideChar(CP_UTF8, 0, unixPath.data(),
-                                      static_cast<int>(unixPath.size()), path.data(),
-                                      static_cast<int>(path.size())));
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return L"Z:" + path;
-}
-
-std::string ReadAll(HANDLE pipe) {
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        text.append(buffer, got);
-    return text;
-}
-
-// Runs the tool; its standard output goes to `output` when given, else to
-// a pipe whose text comes back in Out.
-TRun RunReport(const std::wstring& arguments, HANDLE output = nullptr) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-    EXPECT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
-    EXPECT_TRUE(::CreatePipe(&errRead, &errWrite, &inherit, 0));
-    base::UniqueHandle outReader(outRead), outWriter(outWrite), errReader(errRead),
-        errWriter(errWrite);
-    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output ? output : outWrite;
-    startup.hStdError = errWrite;
-    std::wstring command =
-        L"\"" + ReportExe() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-    PROCESS_INFORMATION process{};
-    TRun run;
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                          nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
-        return run;
+// Every UTF-16 code unit alone in a JSON field: the control characters as
+// escapes (JSON's short ones where it has them), the quote and the backslash
+// escaped, a lone surrogate as its \u escape, and every other character as
+// its UTF-8, as the system's converter writes it.
+TEST(FormatFinding, EveryCodeUnitInJson) {
+    const std::string start = "{\"key\":\"\",\"modified\":\"\",\"name\":\"\",\"data\":\"";
+    int failures = 0;
+    for (unsigned c = 0; c <= 0xFFFF && failures < 5; ++c) {
+        const wchar_t unit = static_cast<wchar_t>(c);
+        std::string expected;
+        const char* shortEscape = c == '"'    ? "\\\""
+                                  : c == '\\' ? "\\\\"
+                                  : c == '\b' ? "\\b"
+                                  : c == '\f' ? "\\f"
+                                  : c == '\n' ? "\\n"
+                                  : c == '\r' ? "\\r"
+                                  : c == '\t' ? "\\t"
+                                              : nullptr;
+        if (shortEscape) {
+            expected = shortEscape;
+        } else if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            expected = escape;
+        } else {
+            char utf8[4];
+            const int length =
+                ::WideCharToMultiByte(CP_UTF8, 0, &unit, 1, utf8, sizeof utf8, nullptr, nullptr);
+            expected.assign(utf8, static_cast<size_t>(length));
+        }
+        const std::string line =
+            FormatFinding({L"", L"", L"", std::wstring(1, unit)}, TReportFormat::rfJson);
+        if (line != start + expected + "\"}\n") {
+            ++failures;
+            ADD_FAILURE() << "U+" << std::hex << c << ": " << line;
+        }
     }
-    base::UniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
-    outWriter.reset();  // the child holds the only write ends now
-    errWriter.reset();
-    std::thread errThread([&] { run.Err = ReadAll(errRead); });
-    run.Out = ReadAll(outRead);
-    errThread.join();
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    ::GetExitCodeProcess(process.hProcess, &run.ExitCode);
-    return run;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "the last line has no line end";
-    return lines;
-}
-
-std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& part) {
-    std::vector<std::string> found;
-    for (const auto& line : lines)
-        if (line.find(part) != std::string::npos) found.push_back(line);
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 std::string ModifiedOf(const std::wstring& path) {
@@ -251,7 +212,7 @@ TEST_F(ReportToolTest, AWriteThatFailsEndsItWithStatusOne) {
 }
 
 TEST(ReportTool, Arguments) {
-    const std::string usage = "usage: orvane-report [--json]\n";
+    const std::string usage = "usage: orvane-report [--json] [--all | --ignore-list FILE]\n";
     struct TCase {
         std::wstring Arguments;
         DWORD ExitCode;

@@ -1,0 +1,197 @@
+#include "ignore/ignore_file.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/app_error.h"
+#include "base/system_message.h"
+#include "base/unique_handle.h"
+#include "ignore/ignore_json.h"
+#include "ignore/key_address.h"
+
+namespace ignore {
+namespace {
+
+constexpr LONGLONG kMaxFileBytes = 16 << 20;  // far beyond any list a person keeps
+constexpr int kMaxNameAttempts = 1000;
+
+std::wstring Reason(DWORD error) {
+    const std::wstring text = base::SystemMessage(error);
+    return text.empty() ? L"error " + std::to_wstring(error) : text;
+}
+
+bool IsNameTaken(DWORD error) {
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+// Reads the file whole into `bytes`; the state and, when damaged, the problem.
+TLoadState ReadBytes(const std::wstring& path, std::string& bytes, std::wstring& problem) {
+    base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return TLoadState::lsMissing;
+        problem = L"it cannot be opened (" + Reason(error) + L")";
+        return TLoadState::lsDamaged;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        problem = L"it cannot be read (" + Reason(::GetLastError()) + L")";
+        return TLoadState::lsDamaged;
+    }
+    if (size.QuadPart > kMaxFileBytes) {
+        problem = L"it is larger than 16 MB";
+        return TLoadState::lsDamaged;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD read = 0;
+        if (!::ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(bytes.size() - got),
+                        &read, nullptr)) {
+            problem = L"it cannot be read (" + Reason(::GetLastError()) + L")";
+            return TLoadState::lsDamaged;
+        }
+        if (read == 0) break;  // shorter than it said
+        got += read;
+    }
+    bytes.resize(got);
+    return TLoadState::lsLoaded;
+}
+
+TLoadResult Read(const std::wstring& path, const std::wstring& sid) {
+    TLoadResult result{TLoadState::lsMissing, TIgnoreList(sid), {}};
+    std::string bytes;
+    result.State = ReadBytes(path, bytes, result.Problem);
+    if (result.State == TLoadState::lsLoaded &&
+        !ParseIgnoreList(bytes, result.List, result.Problem))
+        result.State = TLoadState::lsDamaged;
+    return result;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes, DWORD& error) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) {
+            error = ::GetLastError();
+            return false;
+        }
+        if (written == 0) {
+            error = ERROR_DISK_FULL;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring DefaultIgnoreListPath() {
+    std::wstring folder;
+    base::UniqueCoTaskMemString known;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, known.put())) && known)
+        folder = known.get();
+    if (folder.empty()) {  // no profile folder: the temporary folder still holds it
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD length = ::GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
+        if (length > 0 && length < std::size(temp)) folder.assign(temp, length);
+    }
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder + L"\\Orvane\\ignore.json";
+}
+
+std::wstring DamagedListMessage(const std::wstring& path, const std::wstring& problem) {
+    return L"The ignore list " + path + L" cannot be read: " + problem +
+           L". This scan ignores nothing; the file is left as it is.";
+}
+
+TLoadResult TIgnoreFile::Load(const std::wstring& currentUserSid) {
+    TLoadResult result = Read(path_, currentUserSid);
+    damaged_ = result.State == TLoadState::lsDamaged;
+    return result;
+}
+
+TLoadResult TIgnoreFile::Load() { return Load(CurrentUserSid()); }
+
+void TIgnoreFile::Save(const TIgnoreList& list) {
+    const std::optional<std::string> text = IgnoreListJson(list);
+    if (!text)
+        throw base::EAppError(L"The ignore list " + path_ +
+                              L" could not be written (an entry holds a lone surrogate); it is "
+                              L"as it was.");
+    kept_.clear();
+    // A file damaged when it was loaded, or since, is kept under another name.
+    if (damaged_ || Read(path_, list.CurrentUserSid()).State == TLoadState::lsDamaged)
+        KeepDamaged();
+    WriteWhole(*text);
+    damaged_ = false;
+}
+
+void TIgnoreFile::KeepDamaged() {
+    std::wstring target;
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 1; attempt <= kMaxNameAttempts && IsNameTaken(error); ++attempt) {
+        target = path_ + L".damaged" + (attempt > 1 ? L"." + std::to_wstring(attempt) : L"");
+        error = ::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
+                    ? ERROR_SUCCESS
+                    : ::GetLastError();
+    }
+    if (error == ERROR_SUCCESS) {
+        kept_ = target;
+    } else if (error != ERROR_FILE_NOT_FOUND) {  // a file gone meanwhile needs no keeping
+        throw base::EAppError(L"The damaged ignore list " + path_ + L" could not be kept as " +
+                              target + L" (" + Reason(error) + L"); the list was not written.");
+    }
+}
+
+void TIgnoreFile::WriteWhole(const std::string& text) {
+    const auto fail = [&](DWORD error) {
+        throw base::EAppError(
+            L"The ignore list " + path_ + L" could not be written (" + Reason(error) + L"); " +
+            (kept_.empty() ? L"it is as it was." : L"the damaged list is kept as " + kept_ + L"."));
+    };
+    const std::wstring folder = FolderOf(path_);
+    const DWORD attributes = folder.empty() ? 0 : ::GetFileAttributesW(folder.c_str());
+    if (!folder.empty() &&
+        (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        const int created = ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+        if (created != ERROR_SUCCESS && !IsNameTaken(static_cast<DWORD>(created)))
+            fail(static_cast<DWORD>(created));
+    }
+    // A new file beside the list, named after this process and an attempt.
+    std::wstring temp;
+    base::UniqueFile file;
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 1; attempt <= kMaxNameAttempts && !file && IsNameTaken(error); ++attempt) {
+        temp = path_ + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+               std::to_wstring(attempt) + L".tmp";
+        file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) error = ::GetLastError();
+    }
+    if (!file) fail(error);
+    const bool written = WriteAll(file.get(), text, error) &&
+                         (::FlushFileBuffers(file.get()) || ((error = ::GetLastError()), false));
+    file.reset();  // closed before it is moved or deleted
+    if (!written || !::MoveFileExW(temp.c_str(), path_.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (written) error = ::GetLastError();
+        ::DeleteFileW(temp.c_str());
+        fail(error);
+    }
+}
+
+}  // namespace ignore

@@ -1,0 +1,24 @@
+// The ignore list's JSON text, without any file: the shape is described in
+// ignore_file.h.
+//
+// Error model: ParseIgnoreList answers false with the problem as a phrase
+// ("it is not JSON (line 2, column 5)"), leaving `list` empty.
+// IgnoreListJson answers nullopt for a list holding a text UTF-8 cannot
+// carry (a lone surrogate), which TIgnoreList never accepts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ignore/ignore_list.h"
+
+namespace ignore {
+
+bool ParseIgnoreList(std::string_view bytes, TIgnoreList& list, std::wstring& problem);
+
+// The list as UTF-8 JSON, two-space indented, "version" first, then "keys"
+// and "values", ending with a line break.
+std::optional<std::string> IgnoreListJson(const TIgnoreList& list);
+
+}  // namespace ignore

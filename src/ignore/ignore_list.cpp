@@ -1,0 +1,71 @@
+#include "ignore/ignore_list.h"
+
+#include <algorithm>
+
+#include "ignore/key_address.h"
+#include "ignore/utf8.h"
+
+namespace ignore {
+namespace {
+
+TKeyView ViewOf(const TKeyAddress& key) { return TKeyView{key.Root, key.Path}; }
+
+}  // namespace
+
+TIgnoreList::TIgnoreList() : sid_(ignore::CurrentUserSid()) {}
+
+TAddOutcome TIgnoreList::AddKey(std::wstring_view keyAddress) {
+    const std::optional<TKeyAddress> key = ParseKeyAddress(keyAddress);
+    if (!key || HasLoneSurrogate(key->Path)) return TAddOutcome::aoRefused;
+    TIgnoreEntry entry{TIgnoreKind::ikKey, FormatKeyAddress(*key), {}};
+    if (Holds(entry)) return TAddOutcome::aoPresent;
+    entries_.insert(entries_.begin() + static_cast<ptrdiff_t>(KeyCount()), std::move(entry));
+    return TAddOutcome::aoAdded;
+}
+
+TAddOutcome TIgnoreList::AddValue(std::wstring_view keyAddress, std::wstring_view name) {
+    const std::optional<TKeyAddress> key = ParseKeyAddress(keyAddress);
+    if (!key || HasLoneSurrogate(key->Path) || HasLoneSurrogate(name))
+        return TAddOutcome::aoRefused;
+    TIgnoreEntry entry{TIgnoreKind::ikValue, FormatKeyAddress(*key), std::wstring(name)};
+    if (Holds(entry)) return TAddOutcome::aoPresent;
+    entries_.push_back(std::move(entry));
+    return TAddOutcome::aoAdded;
+}
+
+TAddOutcome TIgnoreList::AddFindingKey(const scan::TFinding& finding) {
+    const std::optional<std::wstring> address = AddressOfFindingKey(finding.Key);
+    return address ? AddKey(*address) : TAddOutcome::aoRefused;
+}
+
+TAddOutcome TIgnoreList::AddFindingValue(const scan::TFinding& finding) {
+    const std::optional<std::wstring> address = AddressOfFindingKey(finding.Key);
+    return address ? AddValue(*address, finding.Name) : TAddOutcome::aoRefused;
+}
+
+void TIgnoreList::Remove(std::vector<size_t> indices) {
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (auto place = indices.rbegin(); place != indices.rend(); ++place)
+        if (*place < entries_.size())
+            entries_.erase(entries_.begin() + static_cast<ptrdiff_t>(*place));
+}
+
+size_t TIgnoreList::KeyCount() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [](const TIgnoreEntry& e) { return e.Kind == TIgnoreKind::ikKey; }));
+}
+
+bool TIgnoreList::Holds(const TIgnoreEntry& entry) const {
+    const std::optional<TKeyAddress> key = ParseKeyAddress(entry.Key);
+    const TKeyView view = SameKeyUnderCurrentUser(ViewOf(*key), sid_);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const TIgnoreEntry& held) {
+        if (held.Kind != entry.Kind) return false;
+        const std::optional<TKeyAddress> heldKey = ParseKeyAddress(held.Key);
+        return CompareKeys(SameKeyUnderCurrentUser(ViewOf(*heldKey), sid_), view) == 0 &&
+               CompareRegistryNames(held.Name, entry.Name) == 0;
+    });
+}
+
+}  // namespace ignore

@@ -1,0 +1,72 @@
+// The ignore list in memory: keys the scan does not enter (each with
+// everything below it) and values it does not list. Keys are held in the
+// address form with the root's full name ("HKEY_CURRENT_USER\Software\App").
+//
+// Two entries are the same when the registry would take them for the same
+// key or value: names compare as the registry compares them, and a key under
+// HKEY_USERS\<the current user's SID> is the same as under
+// HKEY_CURRENT_USER. Each entry is held once.
+//
+// Error model: adding answers an outcome; nothing here throws but
+// std::bad_alloc. The file side is in ignore_file.h.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/finding.h"
+
+namespace ignore {
+
+enum class TIgnoreKind { ikKey, ikValue };
+
+struct TIgnoreEntry {
+    TIgnoreKind Kind = TIgnoreKind::ikValue;
+    std::wstring Key;   // address form, root name in full
+    std::wstring Name;  // ikValue: the value's name, "" for the default value; ikKey: ""
+};
+
+enum class TAddOutcome {
+    aoAdded,    // new on the list
+    aoPresent,  // already on it (the same key or value, as the registry compares)
+    // Not added: the key is not below HKEY_CURRENT_USER, HKEY_USERS or
+    // HKEY_LOCAL_MACHINE, or the key or the name holds a lone surrogate,
+    // which the list's UTF-8 file cannot carry.
+    aoRefused,
+};
+
+class TIgnoreList {
+public:
+    // Entries compare HKEY_USERS\<currentUserSid> with HKEY_CURRENT_USER;
+    // with an empty SID the two are kept apart.
+    TIgnoreList();  // the process's own user (CurrentUserSid)
+    explicit TIgnoreList(std::wstring currentUserSid) : sid_(std::move(currentUserSid)) {}
+
+    // `keyAddress` in the address form, short root names accepted.
+    TAddOutcome AddKey(std::wstring_view keyAddress);
+    TAddOutcome AddValue(std::wstring_view keyAddress, std::wstring_view name);
+    // The same, for a finding's key text ("HKEY_CURRENT_USER: \Software\App").
+    TAddOutcome AddFindingKey(const scan::TFinding& finding);
+    TAddOutcome AddFindingValue(const scan::TFinding& finding);
+
+    // Every key first, then every value, each group in the order added.
+    const std::vector<TIgnoreEntry>& Entries() const noexcept { return entries_; }
+    bool Empty() const noexcept { return entries_.empty(); }
+    // Takes the entries at these places of Entries() off the list; places
+    // past the end, and places named twice, are passed over.
+    void Remove(std::vector<size_t> indices);
+    void Clear() noexcept { entries_.clear(); }
+
+    const std::wstring& CurrentUserSid() const noexcept { return sid_; }
+
+private:
+    size_t KeyCount() const;
+    bool Holds(const TIgnoreEntry& entry) const;
+
+    std::wstring sid_;
+    std::vector<TIgnoreEntry> entries_;
+};
+
+}  // namespace ignore

@@ -1,0 +1,63 @@
+// Key paths as the ignore list writes them: the form of the Registry
+// Editor's address bar, the root's name, a backslash and the path below it
+// ("HKEY_CURRENT_USER\Software\App"), and how registry names compare.
+//
+// Error model: parsing answers std::nullopt for a text that names no key of
+// the three scanned roots; nothing here throws but std::bad_alloc.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ignore {
+
+struct TKeyAddress {
+    HKEY Root = nullptr;  // HKEY_CURRENT_USER, HKEY_USERS or HKEY_LOCAL_MACHINE
+    std::wstring Path;    // below the root, no leading "\"; empty for the root itself
+};
+
+// "HKEY_CURRENT_USER\Software\App", also with the short root names HKCU,
+// HKU and HKLM; root names in any case. A root name alone is the root. Any
+// other root, or a root name not followed by "\" or the end, gives nullopt.
+std::optional<TKeyAddress> ParseKeyAddress(std::wstring_view address);
+
+// The root's full name, then "\" and the path unless it is empty.
+std::wstring FormatKeyAddress(const TKeyAddress& key);
+
+// A finding's key text ("HKEY_CURRENT_USER: \Software\App",
+// "HKEY_LOCAL_MACHINE: Software\X") in the address form
+// ("HKEY_CURRENT_USER\Software\App", "HKEY_LOCAL_MACHINE\Software\X");
+// nullopt when it does not begin with one of the three root names and ": ".
+std::optional<std::wstring> AddressOfFindingKey(std::wstring_view keyText);
+
+// A key as the scan's cursor names it (root, path with or without its
+// leading "\").
+TKeyAddress AddressOfScanKey(HKEY root, std::wstring_view path);
+
+// A key's root and path, viewed in another text.
+struct TKeyView {
+    HKEY Root = nullptr;
+    std::wstring_view Path;  // no leading "\"
+};
+
+// The key itself, or, when it lies under HKEY_USERS\<sid> (or is that key),
+// the same key under HKEY_CURRENT_USER: the registry shows the current user's
+// keys in both places. An empty sid changes nothing.
+TKeyView SameKeyUnderCurrentUser(TKeyView key, std::wstring_view sid);
+
+// Orders keys by root, then by path as CompareRegistryNames does.
+int CompareKeys(TKeyView a, TKeyView b);
+
+// Compares two names as the registry does: code unit by code unit, each
+// upper-cased with the system's table (no locale, no normalisation);
+// negative, zero or positive.
+int CompareRegistryNames(std::wstring_view a, std::wstring_view b);
+
+// The string form of the user the process runs as ("S-1-5-21-..."), from
+// its token; empty when it cannot be read.
+std::wstring CurrentUserSid();
+
+}  // namespace ignore

@@ -1,0 +1,174 @@
+// The scan with an ignore list, on the real registry, through a registry
+// table that records which keys every call touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ignore/ignore_matcher.h"
+#include "scan/registry_scan.h"
+#include "support/scratch.h"
+
+using test_support::Narrow;
+
+namespace {
+
+// Paths ("HKEY_CURRENT_USER\Software\...") of every key a registry call
+// opened or asked about, by the handle each open gave.
+std::map<HKEY, std::wstring> handlePaths;
+std::vector<std::wstring> touched;
+
+std::wstring PathOf(HKEY key) {
+    if (key == HKEY_CURRENT_USER) return L"HKEY_CURRENT_USER";
+    if (key == HKEY_USERS) return L"HKEY_USERS";
+    if (key == HKEY_LOCAL_MACHINE) return L"HKEY_LOCAL_MACHINE";
+    const auto known = handlePaths.find(key);
+    return known == handlePaths.end() ? L"?" : known->second;
+}
+
+void Touch(HKEY key) { touched.push_back(PathOf(key)); }
+
+const scan::TRegistryApi& System() { return scan::SystemRegistryApi(); }
+
+LSTATUS WINAPI OpenKeyEx(HKEY key, LPCWSTR sub, DWORD options, REGSAM access, PHKEY result) {
+    std::wstring path = PathOf(key);
+    std::wstring_view below = sub ? sub : L"";
+    while (!below.empty() && below.front() == L'\\') below.remove_prefix(1);
+    if (!below.empty()) path.append(L"\\").append(below);
+    touched.push_back(path);
+    const LSTATUS rc = System().OpenKeyEx(key, sub, options, access, result);
+    if (rc == ERROR_SUCCESS) handlePaths[*result] = path;
+    return rc;
+}
+
+LSTATUS WINAPI QueryInfoKey(HKEY key, LPWSTR cls, LPDWORD clsLength, LPDWORD reserved,
+                            LPDWORD subKeys, LPDWORD maxSubKey, LPDWORD maxClass, LPDWORD values,
+                            LPDWORD maxValueName, LPDWORD maxData, LPDWORD security,
+                            PFILETIME written) {
+    Touch(key);
+    return System().QueryInfoKey(key, cls, clsLength, reserved, subKeys, maxSubKey, maxClass,
+                                 values, maxValueName, maxData, security, written);
+}
+
+LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
+                         LPWSTR cls, LPDWORD clsLength, PFILETIME written) {
+    Touch(key);
+    return System().EnumKeyEx(key, index, name, nameLength, reserved, cls, clsLength, written);
+}
+
+LSTATUS WINAPI EnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
+                         LPDWORD type, LPBYTE data, LPDWORD size) {
+    Touch(key);
+    return System().EnumValue(key, index, name, nameLength, reserved, type, data, size);
+}
+
+LSTATUS WINAPI QueryValueEx(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                            LPDWORD size) {
+    Touch(key);
+    return System().QueryValueEx(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name) {
+    Touch(key);
+    return System().DeleteValue(key, name);
+}
+
+NTSTATUS NTAPI QueryValueKey(HANDLE key, PUNICODE_STRING name, ULONG infoClass, PVOID info,
+                             ULONG length, PULONG resultLength) {
+    Touch(static_cast<HKEY>(key));
+    return System().QueryValueKey(key, name, infoClass, info, length, resultLength);
+}
+
+const scan::TRegistryApi& RecordingApi() {
+    static const scan::TRegistryApi api{OpenKeyEx,
+                                        QueryInfoKey,
+                                        EnumKeyEx,
+                                        EnumValue,
+                                        QueryValueEx,
+                                        DeleteValue,
+                                        System().QueryValueKey ? QueryValueKey : nullptr};
+    return api;
+}
+
+// The touched paths at or below `tail` (a path below a root's user key).
+std::vector<std::wstring> TouchedAtOrBelow(const std::wstring& tail) {
+    std::vector<std::wstring> found;
+    for (const std::wstring& path : touched) {
+        const size_t at = path.find(tail);
+        if (at != std::wstring::npos &&
+            (at + tail.size() == path.size() || path[at + tail.size()] == L'\\'))
+            found.push_back(path);
+    }
+    return found;
+}
+
+class IgnoreScanTest : public ::testing::Test {
+protected:
+    test_support::TScratchKey scratch_{L"IgnoreScan"};
+    test_support::TScratchFolder folder_{L"IgnoreScan"};  // nothing in it
+    const std::wstring stale_ = L"C:\\OrvaneTest\\IgnoreScan\\gone\\file.txt";
+
+    void SetUp() override {
+        scratch_.SetString(L"Kept", L"Stale", stale_);
+        scratch_.SetString(L"Kept", L"Hidden", stale_);
+        scratch_.SetString(L"Skipped", L"Stale", stale_);
+        scratch_.SetString(L"Skipped\\Deep\\Deeper", L"Stale", stale_);
+        scratch_.SetString(L"SkippedToo", L"Stale", stale_);
+    }
+
+    // The scratch findings of one whole scan, as "key tail|name", sorted;
+    // the keys its calls touched are in `touched`.
+    std::vector<std::wstring> Scan(scan::IScanFilter* filter) {
+        handlePaths.clear();
+        touched.clear();
+        scan::TRegistryCursor registry(RecordingApi());
+        test_support::TRecordingWindow window;
+        scan::TWin32ReferenceServices services;
+        scan::TRegistryScan scanner(registry, window, services);
+        scanner.SetFilter(filter);
+        scanner.Start();
+        std::vector<std::wstring> rows;
+        for (const scan::TFinding& finding : window.FindingsUnder(L"\\OrvaneTest\\IgnoreScan\\")) {
+            const bool users = finding.Key.rfind(L"HKEY_USERS: ", 0) == 0;
+            const size_t tail = finding.Key.find(L"\\OrvaneTest\\IgnoreScan\\");
+            rows.push_back((users ? L"HKU " : L"HKCU ") + finding.Key.substr(tail + 23) + L"|" +
+                           finding.Name);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+TEST_F(IgnoreScanTest, AnIgnoredKeyIsNeverOpened) {
+    const std::wstring skipped = L"\\OrvaneTest\\IgnoreScan\\Skipped";
+    // Without a list everything is found and walked, under both roots.
+    EXPECT_EQ(Scan(nullptr), (std::vector<std::wstring>{
+                                 L"HKCU Kept|Hidden", L"HKCU Kept|Stale", L"HKCU SkippedToo|Stale",
+                                 L"HKCU Skipped\\Deep\\Deeper|Stale", L"HKCU Skipped|Stale",
+                                 L"HKU Kept|Hidden", L"HKU Kept|Stale", L"HKU SkippedToo|Stale",
+                                 L"HKU Skipped\\Deep\\Deeper|Stale", L"HKU Skipped|Stale"}));
+    EXPECT_FALSE(TouchedAtOrBelow(skipped).empty());
+
+    // The key listed under HKEY_CURRENT_USER, the value under HKEY_USERS\SID
+    // and in another case: both are ignored in both places.
+    ignore::TIgnoreList list;
+    ASSERT_FALSE(list.CurrentUserSid().empty());
+    ASSERT_EQ(list.AddKey(L"HKEY_CURRENT_USER\\" + scratch_.PathOf(L"Skipped")),
+              ignore::TAddOutcome::aoAdded);
+    ASSERT_EQ(
+        list.AddValue(L"HKEY_USERS\\" + list.CurrentUserSid() + L"\\" + scratch_.PathOf(L"KEPT"),
+                      L"hidden"),
+        ignore::TAddOutcome::aoAdded);
+    ignore::TIgnoreMatcher matcher(list);
+    EXPECT_EQ(Scan(&matcher),
+              (std::vector<std::wstring>{L"HKCU Kept|Stale", L"HKCU SkippedToo|Stale",
+                                         L"HKU Kept|Stale", L"HKU SkippedToo|Stale"}));
+    const std::vector<std::wstring> below = TouchedAtOrBelow(skipped);
+    EXPECT_TRUE(below.empty()) << below.size() << " calls, the first at "
+                               << Narrow(below.empty() ? L"" : below.front());
+    EXPECT_FALSE(TouchedAtOrBelow(L"\\OrvaneTest\\IgnoreScan\\SkippedToo").empty());
+}
+
+}  // namespace
