@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs, from Debian 12's archive, everything Orvane needs to build, test
 # and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
-# sources, Wine 8 and Xvfb; unzip for the package check; x11vnc, noVNC and
-# websockify to show a virtual display in a browser. Packages already
+# sources, Wine 8 and Xvfb; wixl and msitools to build and inspect the
+# Windows Installer packages, Python's YAML module for the winget manifests,
+# unzip for the package check; x11vnc, noVNC and websockify to show a
+# virtual display in a browser. Packages already
 # present are left alone.
 set -euo pipefail
 packages=(
@@ -11,6 +13,7 @@ packages=(
   googletest
   wine64
   xvfb xauth
+  wixl msitools python3 python3-yaml
   unzip
   x11vnc novnc websockify
 )
