@@ -44,8 +44,8 @@ mkdir -p "$dist"
 cp "${zips[0]}" "$staging/Orvane-$version-x64.msi" "$staging/Orvane-$version-x86.msi" "$dist/"
 /usr/bin/python3 "$root/cmake/package/winget/write-manifests.py" "$staging/release.json" "$dist"
 # Last: the sums of everything else dist/ holds, in sha256sum's format.
-(cd "$dist" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS.new &&
-  mv SHA256SUMS.new SHA256SUMS)
+sums=$(cd "$dist" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum)
+printf '%s\n' "$sums" >"$dist/SHA256SUMS"
 echo "Release: $dist"
 ls -R "$dist"
 echo "$dist" >&3
