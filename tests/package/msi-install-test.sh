@@ -116,7 +116,8 @@ user_dir=$local_app_data/Orvane
 mkdir -p "$user_dir/Backups"
 printf 'Windows Registry Editor Version 5.00\r\n' >"$user_dir/Backups/2026-12-15 19-31-44.reg"
 printf '[]\n' >"$user_dir/ignore.json"
-(cd "$user_dir" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$work/user-files"
+user_files() { (cd "$user_dir" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum); }
+user_files_before=$(user_files)
 
 # 2. Upgrade to the same package at the next version, with a README.txt of
 # its own so that the new files can be told from the old.
@@ -157,7 +158,7 @@ check "the entry's key is gone" eval '! "$WINE" reg query "$uninstall_key\\$next
 check "HKLM\\Software\\Orvane is gone" eval '! "$WINE" reg query "HKLM\\Software\\Orvane" >/dev/null 2>&1'
 check "the icon is gone" [ ! -e "$WINEPREFIX/drive_c/windows/Installer/$next_code" ]
 check "%LOCALAPPDATA%\\Orvane (backups, ignore list) is left as it was" \
-  diff -q "$work/user-files" <(cd "$user_dir" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum)
+  eval '[ "$(user_files)" = "$user_files_before" ]'
 
 echo "msi install: install, upgrade and uninstall took $((SECONDS - start)) s"
 if [ $failures -eq 0 ]; then
