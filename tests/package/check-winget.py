@@ -135,7 +135,8 @@ def main(dist):
               f"{file}: InstallerSha256 is the SHA-256 of {path}")
     check(len(bases) == 1 and all(b.endswith("/" + version) for b in bases),
           f"every InstallerUrl is <one base>/{version}/<file>: {sorted(bases)}")
-    check(sorted(by_kind) == ["msi", "zip"], f"installers: the zip and the MSI, not {sorted(by_kind)}")
+    kinds = sorted(str(entry.get("InstallerType")) for entry in installers or [])
+    check(kinds == ["msi", "zip"], f"installers: one zip and one MSI: {kinds}")
 
     zip_entry, zip_file = by_kind.get("zip", ({}, ""))
     check(zip_file == f"Orvane-{version}-windows.zip", f"the zip installer is {zip_file}")
