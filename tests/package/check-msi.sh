@@ -16,7 +16,7 @@ if [ $# -ne 2 ]; then
   echo "usage: $0 Orvane-<version>-<x64|x86>.msi UNPACKED_ZIP" >&2
   exit 2
 fi
-msi=$1 zipdir=$2
+msi=$(realpath "$1") zipdir=$2
 name=$(basename "$msi")
 failures=0
 ok() { echo "package check: ok      $name: $*"; }
@@ -32,8 +32,11 @@ if [[ ! $name =~ ^Orvane-([0-9.]+)-(x64|x86)\.msi$ ]]; then
 fi
 version=${BASH_REMATCH[1]} arch=${BASH_REMATCH[2]}
 
-# table NAME: the table's rows, tab-separated, without its three header lines.
-table() { msiinfo export "$msi" "$1" 2>/dev/null | tr -d '\r' | tail -n +4; }
+# table NAME: the table's rows, tab-separated, without its three header lines
+# (in a scratch folder: msiinfo writes a table's binary streams beside it).
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+table() { (cd "$scratch" && msiinfo export "$msi" "$1" 2>/dev/null) | tr -d '\r' | tail -n +4; }
 property() { table Property | awk -F'\t' -v name="$1" '$1 == name { print $2 }'; }
 if ! msiinfo export "$msi" Property >/dev/null 2>&1; then
   bad "msiinfo cannot read it"
@@ -85,10 +88,9 @@ done | sort -u)
 check "every file in INSTALLDIR" [ "$folders" = INSTALLDIR ]
 check "INSTALLDIR is Orvane in $program_files" \
   [ "$(table Directory | awk -F'\t' '$1 == "INSTALLDIR" { print $2 "\\" $3 }')" = "$program_files\\Orvane" ]
-extracted=$(mktemp -d)
-trap 'rm -rf "$extracted"' EXIT
+extracted=$scratch/files
 same_files() {
-  msiextract -C "$extracted" "$msi" >/dev/null || return 1
+  mkdir -p "$extracted" && msiextract -C "$extracted" "$msi" >/dev/null || return 1
   local file source found
   for file in $expected; do
     source=$file
