@@ -68,6 +68,8 @@ entries() {
     awk '/^HKEY/ { key = $0 } /^    DisplayName    REG_SZ    Orvane$/ { sub(/.*\\/, "", key); print key }'
 }
 program_files=$WINEPREFIX/drive_c/Program\ Files/Orvane
+# Windows puts a per-machine package's shortcut in the all-users Start menu,
+# Wine 8 in the user's own: either counts, but only one shortcut.
 menus=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
        "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs")
 shortcuts() { find "${menus[@]}" -maxdepth 1 -name Orvane.lnk 2>/dev/null; }
