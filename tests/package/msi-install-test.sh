@@ -2,14 +2,14 @@
 # Installs, upgrades and uninstalls the release's x64 package under Wine, in
 # a fresh prefix of its own (build/msi-prefix) with a server of its own:
 #   tests/package/msi-install-test.sh dist
+# 0. The 32-bit package is refused on this 64-bit system.
 # 1. msiexec /i /qn: the four files in Program Files\Orvane (the zip's own),
 #    the Start-menu shortcut to the installed Orvane.exe, one Uninstall entry
 #    with the package's name, version, publisher and links, its icon; the
 #    installed orvane-report.exe completes a scan.
 # 2. The same package built at the next version (with a changed README.txt)
 #    replaces it: one entry, of the new version, and the new README.txt.
-# 3. The older package over the newer one is refused and changes nothing;
-#    the 32-bit package is refused on this 64-bit system.
+# 3. The older package over the newer one is refused and changes nothing.
 # 4. msiexec /x /qn removes files, shortcut, entry and icon, and leaves the
 #    user's %LOCALAPPDATA%\Orvane (backups, ignore list) as it was.
 # Prints one line per check and a closing verdict; exits 1 when any fails.
@@ -56,6 +56,12 @@ unzip -q "${zips[0]}" -d "$work/zip"
 property() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' -v name="$2" '$1 == name { print $2 }'; }
 winpath() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 msiexec() { "$WINE" msiexec "$1" "$(winpath "$2")" /qn >/dev/null 2>&1; }
+# refused MSI LOG: msiexec /i /qn fails, and its log (LOG) shows that the
+# launch conditions stopped it, the last action started.
+refused() {
+  ! "$WINE" msiexec /i "$(winpath "$1")" /qn /l*v "$(winpath "$2")" >/dev/null 2>&1 &&
+    [ "$(tr -d '\0\r' <"$2" | grep 'Action start' | tail -1 | sed 's/.*: //')" = LaunchConditions. ]
+}
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 # regvalue KEY NAME: the value's data, or nothing (status 1) when absent.
 regvalue() {
@@ -88,6 +94,12 @@ entry_is() {
     [ "$(regvalue "$key" "${pair%%:*}")" = "$(property "$2" "${pair#*:}")" ] || return 1
   done
 }
+
+# 0. The 32-bit package, on this 64-bit system with no Orvane installed.
+x86=$dist/Orvane-$version-x86.msi
+check "msiexec /i $(basename "$x86") is refused on 64-bit Windows by its launch conditions" \
+  refused "$x86" "$work/x86.log"
+check "and installs nothing" eval '[ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Orvane" ] && [ -z "$(entries)" ]'
 
 # 1. Install.
 code=$(property "$msi" ProductCode)
@@ -144,12 +156,12 @@ check "one Uninstall entry named Orvane, the new one ($next_code)" [ "$(entries)
 check "the entry holds version $next" entry_is "$next_code" "$next_msi"
 check "one Start-menu shortcut" [ "$(shortcuts | grep -c .)" -eq 1 ]
 
-# 3. Refused: the older package over the newer, the 32-bit one here.
-check "msiexec /i $(basename "$msi") over $next is refused" eval '! msiexec /i "$msi"'
+# 3. Refused: the older package over the newer.
+check "msiexec /i $(basename "$msi") over $next is refused by its launch conditions" \
+  refused "$msi" "$work/downgrade.log"
+check "as a downgrade (WIX_DOWNGRADE_DETECTED = $next_code)" \
+  grep -q "WIX_DOWNGRADE_DETECTED = $next_code" <(tr -d '\0\r' <"$work/downgrade.log")
 check "and leaves $next installed, alone" [ "$(entries)" = "$next_code" ]
-x86=$dist/Orvane-$version-x86.msi
-check "msiexec /i $(basename "$x86") is refused on 64-bit Windows" eval '! msiexec /i "$x86"'
-check "and installs nothing under Program Files (x86)" [ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Orvane" ]
 
 # 4. Uninstall.
 check "msiexec /x $(basename "$next_msi") /qn succeeds" msiexec /x "$next_msi"
