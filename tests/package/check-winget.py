@@ -113,7 +113,7 @@ def main(dist):
           f"PackageLocale {locale_m.get('PackageLocale')} is the DefaultLocale")
     for field, limit in (("Publisher", 256), ("PackageName", 256), ("License", 512), ("ShortDescription", 256)):
         check(text(locale_m.get(field), limit), f"defaultLocale: {field} {locale_m.get(field)!r}")
-    for field in ("PublisherUrl", "PackageUrl"):
+    for field in ("PublisherUrl", "PublisherSupportUrl", "PackageUrl"):
         check(field not in locale_m or URL.match(str(locale_m[field])) is not None, f"defaultLocale: {field} {locale_m.get(field)}")
 
     installers = installer_m.get("Installers")

@@ -100,6 +100,7 @@ def main(release_json, dist):
         "PackageLocale": release["locale"],
         "Publisher": release["publisher"],
         "PublisherUrl": release["homepage"],
+        "PublisherSupportUrl": release["help"],
         "PackageName": release["name"],
         "PackageUrl": release["homepage"],
         "License": release["license"],
