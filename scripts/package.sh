@@ -21,9 +21,7 @@ exec 3>&1 1>&2
 "$root/scripts/build.sh"
 
 staging="$root/build/package"
-base_url=()
-[ -n "${ORVANE_DOWNLOAD_BASE_URL:-}" ] && base_url=(-DORVANE_DOWNLOAD_BASE_URL="$ORVANE_DOWNLOAD_BASE_URL")
-cmake -S "$root/cmake/package" -B "$staging" "${base_url[@]}" \
+cmake -S "$root/cmake/package" -B "$staging" \
   -DORVANE_BUILD_X86_64="$root/build/x86_64" -DORVANE_BUILD_I686="$root/build/i686" >/dev/null
 rm -f "$staging"/Orvane-*-windows.zip "$staging"/Orvane-*.msi
 (cd "$staging" && cpack --config CPackConfig.cmake)

@@ -9,7 +9,9 @@ set(ORVANE_SHORT_DESCRIPTION "Finds registry values that point at missing files 
 # winget's package identifier (Publisher.Package) and the locale of the texts.
 set(ORVANE_WINGET_ID "Orvane.Orvane")
 set(ORVANE_WINGET_LOCALE "en-US")
-# Where the release's files are downloaded from: <base>/<version>/<file>.
-# scripts/package.sh passes ORVANE_DOWNLOAD_BASE_URL from its environment.
-set(ORVANE_DOWNLOAD_BASE_URL "${ORVANE_HOMEPAGE_URL}/download" CACHE STRING
-    "Base address of the release downloads; each file is at <base>/<version>/<file>")
+# Where the release's files are downloaded from: <base>/<version>/<file>,
+# the base from the environment's ORVANE_DOWNLOAD_BASE_URL when it is set.
+set(ORVANE_DOWNLOAD_BASE_URL "${ORVANE_HOMEPAGE_URL}/download")
+if(NOT "$ENV{ORVANE_DOWNLOAD_BASE_URL}" STREQUAL "")
+  set(ORVANE_DOWNLOAD_BASE_URL "$ENV{ORVANE_DOWNLOAD_BASE_URL}")
+endif()
