@@ -1,49 +1,72 @@
 #!/usr/bin/env bash
-# Checks a release package made by scripts/package.sh:
-#   scripts/check-package.sh dist/Orvane-<version>-windows.zip
-# It must hold exactly the six files a user gets, at its top; SHA256SUMS must
-# name the other five and verify in an unpacked copy (sha256sum -c); each
-# program must be built for the processor its name says; both windows
-# programs must carry the package's version in their version resource; and
-# README.txt and LICENSE.txt must be the repository's README.md and LICENSE.
+# Checks the release made by scripts/package.sh:
+#   scripts/check-package.sh dist
+# dist/ must hold exactly the zip, the two MSIs, the three winget manifests
+# and SHA256SUMS, which must name every other file and verify
+# (sha256sum -c). The zip must hold exactly the six files a user gets, at its
+# top; its own SHA256SUMS must name the other five and verify in an unpacked
+# copy; each program must be built for the processor its name says; both
+# window programs must carry the release's version in their version
+# resource; and README.txt and LICENSE.txt must be the repository's
+# README.md and LICENSE. Each MSI's tables are checked by
+# tests/package/check-msi.sh, the manifests by tests/package/check-winget.py.
 # Prints one line per check and a closing verdict; exits 1 when any fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ne 1 ]; then
-  echo "usage: $0 dist/Orvane-<version>-windows.zip" >&2
+  echo "usage: $0 dist" >&2
   exit 2
 fi
-zip=$1
+dist=$(cd "$1" 2>/dev/null && pwd) || { echo "$0: no folder $1" >&2; exit 2; }
 failures=0
 ok() { echo "package check: ok      $*"; }
 bad() { echo "package check: FAILED  $*"; failures=$((failures + 1)); }
 finish() {
   if [ $failures -eq 0 ]; then
-    echo "Package check passed: $zip"
+    echo "Package check passed: $dist"
   else
-    echo "Package check FAILED ($failures problems): $zip"
+    echo "Package check FAILED ($failures problems): $dist"
     exit 1
   fi
 }
 
-name=$(basename "$zip")
-if [[ ! $name =~ ^Orvane-([0-9]+(\.[0-9]+)*)-windows\.zip$ ]]; then
-  bad "the name $name is not Orvane-<version>-windows.zip"
+zips=$(cd "$dist" && ls Orvane-*-windows.zip 2>/dev/null || true)
+if [[ ! $zips =~ ^Orvane-([0-9]+(\.[0-9]+)*)-windows\.zip$ ]]; then
+  bad "dist/ holds no one Orvane-<version>-windows.zip: [$(echo $zips)]"
   finish
 fi
 version=${BASH_REMATCH[1]}
-if [ ! -f "$zip" ]; then
-  bad "no such package: $zip"
-  finish
+zip=$dist/$zips
+
+# dist/: exactly the release's files, all in SHA256SUMS.
+offered=$(printf '%s\n' "Orvane-$version-windows.zip" "Orvane-$version-x64.msi" "Orvane-$version-x86.msi" \
+  winget/Orvane.Orvane.yaml winget/Orvane.Orvane.installer.yaml winget/Orvane.Orvane.locale.en-US.yaml |
+  LC_ALL=C sort)
+held=$(cd "$dist" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
+if [ "$held" = "$offered" ] && [ -f "$dist/SHA256SUMS" ]; then
+  ok "dist/ holds exactly: $(echo $offered) SHA256SUMS"
+else
+  bad "dist/ holds [$(echo $held)], not [$(echo $offered)] and SHA256SUMS"
+fi
+summed=$(awk '{ print $2 }' "$dist/SHA256SUMS" 2>/dev/null | LC_ALL=C sort || true)
+if [ "$summed" = "$held" ]; then
+  ok "dist/SHA256SUMS names every other file"
+else
+  bad "dist/SHA256SUMS names [$(echo $summed)]"
+fi
+if sums=$(cd "$dist" && sha256sum --strict -c SHA256SUMS 2>&1); then
+  ok "dist/: sha256sum -c SHA256SUMS: $(echo "$sums" | grep -c ': OK$') files OK"
+else
+  bad "dist/: sha256sum -c SHA256SUMS: $(echo $sums)"
 fi
 
 # Exactly these entries, no folders, nothing else.
 expected=$(printf '%s\n' LICENSE.txt Orvane-32bit.exe Orvane.exe README.txt SHA256SUMS orvane-report.exe | LC_ALL=C sort)
 listed=$(unzip -Z1 "$zip" 2>&1 | LC_ALL=C sort || true)
 if [ "$listed" = "$expected" ]; then
-  ok "holds exactly: $(echo $expected)"
+  ok "the zip holds exactly: $(echo $expected)"
 else
-  bad "holds [$(echo $listed)], not [$(echo $expected)]"
+  bad "the zip holds [$(echo $listed)], not [$(echo $expected)]"
 fi
 
 unpacked=$(mktemp -d)
@@ -96,4 +119,11 @@ for pair in README.txt:README.md LICENSE.txt:LICENSE; do
     bad "${pair%%:*} differs from the repository's ${pair#*:}"
   fi
 done
+
+# The Windows Installer packages, against the zip's files.
+for arch in x64 x86; do
+  "$root/tests/package/check-msi.sh" "$dist/Orvane-$version-$arch.msi" "$unpacked" || failures=$((failures + 1))
+done
+# The winget manifests, against the files they name.
+/usr/bin/python3 "$root/tests/package/check-winget.py" "$dist" || failures=$((failures + 1))
 finish

@@ -2,9 +2,11 @@
 # Installs, from Debian 12's archive, everything Orvane needs to build, test
 # and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
 # sources, nlohmann-json (header-only: the ignore list's file and the report
-# tool's JSON lines), Wine 8 and Xvfb; unzip for the package check; x11vnc,
-# noVNC and websockify to show a virtual display in a browser; curl and
-# x11-utils (xwininfo) for the test of the run command. Packages already
+# tool's JSON lines), Wine 8 and Xvfb; wixl and msitools to build and inspect
+# the Windows Installer packages, Python's YAML module for the winget
+# manifests, unzip for the package check; x11vnc, noVNC and websockify to show
+# a virtual display in a browser; curl and x11-utils (xwininfo) for the test
+# of the run command. Packages already
 # present are left alone.
 set -euo pipefail
 packages=(
@@ -14,6 +16,7 @@ packages=(
   nlohmann-json3-dev
   wine64
   xvfb xauth
+  wixl msitools python3 python3-yaml
   unzip
   x11vnc novnc websockify
   curl x11-utils

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the code's layout (scripts/check-format.sh),
-# builds both programs, packs the release and checks the
-# package (scripts/package.sh, scripts/check-package.sh), then runs every test
-# under Wine, on a virtual display (Xvfb) unless one is given, and last the
-# run command as a new user meets it without a display
+# builds both programs, makes the release and checks it (scripts/package.sh,
+# scripts/check-package.sh), installs, upgrades and uninstalls the x64 MSI
+# under Wine (tests/package/msi-install-test.sh), then runs every test under
+# Wine, on a virtual display (Xvfb) unless one is given, and last the run
+# command as a new user meets it without a display
 # (tests/run/run_command_test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,8 +14,9 @@ format_status=0
 "$root/scripts/build.sh"
 
 package_status=0
-if zip=$("$root/scripts/package.sh"); then
-  "$root/scripts/check-package.sh" "$zip" || package_status=1
+if dist=$("$root/scripts/package.sh"); then
+  "$root/scripts/check-package.sh" "$dist" || package_status=1
+  "$root/tests/package/msi-install-test.sh" "$dist" || package_status=1
 else
   echo "Package check FAILED: scripts/package.sh made no package"
   package_status=1
@@ -42,7 +44,7 @@ if [ $format_status -ne 0 ]; then
   [ $status -ne 0 ] || status=1
 fi
 if [ $package_status -ne 0 ]; then
-  echo "The release package failed its check (see \"package check\" above)."
+  echo "The release failed its check (see \"package check\" and \"msi install\" above)."
   [ $status -ne 0 ] || status=1
 fi
 exit $status
