@@ -50,6 +50,18 @@ NTSTATUS NTAPI QueryValueKey(HANDLE key, PUNICODE_STRING name, ULONG infoClass, 
     return System().QueryValueKey(key, name, infoClass, info, length, resultLength);
 }
 
+NTSTATUS NTAPI NativeOpenKeyEx(PHANDLE key, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes,
+                               ULONG options) {
+    ++counts.Opens;
+    return System().NativeOpenKeyEx(key, access, attributes, options);
+}
+
+NTSTATUS NTAPI EnumerateKey(HANDLE key, ULONG index, ULONG infoClass, PVOID info, ULONG length,
+                            PULONG resultLength) {
+    ++counts.KeyEnums;
+    return System().EnumerateKey(key, index, infoClass, info, length, resultLength);
+}
+
 }  // namespace
 
 const scan::TRegistryApi& CountingRegistryApi() {
@@ -59,7 +71,9 @@ const scan::TRegistryApi& CountingRegistryApi() {
                                         EnumValue,
                                         QueryValueEx,
                                         DeleteValue,
-                                        System().QueryValueKey ? QueryValueKey : nullptr};
+                                        System().QueryValueKey ? QueryValueKey : nullptr,
+                                        System().NativeOpenKeyEx ? NativeOpenKeyEx : nullptr,
+                                        System().EnumerateKey ? EnumerateKey : nullptr};
     return api;
 }
 

@@ -4,13 +4,25 @@ namespace scan {
 
 const TRegistryApi& SystemRegistryApi() {
     static const TRegistryApi api = [] {
-        TRegistryApi table{::RegOpenKeyExW,    ::RegQueryInfoKeyW, ::RegEnumKeyExW, ::RegEnumValueW,
-                           ::RegQueryValueExW, ::RegDeleteValueW,  nullptr};
-        if (const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll"))
+        TRegistryApi table{::RegOpenKeyExW,
+                           ::RegQueryInfoKeyW,
+                           ::RegEnumKeyExW,
+                           ::RegEnumValueW,
+                           ::RegQueryValueExW,
+                           ::RegDeleteValueW,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           ::RegCreateKeyExW,
+                           ::RegSetValueExW};
+        if (const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
             table.QueryValueKey = reinterpret_cast<decltype(table.QueryValueKey)>(
                 reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryValueKey")));
-        table.CreateKeyEx = ::RegCreateKeyExW;
-        table.SetValueEx = ::RegSetValueExW;
+            table.NativeOpenKeyEx = reinterpret_cast<decltype(table.NativeOpenKeyEx)>(
+                reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtOpenKeyEx")));
+            table.EnumerateKey = reinterpret_cast<decltype(table.EnumerateKey)>(
+                reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtEnumerateKey")));
+        }
         return table;
     }();
     return api;

@@ -3,7 +3,7 @@
 // table of its own that counts each call before passing it on.
 //
 // Error model: each entry answers exactly as the system function it stands
-// for (a Win32 error code, or an NTSTATUS for the native value query).
+// for (a Win32 error code, or an NTSTATUS for the native calls).
 // Everything the program reads or writes in the registry passes through one
 // of these entries.
 #pragma once
@@ -23,6 +23,16 @@ struct TPartialValueInfo {
 };
 constexpr ULONG kPartialValueInfoClass = 2;  // KeyValuePartialInformation
 
+// What the native key enumeration hands back for its "basic" class: one
+// subkey's last-write time and its counted name.
+struct TBasicKeyInfo {
+    LARGE_INTEGER LastWriteTime;
+    ULONG TitleIndex;
+    ULONG NameLength;  // in bytes
+    WCHAR Name[1];
+};
+constexpr ULONG kBasicKeyInfoClass = 0;  // KeyBasicInformation
+
 struct TRegistryApi {
     decltype(&::RegOpenKeyExW) OpenKeyEx;
     decltype(&::RegQueryInfoKeyW) QueryInfoKey;
@@ -35,6 +45,13 @@ struct TRegistryApi {
     NTSTATUS(NTAPI* QueryValueKey)
     (HANDLE key, PUNICODE_STRING name, ULONG infoClass, PVOID info, ULONG length,
      PULONG resultLength);
+    // NtOpenKeyEx and NtEnumerateKey: open a key below a key handle (never a
+    // predefined root) and list subkeys by counted names, which may hold a
+    // NUL. Null when ntdll does not export them.
+    NTSTATUS(NTAPI* NativeOpenKeyEx)
+    (PHANDLE key, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes, ULONG options);
+    NTSTATUS(NTAPI* EnumerateKey)
+    (HANDLE key, ULONG index, ULONG infoClass, PVOID info, ULONG length, PULONG resultLength);
     // The writes: RegCreateKeyExW (a key and its missing parents) and
     // RegSetValueExW.
     decltype(&::RegCreateKeyExW) CreateKeyEx;

@@ -5,20 +5,18 @@
 #include <numeric>
 
 #include "scan/counted_value.h"
+#include "scan/registry_cursor_limits.h"
 #include "base/app_error.h"
 
 namespace scan {
 namespace {
 
-constexpr DWORD kMaxKeyNameChars = 256;      // 255 and the NUL
+using namespace cursor_limits;
+
 constexpr DWORD kMaxValueNameChars = 16384;  // 16,383 and the NUL
 constexpr size_t kDataBufferBytes = 4096;
 constexpr size_t kDataBufferKeepBytes = 1 << 20;  // shrink back after a huge value
-constexpr size_t kMaxPathStretch = 16384;         // well inside what one open takes
 constexpr size_t kListDataKeepChars = 1 << 19;    // per listing; the rest is read on demand
-constexpr int kReadAttempts = 8;                  // a value that keeps growing while we read it
-constexpr NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005);
-constexpr NTSTATUS kStatusBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
 
 bool HoldsNul(const std::wstring& name) { return name.find(L'\0') != std::wstring::npos; }
 
@@ -98,7 +96,7 @@ bool TRegistryCursor::OpenKey(std::wstring_view path) {
 bool TRegistryCursor::OpenSubKey(std::wstring_view name) {
     if (!current_) return false;
     LSTATUS rc = ERROR_SUCCESS;
-    base::UniqueHkey key = OpenBelow(current_.get(), name, rc);
+    base::UniqueHkey key = OpenCounted(current_.get(), name, rc);
     if (!key) {
         // A key may refuse full access; any other failure for a name just
         // listed (not there, or its parent deleted) means the key changed.
@@ -142,33 +140,6 @@ bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring
     return true;
 }
 
-base::UniqueHkey TRegistryCursor::OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc) {
-    // One call takes a path of at most 32,767 characters, and a tree 512
-    // levels deep can hold longer ones: those are opened a stretch at a time,
-    // each stretch below the key the one before it opened.
-    base::UniqueHkey step;
-    while (subkey.size() > kMaxPathStretch) {
-        const size_t cut = subkey.find_last_of(L'\\', kMaxPathStretch);
-        if (cut == std::wstring_view::npos || cut == 0) {
-            rc = ERROR_INVALID_NAME;
-            return {};
-        }
-        subkeyBuffer_.assign(subkey.substr(0, cut));
-        HKEY next = nullptr;
-        rc = api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_READ, &next);
-        if (rc != ERROR_SUCCESS) return {};
-        step.reset(next);
-        base = next;
-        subkey.remove_prefix(cut + 1);
-    }
-    // The API wants a terminated string; subkey may be a view into a longer one.
-    subkeyBuffer_.assign(subkey);
-    HKEY key = nullptr;
-    rc = api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_ALL_ACCESS, &key);
-    if (rc != ERROR_SUCCESS) return {};
-    return base::UniqueHkey(key);
-}
-
 const TRegKeyInfo* TRegistryCursor::ListingInfo() {
     if (listInfoValid_) return &listInfo_;
     TRegKeyInfo& info = listInfo_;
@@ -183,34 +154,26 @@ const TRegKeyInfo* TRegistryCursor::ListingInfo() {
     return &listInfo_;
 }
 
-void TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
+DWORD TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
     names.clear();
-    if (!current_) return;
+    if (!current_) return 0;
     const TRegKeyInfo* info = ListingInfo();
-    if (!info) return;
-    const size_t wanted = std::max<size_t>(info->MaxSubKeyLen + 1, kMaxKeyNameChars);
-    if (keyNameBuffer_.size() < wanted)
-        keyNameBuffer_.resize(std::min<size_t>(wanted, kMaxValueNameChars));
+    if (!info) return 0;
     names.reserve(info->NumSubKeys);
     // Only as many as the count: a key that grows meanwhile cannot keep the
     // listing going, and one that shrinks ends it early.
-    for (DWORD index = 0; index < info->NumSubKeys;) {
-        DWORD length = static_cast<DWORD>(keyNameBuffer_.size());
-        const LSTATUS rc = api_.EnumKeyEx(current_.get(), index, keyNameBuffer_.data(), &length,
-                                          nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA && keyNameBuffer_.size() < kMaxValueNameChars) {
-            keyNameBuffer_.resize(std::min<size_t>(keyNameBuffer_.size() * 2, kMaxValueNameChars));
-            continue;  // same index, larger buffer
-        }
-        if (rc != ERROR_SUCCESS) {  // fewer than counted, or the key went away
-            ++changeAnswers_;
-            break;
-        }
-        names.emplace_back(keyNameBuffer_.data(), length);
-        ++index;
+    DWORD index = 0;
+    for (; index < info->NumSubKeys; ++index) {
+        names.emplace_back();
+        const TKeyNameAnswer answer = KeyNameAt(index, names.back());
+        if (answer == TKeyNameAnswer::knName) continue;
+        names.pop_back();
+        if (answer == TKeyNameAnswer::knNoMore) ++changeAnswers_;  // fewer than counted
+        break;
     }
     DropRepeats(
         names, [](const std::wstring& name) -> const std::wstring& { return name; }, order_);
+    return index;
 }
 
 void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
@@ -283,7 +246,7 @@ TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name
 // A name holding a NUL, read by its counted name through the native query.
 TRegistryCursor::TReadOutcome TRegistryCursor::ReadCounted(const std::wstring& name, DWORD& type,
                                                            const BYTE*& data, DWORD& size) {
-    if (!api_.QueryValueKey || name.size() * sizeof(wchar_t) > 0xFFFE)
+    if (!api_.QueryValueKey || name.size() * sizeof(wchar_t) > kMaxNameBytes)
         return TReadOutcome::roFailed;
     const native::TCountedRead read = native::QueryCounted(api_, current_.get(), name, dataBuffer_);
     if (read.Status == kStatusBufferOverflow || read.Status == kStatusBufferTooSmall ||

@@ -7,10 +7,13 @@
 // leave the cursor unchanged on failure. ReadString throws base::EAppError
 // where a failure must end the scan. Queries that fail return the neutral
 // value each one names (an empty list, zeroed information, rdUnknown).
-// A value name may hold a NUL character (the registry counts its names):
-// such a name is never handed to a function that takes a terminated name,
-// where it would stand for its prefix, a different value. ReadString reads
-// it by its counted name; ReadRaw and DeleteValue fail for it.
+// A key or value name may hold a NUL character (the registry counts its
+// names): such a name is never handed to a function that takes a terminated
+// name, where it would stand for its prefix, a different key or value.
+// Subkeys are listed and opened by their counted names, and a path holding a
+// NUL is opened by counted names from the name that holds the first one;
+// the NUL stays in the current path as it is in the name. ReadString reads a
+// value by its counted name; ReadRaw and DeleteValue fail for such a name.
 //
 // The calls beyond the walk (OpenKeyFor, CreateKey, ReadValue, WriteValue)
 // answer with the Win32 error code of the call that failed, ERROR_SUCCESS
@@ -113,7 +116,15 @@ public:
     // key's information gives; the list is cleared first and stays empty
     // when no key is open or the information query fails. A key that
     // changes while it is listed gives at most that many names, each once.
-    void GetKeyNames(std::vector<std::wstring>& names);
+    // Returns the index the listing stopped at: the next one to ask for.
+    DWORD GetKeyNames(std::vector<std::wstring>& names);
+
+    // The name of the current key's subkey at `index`, asked of the registry
+    // now. knNoMore when the key has no subkey there; knFailed (`name`
+    // unspecified) when no key is open, or when the key cannot be listed, as
+    // when it was deleted since it was opened (a change answer).
+    enum class TKeyNameAnswer { knName, knNoMore, knFailed };
+    TKeyNameAnswer KeyNameAt(DWORD index, std::wstring& name);
 
     // Value names of the current key with their types, in enumeration order,
     // by the count the key's information gives, each name once; the default
@@ -165,7 +176,11 @@ private:
 
     // Opens subkey below base, a stretch at a time when it is longer than
     // one call takes; an empty handle on failure, with the answer in rc.
-    base::UniqueHkey OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc);
+    base::UniqueHkey OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc,
+                               REGSAM access = KEY_ALL_ACCESS);
+    // The same by counted names, below a key handle (never a predefined root).
+    base::UniqueHkey OpenCounted(HKEY base, std::wstring_view subkey, LSTATUS& rc,
+                                 REGSAM access = KEY_ALL_ACCESS);
     bool OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath);
     void MakeCurrent(base::UniqueHkey key, std::wstring path);
     const TRegKeyInfo* ListingInfo();
@@ -183,12 +198,12 @@ private:
     bool listInfoValid_ = false;
     size_t changeAnswers_ = 0;
     // Buffers reused across calls, so the walk does not allocate per key.
-    std::wstring subkeyBuffer_;     // the terminated subkey path of an open
-    std::wstring keyNameBuffer_;    // GetKeyNames
-    std::wstring valueNameBuffer_;  // GetValueNames
-    std::vector<BYTE> dataBuffer_;  // ReadString
-    std::vector<BYTE> listBuffer_;  // GetValueNames
-    std::vector<size_t> order_;     // finding repeated names in a listing
+    std::wstring subkeyBuffer_;        // the terminated subkey path of an open
+    std::vector<BYTE> keyNameBuffer_;  // KeyNameAt
+    std::wstring valueNameBuffer_;     // GetValueNames
+    std::vector<BYTE> dataBuffer_;     // ReadString
+    std::vector<BYTE> listBuffer_;     // GetValueNames
+    std::vector<size_t> order_;        // finding repeated names in a listing
 
     // OpenKeyFor and CreateKey: the key at `path` by OpenKey's rules.
     LSTATUS OpenOrCreate(std::wstring_view path, REGSAM access, bool create);

@@ -1,5 +1,8 @@
 #include "scan/registry_scan.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "scan/key_path.h"
 #include "scan/reference_cache.h"
 #include "scan/roots.h"
@@ -78,29 +81,79 @@ void TRegistryScan::ScanRegistry() {
     }
 }
 
-void TRegistryScan::ScanSubKeys() {
+void TRegistryScan::ScanSubKeys() { WalkSubKeys(ChangesSeen()); }
+
+void TRegistryScan::WalkSubKeys(size_t changesAtOpen) {
     std::vector<std::wstring> names;
-    FRegistry.GetKeyNames(names);
-    for (const std::wstring& name : names) {
-        if (filter_ && filter_->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))
-            continue;  // not opened: nothing below it is asked
-        const size_t changes = ChangesSeen();
-        if (FRegistry.OpenSubKey(name)) {
-            ScanValues(name);
-            if (FStopScan) return;
-            // A key without subkeys lists no names below, so walking it
-            // directly answers the same as asking first whether it has any.
-            ScanSubKeys();
-            if (FStopScan) return;
-            FRegistry.ReturnToParent();  // the kept handle: no registry call
+    DWORD listed = FRegistry.GetKeyNames(names);
+    std::vector<std::wstring> walked;  // sorted; kept only once the key is listed again
+    for (int listing = 1;; ++listing) {
+        for (const std::wstring& name : names)
+            if (!WalkSubKey(name)) return;
+        // A subkey added while the walk was below this key shows past the
+        // listing's end. A key that had none, and that nothing touched since
+        // it was opened, is not asked again.
+        if ((names.empty() && ChangesSeen() == changesAtOpen) || listing == kMaxListings) return;
+        std::wstring next;
+        auto answer = FRegistry.KeyNameAt(listed, next);
+        if (answer == TRegistryCursor::TKeyNameAnswer::knFailed) {
+            // Deleted and made again meanwhile, its handle stale: open it
+            // again by its path, once. Gone for good, it ends this branch;
+            // once a subkey was walked, that is a return that failed.
+            if (!names.empty() || !walked.empty())
+                ReturnToCurrentKey();
+            else if (!FRegistry.ReopenCurrentKey())
+                return;
+            answer = FRegistry.KeyNameAt(listed, next);
         }
-        if (FStopScan) return;
-        // Once events have run, or the registry answered that something went
-        // away, the kept key may be gone: open it again by its path.
-        if (ChangesSeen() != changes && !FRegistry.ReopenCurrentKey())
-            throw base::EAppError(L"Can not open key " +
-                                  AddLeadingBackslash(FRegistry.CurrentPath()));
+        if (answer != TRegistryCursor::TKeyNameAnswer::knName) return;
+        // More subkeys than listed: list again, and walk those not walked.
+        walked.insert(walked.end(), std::make_move_iterator(names.begin()),
+                      std::make_move_iterator(names.end()));
+        std::sort(walked.begin(), walked.end());
+        listed = FRegistry.GetKeyNames(names);
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const std::wstring& name) {
+                                       return std::binary_search(walked.begin(), walked.end(),
+                                                                 name);
+                                   }),
+                    names.end());
     }
+}
+
+bool TRegistryScan::WalkSubKey(const std::wstring& name) {
+    if (filter_ && filter_->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))
+        return true;  // not opened: nothing below it is asked
+    size_t changes = ChangesSeen();
+    bool opened = FRegistry.OpenSubKey(name);
+    if (!opened && ChangesSeen() != changes) {
+        // Not refused but not there: this key may have been deleted and made
+        // again since its handle was taken. Open it again by its path, once,
+        // and the name once more; a name that still fails is gone.
+        ReturnToCurrentKey();
+        opened = FRegistry.OpenSubKey(name);
+        changes = ChangesSeen();
+    }
+    if (opened) {
+        const size_t atOpen = ChangesSeen();
+        ScanValues(name);
+        if (FStopScan) return false;
+        // A key without subkeys lists no names below, so walking it
+        // directly answers the same as asking first whether it has any.
+        WalkSubKeys(atOpen);
+        if (FStopScan) return false;
+        FRegistry.ReturnToParent();  // the kept handle: no registry call
+    }
+    if (FStopScan) return false;
+    // Once events have run, or the registry answered that something went
+    // away, the kept key may be gone: open it again by its path.
+    if (ChangesSeen() != changes) ReturnToCurrentKey();
+    return true;
+}
+
+void TRegistryScan::ReturnToCurrentKey() {
+    if (!FRegistry.ReopenCurrentKey())
+        throw base::EAppError(L"Can not open key " + AddLeadingBackslash(FRegistry.CurrentPath()));
 }
 
 size_t TRegistryScan::ChangesSeen() const noexcept {

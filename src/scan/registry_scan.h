@@ -5,7 +5,10 @@
 //
 // The walk keeps each parent's handle open while it walks the keys below and
 // comes back to it without a registry call; it opens the parent again by its
-// absolute path only when the registry may have changed meanwhile.
+// absolute path only when the registry may have changed meanwhile, or when a
+// subkey or the listing's end cannot be asked of the handle it holds. After
+// the subkeys it listed, it asks the registry for one more past the listing's
+// end, and walks the subkeys that were added while it was below that key.
 //
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened ("Can not open key ...") and the cursor's
@@ -53,6 +56,17 @@ public:
     void ScanValues(const std::wstring& keyName);
 
 private:
+    // Listings of one key: the first, and those that follow subkeys added
+    // while the walk was below it.
+    static constexpr int kMaxListings = 8;
+
+    // ScanSubKeys, for a key opened when ChangesSeen() was changesAtOpen.
+    void WalkSubKeys(size_t changesAtOpen);
+    // Walks one subkey of the current key and comes back; false on Stop.
+    bool WalkSubKey(const std::wstring& name);
+    // Opens the current key again by its path; throws "Can not open key
+    // <path>" when it is gone.
+    void ReturnToCurrentKey();
     void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data);
     // Grows whenever the registry may have changed under the walk: events
     // ran in the pump, or the cursor met a key that went away.
