@@ -12,48 +12,48 @@ namespace {
 
 class TWalker {
 public:
-    explicit TWalker(const scan::TRegistryApi& api) : api_(api), name_(16384, L'\0') {}
+    explicit TWalker(const scan::TRegistryApi& api) : FApi(api), FName(16384, L'\0') {}
 
     void Walk(HKEY key) {
-        ++counts_.Keys;
+        ++FCounts.Keys;
         DWORD subKeys = 0, values = 0, maxData = 0;
-        if (api_.QueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+        if (FApi.QueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
                               nullptr, &maxData, nullptr, nullptr) != ERROR_SUCCESS)
             return;
-        if (data_.size() < maxData) data_.resize(maxData);
+        if (FData.size() < maxData) FData.resize(maxData);
         for (DWORD index = 0; index < values; ++index) {
-            DWORD nameLength = static_cast<DWORD>(name_.size());
-            DWORD size = static_cast<DWORD>(data_.size());
+            DWORD nameLength = static_cast<DWORD>(FName.size());
+            DWORD size = static_cast<DWORD>(FData.size());
             DWORD type = 0;
-            if (api_.EnumValue(key, index, name_.data(), &nameLength, nullptr, &type, data_.data(),
+            if (FApi.EnumValue(key, index, FName.data(), &nameLength, nullptr, &type, FData.data(),
                                &size) != ERROR_SUCCESS)
                 break;
-            ++counts_.Values;
-            counts_.Bytes += size;
+            ++FCounts.Values;
+            FCounts.Bytes += size;
         }
         std::vector<std::wstring> names;
         names.reserve(subKeys);
         for (DWORD index = 0; index < subKeys; ++index) {
-            DWORD nameLength = static_cast<DWORD>(name_.size());
-            if (api_.EnumKeyEx(key, index, name_.data(), &nameLength, nullptr, nullptr, nullptr,
+            DWORD nameLength = static_cast<DWORD>(FName.size());
+            if (FApi.EnumKeyEx(key, index, FName.data(), &nameLength, nullptr, nullptr, nullptr,
                                nullptr) != ERROR_SUCCESS)
                 break;
-            names.emplace_back(name_.data(), nameLength);
+            names.emplace_back(FName.data(), nameLength);
         }
         for (const auto& name : names) {
             base::UniqueHkey child;
-            if (api_.OpenKeyEx(key, name.c_str(), 0, KEY_READ, child.put()) == ERROR_SUCCESS)
+            if (FApi.OpenKeyEx(key, name.c_str(), 0, KEY_READ, child.put()) == ERROR_SUCCESS)
                 Walk(child.get());
         }
     }
 
-    const TWalkCounts& Counts() const { return counts_; }
+    const TWalkCounts& Counts() const { return FCounts; }
 
 private:
-    const scan::TRegistryApi& api_;
-    TWalkCounts counts_;
-    std::wstring name_;
-    std::vector<BYTE> data_ = std::vector<BYTE>(4096);
+    const scan::TRegistryApi& FApi;
+    TWalkCounts FCounts;
+    std::wstring FName;
+    std::vector<BYTE> FData = std::vector<BYTE>(4096);
 };
 
 }  // namespace

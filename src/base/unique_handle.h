@@ -44,8 +44,8 @@ public:
     using Type = T;
 
     UniqueAny() noexcept = default;
-    explicit UniqueAny(T handle) noexcept : handle_(handle) {}
-    UniqueAny(UniqueAny&& other) noexcept : handle_(other.release()) {}
+    explicit UniqueAny(T handle) noexcept : FHandle(handle) {}
+    UniqueAny(UniqueAny&& other) noexcept : FHandle(other.release()) {}
     UniqueAny& operator=(UniqueAny&& other) noexcept {
         if (this != &other) reset(other.release());
         return *this;
@@ -54,27 +54,27 @@ public:
     UniqueAny& operator=(const UniqueAny&) = delete;
     ~UniqueAny() { reset(); }
 
-    T get() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != Invalid::Value(); }
+    T get() const noexcept { return FHandle; }
+    explicit operator bool() const noexcept { return FHandle != Invalid::Value(); }
 
     // Closes the present handle and returns the address to receive a new one.
     // The old handle is gone before the call runs: to open a child of the
     // held key, open into a second owner and move that over.
     T* put() noexcept {
         reset();
-        return &handle_;
+        return &FHandle;
     }
     // Gives the handle up without closing it; the owner is left empty.
-    T release() noexcept { return std::exchange(handle_, Invalid::Value()); }
+    T release() noexcept { return std::exchange(FHandle, Invalid::Value()); }
     // Closes the present handle and takes the given one. Resetting to the
     // handle already held keeps it open.
     void reset(T handle = Invalid::Value()) noexcept {
-        const T old = std::exchange(handle_, handle);
+        const T old = std::exchange(FHandle, handle);
         if (old != Invalid::Value() && old != handle) Close(old);
     }
 
 private:
-    T handle_ = Invalid::Value();
+    T FHandle = Invalid::Value();
 };
 
 // The predefined roots (HKEY_CURRENT_USER and its kin) are never closed:

@@ -1,7 +1,6 @@
 #include "ignore/ignore_file.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <iterator>
@@ -9,6 +8,7 @@
 #include "base/app_error.h"
 #include "base/system_message.h"
 #include "base/unique_handle.h"
+#include "base/user_folder.h"
 #include "ignore/ignore_json.h"
 #include "ignore/key_address.h"
 
@@ -99,19 +99,7 @@ bool WriteAll(HANDLE file, const std::string& bytes, DWORD& error) {
 
 }  // namespace
 
-std::wstring DefaultIgnoreListPath() {
-    std::wstring folder;
-    base::UniqueCoTaskMemString known;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, known.put())) && known)
-        folder = known.get();
-    if (folder.empty()) {  // no profile folder: the temporary folder still holds it
-        wchar_t temp[MAX_PATH + 1];
-        const DWORD length = ::GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
-        if (length > 0 && length < std::size(temp)) folder.assign(temp, length);
-    }
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder + L"\\Orvane\\ignore.json";
-}
+std::wstring DefaultIgnoreListPath() { return base::OrvaneUserFolder() + L"\\ignore.json"; }
 
 std::wstring DamagedListMessage(const std::wstring& path, const std::wstring& problem) {
     return L"The ignore list " + path + L" cannot be read: " + problem +
@@ -119,8 +107,8 @@ std::wstring DamagedListMessage(const std::wstring& path, const std::wstring& pr
 }
 
 TLoadResult TIgnoreFile::Load(const std::wstring& currentUserSid) {
-    TLoadResult result = Read(path_, currentUserSid);
-    damaged_ = result.State == TLoadState::lsDamaged;
+    TLoadResult result = Read(FPath, currentUserSid);
+    FDamaged = result.State == TLoadState::lsDamaged;
     return result;
 }
 
@@ -129,30 +117,30 @@ TLoadResult TIgnoreFile::Load() { return Load(CurrentUserSid()); }
 void TIgnoreFile::Save(const TIgnoreList& list) {
     const std::optional<std::string> text = IgnoreListJson(list);
     if (!text)
-        throw base::EAppError(L"The ignore list " + path_ +
+        throw base::EAppError(L"The ignore list " + FPath +
                               L" could not be written (an entry holds a lone surrogate); it is "
                               L"as it was.");
-    kept_.clear();
+    FKept.clear();
     // A file damaged when it was loaded, or since, is kept under another name.
-    if (damaged_ || Read(path_, list.CurrentUserSid()).State == TLoadState::lsDamaged)
+    if (FDamaged || Read(FPath, list.CurrentUserSid()).State == TLoadState::lsDamaged)
         KeepDamaged();
     WriteWhole(*text);
-    damaged_ = false;
+    FDamaged = false;
 }
 
 void TIgnoreFile::KeepDamaged() {
     std::wstring target;
     DWORD error = ERROR_ALREADY_EXISTS;
     for (int attempt = 1; attempt <= kMaxNameAttempts && IsNameTaken(error); ++attempt) {
-        target = path_ + L".damaged" + (attempt > 1 ? L"." + std::to_wstring(attempt) : L"");
-        error = ::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
+        target = FPath + L".damaged" + (attempt > 1 ? L"." + std::to_wstring(attempt) : L"");
+        error = ::MoveFileExW(FPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
                     ? ERROR_SUCCESS
                     : ::GetLastError();
     }
     if (error == ERROR_SUCCESS) {
-        kept_ = target;
+        FKept = target;
     } else if (error != ERROR_FILE_NOT_FOUND) {  // a file gone meanwhile needs no keeping
-        throw base::EAppError(L"The damaged ignore list " + path_ + L" could not be kept as " +
+        throw base::EAppError(L"The damaged ignore list " + FPath + L" could not be kept as " +
                               target + L" (" + Reason(error) + L"); the list was not written.");
     }
 }
@@ -160,10 +148,10 @@ void TIgnoreFile::KeepDamaged() {
 void TIgnoreFile::WriteWhole(const std::string& text) {
     const auto fail = [&](DWORD error) {
         throw base::EAppError(
-            L"The ignore list " + path_ + L" could not be written (" + Reason(error) + L"); " +
-            (kept_.empty() ? L"it is as it was." : L"the damaged list is kept as " + kept_ + L"."));
+            L"The ignore list " + FPath + L" could not be written (" + Reason(error) + L"); " +
+            (FKept.empty() ? L"it is as it was." : L"the damaged list is kept as " + FKept + L"."));
     };
-    const std::wstring folder = FolderOf(path_);
+    const std::wstring folder = FolderOf(FPath);
     const DWORD attributes = folder.empty() ? 0 : ::GetFileAttributesW(folder.c_str());
     if (!folder.empty() &&
         (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
@@ -176,7 +164,7 @@ void TIgnoreFile::WriteWhole(const std::string& text) {
     base::UniqueFile file;
     DWORD error = ERROR_ALREADY_EXISTS;
     for (int attempt = 1; attempt <= kMaxNameAttempts && !file && IsNameTaken(error); ++attempt) {
-        temp = path_ + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+        temp = FPath + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                std::to_wstring(attempt) + L".tmp";
         file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -186,7 +174,7 @@ void TIgnoreFile::WriteWhole(const std::string& text) {
     const bool written = WriteAll(file.get(), text, error) &&
                          (::FlushFileBuffers(file.get()) || ((error = ::GetLastError()), false));
     file.reset();  // closed before it is moved or deleted
-    if (!written || !::MoveFileExW(temp.c_str(), path_.c_str(),
+    if (!written || !::MoveFileExW(temp.c_str(), FPath.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         if (written) error = ::GetLastError();
         ::DeleteFileW(temp.c_str());

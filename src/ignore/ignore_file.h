@@ -53,9 +53,9 @@ std::wstring DamagedListMessage(const std::wstring& path, const std::wstring& pr
 
 class TIgnoreFile {
 public:
-    explicit TIgnoreFile(std::wstring path = DefaultIgnoreListPath()) : path_(std::move(path)) {}
+    explicit TIgnoreFile(std::wstring path = DefaultIgnoreListPath()) : FPath(std::move(path)) {}
 
-    const std::wstring& Path() const noexcept { return path_; }
+    const std::wstring& Path() const noexcept { return FPath; }
 
     // Reads the list. Entries compare HKEY_USERS\<currentUserSid> with
     // HKEY_CURRENT_USER (see TIgnoreList). A damaged file is remembered for
@@ -72,15 +72,15 @@ public:
     void Save(const TIgnoreList& list);
 
     // Where the last Save kept a damaged file; empty when it kept none.
-    const std::wstring& KeptDamagedFile() const noexcept { return kept_; }
+    const std::wstring& KeptDamagedFile() const noexcept { return FKept; }
 
 private:
     void KeepDamaged();
     void WriteWhole(const std::string& text);
 
-    std::wstring path_;
-    bool damaged_ = false;
-    std::wstring kept_;
+    std::wstring FPath;
+    bool FDamaged = false;
+    std::wstring FKept;
 };
 
 }  // namespace ignore

@@ -38,7 +38,7 @@ std::wstring Position(std::string_view bytes, size_t byte) {
 
 class TParser {
 public:
-    TParser(TIgnoreList& list, std::wstring& problem) : list_(list), problem_(problem) {}
+    TParser(TIgnoreList& list, std::wstring& problem) : FList(list), FProblem(problem) {}
 
     bool Document(const json& document) {
         if (!document.is_object()) return Fail(L"it is not a JSON object");
@@ -53,7 +53,7 @@ public:
     }
 
     bool Fail(std::wstring problem) {
-        problem_ = std::move(problem);
+        FProblem = std::move(problem);
         return false;
     }
 
@@ -79,7 +79,7 @@ private:
             std::wstring text;
             if (!key.is_string() || !Utf8ToUtf16(key.get_ref<const std::string&>(), text))
                 return Fail(Place("keys", i) + L" is not a text");
-            if (list_.AddKey(text) == TAddOutcome::aoRefused)
+            if (FList.AddKey(text) == TAddOutcome::aoRefused)
                 return Fail(Place("keys", i) + L" " + Quoted(key.get_ref<const std::string&>()) +
                             L" is not a key of " + kRoots);
         }
@@ -103,15 +103,15 @@ private:
                 !name->is_string() || !Utf8ToUtf16(key->get_ref<const std::string&>(), keyText) ||
                 !Utf8ToUtf16(name->get_ref<const std::string&>(), nameText))
                 return Fail(place + L" needs a \"key\" and a \"name\", both texts");
-            if (list_.AddValue(keyText, nameText) == TAddOutcome::aoRefused)
+            if (FList.AddValue(keyText, nameText) == TAddOutcome::aoRefused)
                 return Fail(place + L" has the key " + Quoted(key->get_ref<const std::string&>()) +
                             L", which is not a key of " + kRoots);
         }
         return true;
     }
 
-    TIgnoreList& list_;
-    std::wstring& problem_;
+    TIgnoreList& FList;
+    std::wstring& FProblem;
 };
 
 }  // namespace

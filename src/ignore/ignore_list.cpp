@@ -12,14 +12,14 @@ TKeyView ViewOf(const TKeyAddress& key) { return TKeyView{key.Root, key.Path}; }
 
 }  // namespace
 
-TIgnoreList::TIgnoreList() : sid_(ignore::CurrentUserSid()) {}
+TIgnoreList::TIgnoreList() : FSid(ignore::CurrentUserSid()) {}
 
 TAddOutcome TIgnoreList::AddKey(std::wstring_view keyAddress) {
     const std::optional<TKeyAddress> key = ParseKeyAddress(keyAddress);
     if (!key || HasLoneSurrogate(key->Path)) return TAddOutcome::aoRefused;
     TIgnoreEntry entry{TIgnoreKind::ikKey, FormatKeyAddress(*key), {}};
     if (Holds(entry)) return TAddOutcome::aoPresent;
-    entries_.insert(entries_.begin() + static_cast<ptrdiff_t>(KeyCount()), std::move(entry));
+    FEntries.insert(FEntries.begin() + static_cast<ptrdiff_t>(KeyCount()), std::move(entry));
     return TAddOutcome::aoAdded;
 }
 
@@ -29,7 +29,7 @@ TAddOutcome TIgnoreList::AddValue(std::wstring_view keyAddress, std::wstring_vie
         return TAddOutcome::aoRefused;
     TIgnoreEntry entry{TIgnoreKind::ikValue, FormatKeyAddress(*key), std::wstring(name)};
     if (Holds(entry)) return TAddOutcome::aoPresent;
-    entries_.push_back(std::move(entry));
+    FEntries.push_back(std::move(entry));
     return TAddOutcome::aoAdded;
 }
 
@@ -47,23 +47,23 @@ void TIgnoreList::Remove(std::vector<size_t> indices) {
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     for (auto place = indices.rbegin(); place != indices.rend(); ++place)
-        if (*place < entries_.size())
-            entries_.erase(entries_.begin() + static_cast<ptrdiff_t>(*place));
+        if (*place < FEntries.size())
+            FEntries.erase(FEntries.begin() + static_cast<ptrdiff_t>(*place));
 }
 
 size_t TIgnoreList::KeyCount() const {
     return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(),
+        std::count_if(FEntries.begin(), FEntries.end(),
                       [](const TIgnoreEntry& e) { return e.Kind == TIgnoreKind::ikKey; }));
 }
 
 bool TIgnoreList::Holds(const TIgnoreEntry& entry) const {
     const std::optional<TKeyAddress> key = ParseKeyAddress(entry.Key);
-    const TKeyView view = SameKeyUnderCurrentUser(ViewOf(*key), sid_);
-    return std::any_of(entries_.begin(), entries_.end(), [&](const TIgnoreEntry& held) {
+    const TKeyView view = SameKeyUnderCurrentUser(ViewOf(*key), FSid);
+    return std::any_of(FEntries.begin(), FEntries.end(), [&](const TIgnoreEntry& held) {
         if (held.Kind != entry.Kind) return false;
         const std::optional<TKeyAddress> heldKey = ParseKeyAddress(held.Key);
-        return CompareKeys(SameKeyUnderCurrentUser(ViewOf(*heldKey), sid_), view) == 0 &&
+        return CompareKeys(SameKeyUnderCurrentUser(ViewOf(*heldKey), FSid), view) == 0 &&
                CompareRegistryNames(held.Name, entry.Name) == 0;
     });
 }

@@ -42,7 +42,7 @@ public:
     // Entries compare HKEY_USERS\<currentUserSid> with HKEY_CURRENT_USER;
     // with an empty SID the two are kept apart.
     TIgnoreList();  // the process's own user (CurrentUserSid)
-    explicit TIgnoreList(std::wstring currentUserSid) : sid_(std::move(currentUserSid)) {}
+    explicit TIgnoreList(std::wstring currentUserSid) : FSid(std::move(currentUserSid)) {}
 
     // `keyAddress` in the address form, short root names accepted.
     TAddOutcome AddKey(std::wstring_view keyAddress);
@@ -52,21 +52,21 @@ public:
     TAddOutcome AddFindingValue(const scan::TFinding& finding);
 
     // Every key first, then every value, each group in the order added.
-    const std::vector<TIgnoreEntry>& Entries() const noexcept { return entries_; }
-    bool Empty() const noexcept { return entries_.empty(); }
+    const std::vector<TIgnoreEntry>& Entries() const noexcept { return FEntries; }
+    bool Empty() const noexcept { return FEntries.empty(); }
     // Takes the entries at these places of Entries() off the list; places
     // past the end, and places named twice, are passed over.
     void Remove(std::vector<size_t> indices);
-    void Clear() noexcept { entries_.clear(); }
+    void Clear() noexcept { FEntries.clear(); }
 
-    const std::wstring& CurrentUserSid() const noexcept { return sid_; }
+    const std::wstring& CurrentUserSid() const noexcept { return FSid; }
 
 private:
     size_t KeyCount() const;
     bool Holds(const TIgnoreEntry& entry) const;
 
-    std::wstring sid_;
-    std::vector<TIgnoreEntry> entries_;
+    std::wstring FSid;
+    std::vector<TIgnoreEntry> FEntries;
 };
 
 }  // namespace ignore

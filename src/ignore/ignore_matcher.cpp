@@ -18,30 +18,30 @@ std::wstring_view WithoutLeadingBackslash(std::wstring_view path) {
 
 }  // namespace
 
-TIgnoreMatcher::TIgnoreMatcher(const TIgnoreList& list) : sid_(list.CurrentUserSid()) {
+TIgnoreMatcher::TIgnoreMatcher(const TIgnoreList& list) : FSid(list.CurrentUserSid()) {
     for (const TIgnoreEntry& entry : list.Entries()) {
         const std::optional<TKeyAddress> key = ParseKeyAddress(entry.Key);
         if (!key) continue;  // the list holds none such
-        const TKeyView view = SameKeyUnderCurrentUser(TKeyView{key->Root, key->Path}, sid_);
+        const TKeyView view = SameKeyUnderCurrentUser(TKeyView{key->Root, key->Path}, FSid);
         if (entry.Kind == TIgnoreKind::ikKey)
-            keys_.push_back(THeldKey{view.Root, std::wstring(view.Path)});
+            FKeys.push_back(THeldKey{view.Root, std::wstring(view.Path)});
         else
-            values_.push_back(THeldValue{view.Root, std::wstring(view.Path), entry.Name});
+            FValues.push_back(THeldValue{view.Root, std::wstring(view.Path), entry.Name});
     }
-    std::sort(keys_.begin(), keys_.end(), [](const THeldKey& a, const THeldKey& b) {
+    std::sort(FKeys.begin(), FKeys.end(), [](const THeldKey& a, const THeldKey& b) {
         return CompareKeys({a.Root, a.Path}, {b.Root, b.Path}) < 0;
     });
-    std::sort(values_.begin(), values_.end(), [](const THeldValue& a, const THeldValue& b) {
+    std::sort(FValues.begin(), FValues.end(), [](const THeldValue& a, const THeldValue& b) {
         return CompareValues({a.Root, a.Path}, a.Name, {b.Root, b.Path}, b.Name) < 0;
     });
 }
 
 bool TIgnoreMatcher::IgnoresKey(const TKeyAddress& key) const {
-    return KeyOrAboveHeld(SameKeyUnderCurrentUser(TKeyView{key.Root, key.Path}, sid_));
+    return KeyOrAboveHeld(SameKeyUnderCurrentUser(TKeyView{key.Root, key.Path}, FSid));
 }
 
 bool TIgnoreMatcher::IgnoresValue(const TKeyAddress& key, std::wstring_view name) const {
-    const TKeyView view = SameKeyUnderCurrentUser(TKeyView{key.Root, key.Path}, sid_);
+    const TKeyView view = SameKeyUnderCurrentUser(TKeyView{key.Root, key.Path}, FSid);
     return ValueHeld(view, name) || KeyOrAboveHeld(view);
 }
 
@@ -53,22 +53,22 @@ bool TIgnoreMatcher::IgnoresFinding(const scan::TFinding& finding) const {
 }
 
 bool TIgnoreMatcher::SkipsKey(HKEY root, std::wstring_view parentPath, std::wstring_view name) {
-    if (keys_.empty()) return false;
+    if (FKeys.empty()) return false;
     parentPath = WithoutLeadingBackslash(parentPath);
-    pathBuffer_.assign(parentPath);
-    if (!parentPath.empty() && !name.empty()) pathBuffer_ += L'\\';
-    pathBuffer_.append(name);
-    return KeyOrAboveHeld(SameKeyUnderCurrentUser(TKeyView{root, pathBuffer_}, sid_));
+    FPathBuffer.assign(parentPath);
+    if (!parentPath.empty() && !name.empty()) FPathBuffer += L'\\';
+    FPathBuffer.append(name);
+    return KeyOrAboveHeld(SameKeyUnderCurrentUser(TKeyView{root, FPathBuffer}, FSid));
 }
 
 bool TIgnoreMatcher::SkipsValue(HKEY root, std::wstring_view keyPath, std::wstring_view name) {
-    if (values_.empty()) return false;
+    if (FValues.empty()) return false;
     return ValueHeld(
-        SameKeyUnderCurrentUser(TKeyView{root, WithoutLeadingBackslash(keyPath)}, sid_), name);
+        SameKeyUnderCurrentUser(TKeyView{root, WithoutLeadingBackslash(keyPath)}, FSid), name);
 }
 
 bool TIgnoreMatcher::KeyOrAboveHeld(TKeyView key) const {
-    if (keys_.empty()) return false;
+    if (FKeys.empty()) return false;
     // The root itself, then each key on the way down to this one.
     if (KeyHeld(TKeyView{key.Root, {}})) return true;
     for (size_t end = key.Path.find(L'\\'); end != std::wstring_view::npos;
@@ -79,18 +79,18 @@ bool TIgnoreMatcher::KeyOrAboveHeld(TKeyView key) const {
 
 bool TIgnoreMatcher::KeyHeld(TKeyView key) const {
     const auto place =
-        std::lower_bound(keys_.begin(), keys_.end(), key, [](const THeldKey& held, TKeyView k) {
+        std::lower_bound(FKeys.begin(), FKeys.end(), key, [](const THeldKey& held, TKeyView k) {
             return CompareKeys({held.Root, held.Path}, k) < 0;
         });
-    return place != keys_.end() && CompareKeys({place->Root, place->Path}, key) == 0;
+    return place != FKeys.end() && CompareKeys({place->Root, place->Path}, key) == 0;
 }
 
 bool TIgnoreMatcher::ValueHeld(TKeyView key, std::wstring_view name) const {
     const auto before = [&](const THeldValue& held) {
         return CompareValues({held.Root, held.Path}, held.Name, key, name) < 0;
     };
-    const auto place = std::partition_point(values_.begin(), values_.end(), before);
-    return place != values_.end() &&
+    const auto place = std::partition_point(FValues.begin(), FValues.end(), before);
+    return place != FValues.end() &&
            CompareValues({place->Root, place->Path}, place->Name, key, name) == 0;
 }
 

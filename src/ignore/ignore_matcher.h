@@ -25,7 +25,7 @@ class TIgnoreMatcher final : public scan::IScanFilter {
 public:
     explicit TIgnoreMatcher(const TIgnoreList& list);
 
-    bool Empty() const noexcept { return keys_.empty() && values_.empty(); }
+    bool Empty() const noexcept { return FKeys.empty() && FValues.empty(); }
 
     // True when the key, or a key above it, is on the list.
     bool IgnoresKey(const TKeyAddress& key) const;
@@ -54,10 +54,10 @@ private:
     bool KeyHeld(TKeyView key) const;
     bool ValueHeld(TKeyView key, std::wstring_view name) const;
 
-    std::wstring sid_;
-    std::vector<THeldKey> keys_;      // sorted as CompareKeys orders them
-    std::vector<THeldValue> values_;  // sorted by key, then name
-    std::wstring pathBuffer_;         // SkipsKey's joined path
+    std::wstring FSid;
+    std::vector<THeldKey> FKeys;      // sorted as CompareKeys orders them
+    std::vector<THeldValue> FValues;  // sorted by key, then name
+    std::wstring FPathBuffer;         // SkipsKey's joined path
 };
 
 }  // namespace ignore

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/unique_handle.h"
-#include "scan/roots.h"
+#include "scan/key_caption.h"
+#include "scan/key_path.h"
 
 namespace ignore {
 namespace {
@@ -18,7 +19,8 @@ struct TRootName {
     HKEY Handle;
 };
 
-// The full names first: they are the ones written.
+// The names a list may use for the three roots; writing uses the full ones
+// (scan::FullKeyName).
 const std::array<TRootName, 6> kRootNames{{
     {L"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
     {L"HKEY_USERS", HKEY_USERS},
@@ -27,12 +29,6 @@ const std::array<TRootName, 6> kRootNames{{
     {L"HKU", HKEY_USERS},
     {L"HKLM", HKEY_LOCAL_MACHINE},
 }};
-
-std::wstring_view FullRootName(HKEY root) {
-    for (const TRootName& entry : kRootNames)
-        if (entry.Handle == root) return entry.Name;
-    return {};
-}
 
 }  // namespace
 
@@ -49,17 +45,14 @@ std::optional<TKeyAddress> ParseKeyAddress(std::wstring_view address) {
 }
 
 std::wstring FormatKeyAddress(const TKeyAddress& key) {
-    std::wstring text(FullRootName(key.Root));
-    if (!key.Path.empty()) text.append(L"\\").append(key.Path);
-    return text;
+    return scan::FullKeyName(key.Root, scan::AddLeadingBackslash(key.Path));
 }
 
 std::optional<std::wstring> AddressOfFindingKey(std::wstring_view keyText) {
-    const size_t colon = keyText.find(L": ");
-    if (colon == std::wstring_view::npos) return std::nullopt;
-    const HKEY root = scan::RootHandleOf(keyText.substr(0, colon));
-    if (root == nullptr) return std::nullopt;
-    return FormatKeyAddress(AddressOfScanKey(root, keyText.substr(colon + 2)));
+    if (keyText.find(L": ") == std::wstring_view::npos) return std::nullopt;
+    const scan::TKeyCaption key = scan::SplitKeyCaption(keyText);
+    if (key.Root == nullptr) return std::nullopt;
+    return scan::FullKeyName(key.Root, key.Path);
 }
 
 TKeyAddress AddressOfScanKey(HKEY root, std::wstring_view path) {

@@ -1,28 +1,12 @@
 #include "removal/backup_folder.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <cstdio>
-#include <iterator>
 
-#include "base/unique_handle.h"
+#include "base/user_folder.h"
 
 namespace removal {
 
-std::wstring DefaultBackupFolder() {
-    std::wstring folder;
-    base::UniqueCoTaskMemString known;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, known.put())) && known)
-        folder = known.get();
-    if (folder.empty()) {  // no profile folder: the temporary folder still holds it
-        wchar_t temp[MAX_PATH + 1];
-        const DWORD length = ::GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
-        if (length > 0 && length < std::size(temp)) folder.assign(temp, length);
-    }
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder + L"\\Orvane\\Backups";
-}
+std::wstring DefaultBackupFolder() { return base::OrvaneUserFolder() + L"\\Backups"; }
 
 std::wstring BackupFileName(const SYSTEMTIME& time, int attempt) {
     wchar_t buffer[64];

@@ -53,45 +53,45 @@ struct EWriteFailed {
 // that is absent (nullptr: no console, nothing redirected) takes everything.
 class TOutput {
 public:
-    explicit TOutput(DWORD which) : handle_(::GetStdHandle(which)) {}
+    explicit TOutput(DWORD which) : FHandle(::GetStdHandle(which)) {}
     TOutput(const TOutput&) = delete;
     TOutput& operator=(const TOutput&) = delete;
 
     void Write(std::string_view bytes) {
-        buffer_.append(bytes);
-        if (buffer_.size() >= 1 << 16) Flush();
+        FBuffer.append(bytes);
+        if (FBuffer.size() >= 1 << 16) Flush();
     }
     void Flush() {
-        const std::string bytes = std::exchange(buffer_, std::string());
-        if (bytes.empty() || handle_ == nullptr) return;
+        const std::string bytes = std::exchange(FBuffer, std::string());
+        if (bytes.empty() || FHandle == nullptr) return;
         DWORD written = 0;
-        if (handle_ == INVALID_HANDLE_VALUE ||
-            !::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+        if (FHandle == INVALID_HANDLE_VALUE ||
+            !::WriteFile(FHandle, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                          nullptr))
             throw EWriteFailed{::GetLastError()};
         if (written != bytes.size()) throw EWriteFailed{ERROR_DISK_FULL};
     }
 
 private:
-    HANDLE handle_;
-    std::string buffer_;
+    HANDLE FHandle;
+    std::string FBuffer;
 };
 
 // Sets the console's output code page for as long as it lives, then puts
 // back the one it found. Without a console it does nothing.
 class TConsoleOutputCodePage {
 public:
-    explicit TConsoleOutputCodePage(UINT codePage) : previous_(::GetConsoleOutputCP()) {
-        if (previous_ != 0) ::SetConsoleOutputCP(codePage);
+    explicit TConsoleOutputCodePage(UINT codePage) : FPrevious(::GetConsoleOutputCP()) {
+        if (FPrevious != 0) ::SetConsoleOutputCP(codePage);
     }
     ~TConsoleOutputCodePage() {
-        if (previous_ != 0) ::SetConsoleOutputCP(previous_);
+        if (FPrevious != 0) ::SetConsoleOutputCP(FPrevious);
     }
     TConsoleOutputCodePage(const TConsoleOutputCodePage&) = delete;
     TConsoleOutputCodePage& operator=(const TConsoleOutputCodePage&) = delete;
 
 private:
-    UINT previous_;
+    UINT FPrevious;
 };
 
 std::string SystemMessage(DWORD code) {
@@ -103,14 +103,14 @@ std::string SystemMessage(DWORD code) {
 // a window shows is needed.
 class TConsoleWindow final : public scan::THeadlessWindow {
 public:
-    TConsoleWindow(TOutput& out, report::TReportFormat format) : out_(out), format_(format) {}
+    TConsoleWindow(TOutput& out, report::TReportFormat format) : FOut(out), FFormat(format) {}
     void AddFinding(scan::TFinding finding) override {
-        out_.Write(report::FormatFinding(finding, format_));
+        FOut.Write(report::FormatFinding(finding, FFormat));
     }
 
 private:
-    TOutput& out_;
-    report::TReportFormat format_;
+    TOutput& FOut;
+    report::TReportFormat FFormat;
 };
 
 int BadArgument(TOutput& err, const std::string& what) {

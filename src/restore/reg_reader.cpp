@@ -18,29 +18,29 @@ constexpr LONGLONG kMaxFileBytes = 1LL << 30;
 // The text cut into lines at CR LF, with the number of each.
 class TLines {
 public:
-    explicit TLines(std::wstring_view text) : text_(text) {}
-    bool AtEnd() const { return pos_ >= text_.size(); }
-    size_t Number() const { return number_; }  // of the line Next gave last
+    explicit TLines(std::wstring_view text) : FText(text) {}
+    bool AtEnd() const { return FPos >= FText.size(); }
+    size_t Number() const { return FNumber; }  // of the line Next gave last
     // The next line; false (with `problem`) when it does not end in CR LF.
     bool Next(std::wstring_view& line, std::wstring& problem) {
-        ++number_;
-        const size_t end = text_.find(L"\r\n", pos_);
+        ++FNumber;
+        const size_t end = FText.find(L"\r\n", FPos);
         if (end == std::wstring_view::npos) return Fail(L"the file ends inside a line", problem);
-        line = text_.substr(pos_, end - pos_);
-        pos_ = end + 2;
+        line = FText.substr(FPos, end - FPos);
+        FPos = end + 2;
         if (line.find_first_of(L"\r\n") != std::wstring_view::npos)
             return Fail(L"a line break without its pair", problem);
         return true;
     }
     bool Fail(const std::wstring& what, std::wstring& problem) const {
-        problem = what + L", line " + std::to_wstring(number_);
+        problem = what + L", line " + std::to_wstring(FNumber);
         return false;
     }
 
 private:
-    std::wstring_view text_;
-    size_t pos_ = 0;
-    size_t number_ = 0;
+    std::wstring_view FText;
+    size_t FPos = 0;
+    size_t FNumber = 0;
 };
 
 int HexDigit(wchar_t c) {

@@ -100,18 +100,18 @@ std::wstring FileNameOf(const std::wstring& path) {
 void TRestoreCommand::Execute() {
     std::vector<removal::TBackupKey> keys;
     std::wstring problem;
-    if (!ReadRegFile(file_, keys, problem)) {
-        prompt_.Error(L"The backup " + FileNameOf(file_) + L" cannot be read: " + problem +
+    if (!ReadRegFile(FFile, keys, problem)) {
+        FPrompt.Error(L"The backup " + FileNameOf(FFile) + L" cannot be read: " + problem +
                       L". Nothing was restored.");
         return;
     }
-    std::vector<TItem> items = Compare(registry_, keys);
+    std::vector<TItem> items = Compare(FRegistry, keys);
 
     size_t conflicts = 0;
     for (const TItem& item : items) conflicts += item.State == TState::stConflict ? 1 : 0;
     bool replace = false;
     if (conflicts > 0) {
-        const TRestoreAnswer answer = prompt_.Ask(ConflictQuestion(conflicts));
+        const TRestoreAnswer answer = FPrompt.Ask(ConflictQuestion(conflicts));
         if (answer == TRestoreAnswer::raCancel) return;
         replace = answer == TRestoreAnswer::raYes;
     }
@@ -121,8 +121,8 @@ void TRestoreCommand::Execute() {
         std::wstring path;
         DWORD error = 0;
         if (!removal::TryWriteBackupFile(
-                backupFolder_, now, removal::FormatRegFile(ReplacedValues(items)), path, error)) {
-            prompt_.Error(L"Could not write the backup file " + path + L" (" +
+                FBackupFolder, now, removal::FormatRegFile(ReplacedValues(items)), path, error)) {
+            FPrompt.Error(L"Could not write the backup file " + path + L" (" +
                           Reason(static_cast<LSTATUS>(error)) + L"); nothing was restored.");
             return;
         }
@@ -136,10 +136,10 @@ void TRestoreCommand::Execute() {
             continue;
         }
         if (item.State != TState::stFailed) {
-            registry_.SetRootKey(item.Where.Root);
-            item.Error = registry_.CreateKey(item.Where.Path, KEY_SET_VALUE);
+            FRegistry.SetRootKey(item.Where.Root);
+            item.Error = FRegistry.CreateKey(item.Where.Path, KEY_SET_VALUE);
             if (item.Error == ERROR_SUCCESS)
-                item.Error = registry_.WriteValue(item.Value->Name, item.Value->Value);
+                item.Error = FRegistry.WriteValue(item.Value->Name, item.Value->Value);
         }
         if (item.Error == ERROR_SUCCESS) {
             ++restored;
@@ -147,7 +147,7 @@ void TRestoreCommand::Execute() {
         }
         if (failed++ == 0) firstReason = Reason(item.Error);
     }
-    prompt_.Inform(RestoreSummary(restored, left, failed, firstReason));
+    FPrompt.Inform(RestoreSummary(restored, left, failed, firstReason));
 }
 
 }  // namespace restore

@@ -35,18 +35,18 @@ public:
     // the values a Yes replaces.
     TRestoreCommand(scan::TRegistryCursor& registry, IRestorePrompt& prompt, std::wstring file,
                     std::wstring backupFolder = removal::DefaultBackupFolder())
-        : registry_(registry),
-          prompt_(prompt),
-          file_(std::move(file)),
-          backupFolder_(std::move(backupFolder)) {}
+        : FRegistry(registry),
+          FPrompt(prompt),
+          FFile(std::move(file)),
+          FBackupFolder(std::move(backupFolder)) {}
 
     void Execute();
 
 private:
-    scan::TRegistryCursor& registry_;
-    IRestorePrompt& prompt_;
-    std::wstring file_;
-    std::wstring backupFolder_;
+    scan::TRegistryCursor& FRegistry;
+    IRestorePrompt& FPrompt;
+    std::wstring FFile;
+    std::wstring FBackupFolder;
 };
 
 // The question for `conflicts` changed values, and the closing notice.

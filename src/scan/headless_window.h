@@ -13,7 +13,7 @@ public:
     void AddFinding(TFinding) override {}
     void ScrollFindings(int, int) override {}
     size_t FindingCount() const override { return 0; }
-    const TFinding& FindingAt(size_t) const override { return none_; }
+    const TFinding& FindingAt(size_t) const override { return FNone; }
     bool IsFindingSelected(size_t) const override { return false; }
     size_t SelectedFindingCount() const override { return 0; }
     void SetStatusText(const std::wstring&) override {}
@@ -23,7 +23,7 @@ public:
     bool ProcessMessages() override { return false; }
 
 private:
-    TFinding none_;
+    TFinding FNone;
 };
 
 }  // namespace scan

@@ -19,20 +19,20 @@ namespace scan {
 
 class TReferenceCache final : public IReferenceServices {
 public:
-    explicit TReferenceCache(IReferenceServices& system) : system_(system) {}
+    explicit TReferenceCache(IReferenceServices& system) : FSystem(system) {}
 
     UINT DriveType(const std::wstring& root) override;
     TPathAnswer EnterFolder(const std::wstring& folder) override;
     TPathAnswer ReadAttributes(const std::wstring& path) override {
-        return system_.ReadAttributes(path);
+        return FSystem.ReadAttributes(path);
     }
 
 private:
     static constexpr size_t kMaxFolders = 65536;  // keeps memory bounded
 
-    IReferenceServices& system_;
-    std::map<std::wstring, UINT> drives_;
-    std::unordered_set<std::wstring> entered_;
+    IReferenceServices& FSystem;
+    std::map<std::wstring, UINT> FDrives;
+    std::unordered_set<std::wstring> FEntered;
 };
 
 }  // namespace scan

@@ -78,10 +78,10 @@ TWin32ReferenceServices::TWin32ReferenceServices() {
     const std::wstring windows = base::WindowsFolder();
     const wchar_t* second = SecondSystemFolderName();
     if (windows.empty() || second == nullptr) return;
-    system32_ = windows + L"System32\\";
-    second_ = windows + second;
+    FSystem32 = windows + L"System32\\";
+    FSecond = windows + second;
 #ifdef _WIN64
-    sysnative_ = windows + L"Sysnative\\";
+    FSysnative = windows + L"Sysnative\\";
 #endif
 }
 
@@ -92,9 +92,9 @@ std::wstring TWin32ReferenceServices::SecondPlace(const std::wstring& path) cons
                ::CompareStringOrdinal(path.c_str(), static_cast<int>(n), folder.c_str(),
                                       static_cast<int>(n), TRUE) == CSTR_EQUAL;
     };
-    if (second_.empty()) return {};
-    if (below(system32_)) return second_ + path.substr(system32_.size());
-    if (below(sysnative_)) return system32_ + path.substr(sysnative_.size());
+    if (FSecond.empty()) return {};
+    if (below(FSystem32)) return FSecond + path.substr(FSystem32.size());
+    if (below(FSysnative)) return FSystem32 + path.substr(FSysnative.size());
     return {};
 }
 
@@ -121,11 +121,11 @@ TCurrentDirectoryKeeper::TCurrentDirectoryKeeper() {
     if (size == 0) return;
     std::vector<wchar_t> buffer(size);
     const DWORD length = ::GetCurrentDirectoryW(size, buffer.data());
-    if (length != 0 && length < size) start_.assign(buffer.data(), length);
+    if (length != 0 && length < size) FStart.assign(buffer.data(), length);
 }
 
 TCurrentDirectoryKeeper::~TCurrentDirectoryKeeper() {
-    if (!start_.empty()) ::SetCurrentDirectoryW(start_.c_str());
+    if (!FStart.empty()) ::SetCurrentDirectoryW(FStart.c_str());
 }
 
 std::wstring_view ExtractFilePath(std::wstring_view text) {
@@ -140,26 +140,26 @@ std::wstring_view ExtractFileExt(std::wstring_view text) {
 }
 
 bool CheckReference(std::wstring_view text, IReferenceServices& services) {
-    // 1. Too short to be a path.
+    // Too short to be a path.
     if (text.size() < 3) return true;
-    // 2. Only drives C to Z are tested.
+    // Only drives C to Z are tested.
     wchar_t drive = text[0];
     if (drive >= L'a' && drive <= L'z') drive = static_cast<wchar_t>(drive - L'a' + L'A');
     if (drive < L'C' || drive > L'Z') return true;
-    // 3. Lists, icon references and paths with spaces are never tested.
+    // Lists, icon references and paths with spaces are never tested.
     if (Contains(text, L';') || Contains(text, L',') || Contains(text, L' ')) return true;
-    // 4. A full path: "X:\".
+    // A full path: "X:\".
     if (text[1] != L':' || text[2] != L'\\') return true;
-    // 4a. Patterns, filters and other texts that no file name may spell
+    // Patterns, filters and other texts that no file name may spell
     // (C:\Temp\*.tmp, C:\a|b) are never tested.
     for (const wchar_t c : text.substr(3))
         if (IsForbiddenInName(c)) return true;
-    // 5. Fixed drives only; the root is tested as written.
+    // Fixed drives only; the root is tested as written.
     if (services.DriveType(std::wstring{text[0], L':', L'\\'}) != DRIVE_FIXED) return true;
 
     const std::wstring path(text);
     if (!ExtractFileExt(text).empty()) {
-        // 6. A file: its folder must be enterable and the file must be there.
+        // A file: its folder must be enterable and the file must be there.
         switch (services.EnterFolder(std::wstring(ExtractFilePath(text)))) {
         case TPathAnswer::paMissing: return false;
         case TPathAnswer::paUnknown: return true;
@@ -167,7 +167,7 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services) {
         }
         return services.ReadAttributes(path) != TPathAnswer::paMissing;
     }
-    // 7. A folder. A folder that cannot be entered may still be an existing
+    // A folder. A folder that cannot be entered may still be an existing
     // file without an extension, which is a valid reference; only "not
     // there" from both tests makes the text invalid.
     std::wstring folder = path;

@@ -59,9 +59,9 @@ private:
     // %windir%\System32 or there is no second place.
     std::wstring SecondPlace(const std::wstring& path) const;
 
-    std::wstring system32_;   // "%windir%\System32\"
-    std::wstring second_;     // "%windir%\SysWOW64\", "%windir%\Sysnative\" or empty
-    std::wstring sysnative_;  // "%windir%\Sysnative\" in the 64-bit build, else empty
+    std::wstring FSystem32;   // "%windir%\System32\"
+    std::wstring FSecond;     // "%windir%\SysWOW64\", "%windir%\Sysnative\" or empty
+    std::wstring FSysnative;  // "%windir%\Sysnative\" in the 64-bit build, else empty
 };
 
 // Puts back the process's current directory, as it was when the keeper was
@@ -77,7 +77,7 @@ public:
     TCurrentDirectoryKeeper& operator=(const TCurrentDirectoryKeeper&) = delete;
 
 private:
-    std::wstring start_;  // empty when it could not be read
+    std::wstring FStart;  // empty when it could not be read
 };
 
 // The folder part of a path: up to and including its last "\" or ":".

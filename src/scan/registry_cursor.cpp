@@ -61,74 +61,74 @@ TRegDataType DataTypeOf(DWORD type) {
 }
 
 void TRegistryCursor::SetRootKey(HKEY root) {
-    if (root == root_) return;
+    if (root == FRoot) return;
     CloseKey();
-    root_ = root;
+    FRoot = root;
 }
 
 void TRegistryCursor::CloseKey() noexcept {
-    current_.reset();
-    path_.clear();
-    parents_.clear();
-    listInfoValid_ = false;
+    FCurrent.reset();
+    FPath.clear();
+    FParents.clear();
+    FListInfoValid = false;
 }
 
 void TRegistryCursor::MakeCurrent(base::UniqueHkey key, std::wstring path) {
-    current_ = std::move(key);
-    path_ = std::move(path);
-    listInfoValid_ = false;
+    FCurrent = std::move(key);
+    FPath = std::move(path);
+    FListInfoValid = false;
 }
 
 bool TRegistryCursor::OpenKey(std::wstring_view path) {
     const bool absolute = !path.empty() && path.front() == L'\\';
     const std::wstring_view rest = absolute ? path.substr(1) : path;
-    if (!absolute && current_) {
+    if (!absolute && FCurrent) {
         std::wstring newPath;
-        newPath.reserve(path_.size() + 1 + rest.size());
-        newPath.append(path_).append(1, L'\\').append(rest);
-        return OpenFrom(current_.get(), rest, std::move(newPath));
+        newPath.reserve(FPath.size() + 1 + rest.size());
+        newPath.append(FPath).append(1, L'\\').append(rest);
+        return OpenFrom(FCurrent.get(), rest, std::move(newPath));
     }
-    if (!OpenFrom(root_, rest, std::wstring(rest))) return false;
-    parents_.clear();
+    if (!OpenFrom(FRoot, rest, std::wstring(rest))) return false;
+    FParents.clear();
     return true;
 }
 
 bool TRegistryCursor::OpenSubKey(std::wstring_view name) {
-    if (!current_) return false;
+    if (!FCurrent) return false;
     LSTATUS rc = ERROR_SUCCESS;
-    base::UniqueHkey key = OpenCounted(current_.get(), name, rc);
+    base::UniqueHkey key = OpenCounted(FCurrent.get(), name, rc);
     if (!key) {
         // A key may refuse full access; any other failure for a name just
         // listed (not there, or its parent deleted) means the key changed.
-        if (rc != ERROR_ACCESS_DENIED) ++changeAnswers_;
+        if (rc != ERROR_ACCESS_DENIED) ++FChangeAnswers;
         return false;
     }
-    parents_.push_back(TKeptParent{std::move(current_), path_.size()});
-    path_.append(1, L'\\').append(name);
-    current_ = std::move(key);
-    listInfoValid_ = false;
+    FParents.push_back(TKeptParent{std::move(FCurrent), FPath.size()});
+    FPath.append(1, L'\\').append(name);
+    FCurrent = std::move(key);
+    FListInfoValid = false;
     return true;
 }
 
 bool TRegistryCursor::ReturnToParent() {
-    if (parents_.empty()) return false;
-    current_ = std::move(parents_.back().Key);
-    path_.resize(parents_.back().PathLength);
-    parents_.pop_back();
-    listInfoValid_ = false;
+    if (FParents.empty()) return false;
+    FCurrent = std::move(FParents.back().Key);
+    FPath.resize(FParents.back().PathLength);
+    FParents.pop_back();
+    FListInfoValid = false;
     return true;
 }
 
 bool TRegistryCursor::ReopenCurrentKey() {
-    if (!current_) return false;
-    const std::wstring_view rest = !path_.empty() && path_.front() == L'\\'
-                                       ? std::wstring_view(path_).substr(1)
-                                       : std::wstring_view(path_);
+    if (!FCurrent) return false;
+    const std::wstring_view rest = !FPath.empty() && FPath.front() == L'\\'
+                                       ? std::wstring_view(FPath).substr(1)
+                                       : std::wstring_view(FPath);
     LSTATUS rc = ERROR_SUCCESS;
-    base::UniqueHkey key = OpenBelow(root_, rest, rc);
+    base::UniqueHkey key = OpenBelow(FRoot, rest, rc);
     if (!key) return false;
-    current_ = std::move(key);
-    listInfoValid_ = false;
+    FCurrent = std::move(key);
+    FListInfoValid = false;
     return true;
 }
 
@@ -141,22 +141,22 @@ bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring
 }
 
 const TRegKeyInfo* TRegistryCursor::ListingInfo() {
-    if (listInfoValid_) return &listInfo_;
-    TRegKeyInfo& info = listInfo_;
-    const LSTATUS rc = api_.QueryInfoKey(
-        current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys, &info.MaxSubKeyLen, nullptr,
+    if (FListInfoValid) return &FListInfo;
+    TRegKeyInfo& info = FListInfo;
+    const LSTATUS rc = FApi.QueryInfoKey(
+        FCurrent.get(), nullptr, nullptr, nullptr, &info.NumSubKeys, &info.MaxSubKeyLen, nullptr,
         &info.NumValues, &info.MaxValueLen, &info.MaxDataLen, nullptr, &info.FileTime);
     if (rc != ERROR_SUCCESS) {
-        ++changeAnswers_;  // a key we hold open: it went away
+        ++FChangeAnswers;  // a key we hold open: it went away
         return nullptr;
     }
-    listInfoValid_ = true;
-    return &listInfo_;
+    FListInfoValid = true;
+    return &FListInfo;
 }
 
 DWORD TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
     names.clear();
-    if (!current_) return 0;
+    if (!FCurrent) return 0;
     const TRegKeyInfo* info = ListingInfo();
     if (!info) return 0;
     names.reserve(info->NumSubKeys);
@@ -168,37 +168,37 @@ DWORD TRegistryCursor::GetKeyNames(std::vector<std::wstring>& names) {
         const TKeyNameAnswer answer = KeyNameAt(index, names.back());
         if (answer == TKeyNameAnswer::knName) continue;
         names.pop_back();
-        if (answer == TKeyNameAnswer::knNoMore) ++changeAnswers_;  // fewer than counted
+        if (answer == TKeyNameAnswer::knNoMore) ++FChangeAnswers;  // fewer than counted
         break;
     }
     DropRepeats(
-        names, [](const std::wstring& name) -> const std::wstring& { return name; }, order_);
+        names, [](const std::wstring& name) -> const std::wstring& { return name; }, FOrder);
     return index;
 }
 
 void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
     values.clear();
-    if (!current_) return;
+    if (!FCurrent) return;
     const TRegKeyInfo* info = ListingInfo();
     if (!info) return;
-    if (valueNameBuffer_.size() < kMaxValueNameChars) valueNameBuffer_.resize(kMaxValueNameChars);
-    if (listBuffer_.size() > kDataBufferKeepBytes || listBuffer_.empty())
-        listBuffer_.assign(kDataBufferBytes, 0);
+    if (FValueNameBuffer.size() < kMaxValueNameChars) FValueNameBuffer.resize(kMaxValueNameChars);
+    if (FListBuffer.size() > kDataBufferKeepBytes || FListBuffer.empty())
+        FListBuffer.assign(kDataBufferBytes, 0);
     // Room for the largest value the key holds, so each entry takes one call.
-    if (listBuffer_.size() < info->MaxDataLen && info->MaxDataLen <= kDataBufferKeepBytes)
-        listBuffer_.resize(info->MaxDataLen);
+    if (FListBuffer.size() < info->MaxDataLen && info->MaxDataLen <= kDataBufferKeepBytes)
+        FListBuffer.resize(info->MaxDataLen);
     values.reserve(info->NumValues);
     size_t keptChars = 0;
     int attempts = 0;
     for (DWORD index = 0; index < info->NumValues;) {
-        DWORD length = static_cast<DWORD>(valueNameBuffer_.size());
+        DWORD length = static_cast<DWORD>(FValueNameBuffer.size());
         DWORD type = REG_NONE;
-        DWORD size = static_cast<DWORD>(listBuffer_.size());
-        const LSTATUS rc = api_.EnumValue(current_.get(), index, valueNameBuffer_.data(), &length,
-                                          nullptr, &type, listBuffer_.data(), &size);
+        DWORD size = static_cast<DWORD>(FListBuffer.size());
+        const LSTATUS rc = FApi.EnumValue(FCurrent.get(), index, FValueNameBuffer.data(), &length,
+                                          nullptr, &type, FListBuffer.data(), &size);
         if (rc == ERROR_MORE_DATA) {
-            if (size > listBuffer_.size() && ++attempts < kReadAttempts) {
-                listBuffer_.resize(size);  // the data did not fit: same index, larger buffer
+            if (size > FListBuffer.size() && ++attempts < kReadAttempts) {
+                FListBuffer.resize(size);  // the data did not fit: same index, larger buffer
                 continue;
             }
             attempts = 0;  // a name longer than any legal one: pass it over
@@ -206,13 +206,13 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
             continue;
         }
         if (rc != ERROR_SUCCESS) {  // fewer than counted, or the key went away
-            ++changeAnswers_;
+            ++FChangeAnswers;
             break;
         }
         attempts = 0;
-        TValueEntry entry{std::wstring(valueNameBuffer_.data(), length), DataTypeOf(type)};
+        TValueEntry entry{std::wstring(FValueNameBuffer.data(), length), DataTypeOf(type)};
         if ((type == REG_SZ || type == REG_EXPAND_SZ) && keptChars < kListDataKeepChars) {
-            const auto* text = reinterpret_cast<const wchar_t*>(listBuffer_.data());
+            const auto* text = reinterpret_cast<const wchar_t*>(FListBuffer.data());
             const size_t count = size / sizeof(wchar_t);
             entry.Data.assign(text, std::find(text, text + count, L'\0') - text);
             entry.HasData = true;
@@ -222,22 +222,22 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
         ++index;
     }
     DropRepeats(
-        values, [](const TValueEntry& value) -> const std::wstring& { return value.Name; }, order_);
+        values, [](const TValueEntry& value) -> const std::wstring& { return value.Name; }, FOrder);
 }
 
 TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name, DWORD& type,
                                                         const BYTE*& data, DWORD& size) {
     if (HoldsNul(name)) return ReadCounted(name, type, data, size);
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        size = static_cast<DWORD>(dataBuffer_.size());
-        const LSTATUS rc = api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type,
-                                             dataBuffer_.data(), &size);
+        size = static_cast<DWORD>(FDataBuffer.size());
+        const LSTATUS rc = FApi.QueryValueEx(FCurrent.get(), name.c_str(), nullptr, &type,
+                                             FDataBuffer.data(), &size);
         if (rc == ERROR_MORE_DATA) {
-            dataBuffer_.resize(size + sizeof(wchar_t));
+            FDataBuffer.resize(size + sizeof(wchar_t));
             continue;
         }
         if (rc != ERROR_SUCCESS) return TReadOutcome::roNone;  // gone or unreadable
-        data = dataBuffer_.data();
+        data = FDataBuffer.data();
         return TReadOutcome::roRead;
     }
     return TReadOutcome::roFailed;
@@ -246,23 +246,23 @@ TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name
 // A name holding a NUL, read by its counted name through the native query.
 TRegistryCursor::TReadOutcome TRegistryCursor::ReadCounted(const std::wstring& name, DWORD& type,
                                                            const BYTE*& data, DWORD& size) {
-    if (!api_.QueryValueKey || name.size() * sizeof(wchar_t) > kMaxNameBytes)
+    if (!FApi.QueryValueKey || name.size() * sizeof(wchar_t) > kMaxNameBytes)
         return TReadOutcome::roFailed;
-    const native::TCountedRead read = native::QueryCounted(api_, current_.get(), name, dataBuffer_);
+    const native::TCountedRead read = native::QueryCounted(FApi, FCurrent.get(), name, FDataBuffer);
     if (read.Status == kStatusBufferOverflow || read.Status == kStatusBufferTooSmall ||
         read.Status == native::kStatusInconsistent)
         return TReadOutcome::roFailed;
     if (read.Status < 0) return TReadOutcome::roNone;  // gone or unreadable
     type = read.Type;
     size = read.Size;
-    data = dataBuffer_.data() + native::kCountedHeader;
+    data = FDataBuffer.data() + native::kCountedHeader;
     return TReadOutcome::roRead;
 }
 
 std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
-    if (!current_) return {};
-    if (dataBuffer_.size() > kDataBufferKeepBytes || dataBuffer_.empty())
-        dataBuffer_.assign(kDataBufferBytes, 0);
+    if (!FCurrent) return {};
+    if (FDataBuffer.size() > kDataBufferKeepBytes || FDataBuffer.empty())
+        FDataBuffer.assign(kDataBufferBytes, 0);
     DWORD type = REG_NONE;
     const BYTE* data = nullptr;
     DWORD size = 0;
@@ -286,8 +286,8 @@ bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const 
 
 TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
     TRegKeyInfo info;
-    if (!current_ ||
-        api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
+    if (!FCurrent ||
+        FApi.QueryInfoKey(FCurrent.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
                           &info.MaxSubKeyLen, nullptr, &info.NumValues, &info.MaxValueLen,
                           &info.MaxDataLen, nullptr, &info.FileTime) != ERROR_SUCCESS)
         return {};
@@ -296,15 +296,15 @@ TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
 
 bool TRegistryCursor::HasSubKeys() const {
     DWORD subKeys = 0;
-    return current_ &&
-           api_.QueryInfoKey(current_.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+    return FCurrent &&
+           FApi.QueryInfoKey(FCurrent.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            subKeys > 0;
 }
 
 bool TRegistryCursor::DeleteValue(const std::wstring& name) {
-    return current_ && !HoldsNul(name) &&
-           api_.DeleteValue(current_.get(), name.c_str()) == ERROR_SUCCESS;
+    return FCurrent && !HoldsNul(name) &&
+           FApi.DeleteValue(FCurrent.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace scan

@@ -65,17 +65,17 @@ class TRegistryCursor {
 public:
     // Every registry call goes through `api`, the system's functions unless
     // a benchmark counts them; the table must outlive the cursor.
-    explicit TRegistryCursor(const TRegistryApi& api = SystemRegistryApi()) : api_(api) {}
+    explicit TRegistryCursor(const TRegistryApi& api = SystemRegistryApi()) : FApi(api) {}
     TRegistryCursor(const TRegistryCursor&) = delete;
     TRegistryCursor& operator=(const TRegistryCursor&) = delete;
 
-    HKEY RootKey() const noexcept { return root_; }
+    HKEY RootKey() const noexcept { return FRoot; }
     // A new root closes the current key and empties the current path.
     void SetRootKey(HKEY root);
 
-    bool HasCurrentKey() const noexcept { return static_cast<bool>(current_); }
-    HKEY CurrentKey() const noexcept { return current_.get(); }
-    const std::wstring& CurrentPath() const noexcept { return path_; }
+    bool HasCurrentKey() const noexcept { return static_cast<bool>(FCurrent); }
+    HKEY CurrentKey() const noexcept { return FCurrent.get(); }
+    const std::wstring& CurrentPath() const noexcept { return FPath; }
 
     // Opens an existing key with full access; never creates one. A path that
     // begins with "\" is absolute (below the root); any other is relative to
@@ -108,7 +108,7 @@ public:
     // of its count (the key deleted or shrunk since it was opened), or a
     // subkey that failed to open for any reason but refused access. The walk
     // checks its kept parents after one.
-    size_t ChangeAnswers() const noexcept { return changeAnswers_; }
+    size_t ChangeAnswers() const noexcept { return FChangeAnswers; }
 
     void CloseKey() noexcept;
 
@@ -184,26 +184,26 @@ private:
     bool OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath);
     void MakeCurrent(base::UniqueHkey key, std::wstring path);
     const TRegKeyInfo* ListingInfo();
-    // The type and bytes of a value into dataBuffer_; data points into it.
+    // The type and bytes of a value into FDataBuffer; data points into it.
     enum class TReadOutcome { roRead, roNone, roFailed };
     TReadOutcome ReadInto(const std::wstring& name, DWORD& type, const BYTE*& data, DWORD& size);
     TReadOutcome ReadCounted(const std::wstring& name, DWORD& type, const BYTE*& data, DWORD& size);
 
-    const TRegistryApi& api_;
-    HKEY root_ = HKEY_CURRENT_USER;
-    base::UniqueHkey current_;
-    std::wstring path_;
-    std::vector<TKeptParent> parents_;  // innermost last
-    TRegKeyInfo listInfo_;              // the current key's information, for its listings
-    bool listInfoValid_ = false;
-    size_t changeAnswers_ = 0;
+    const TRegistryApi& FApi;
+    HKEY FRoot = HKEY_CURRENT_USER;
+    base::UniqueHkey FCurrent;
+    std::wstring FPath;
+    std::vector<TKeptParent> FParents;  // innermost last
+    TRegKeyInfo FListInfo;              // the current key's information, for its listings
+    bool FListInfoValid = false;
+    size_t FChangeAnswers = 0;
     // Buffers reused across calls, so the walk does not allocate per key.
-    std::wstring subkeyBuffer_;        // the terminated subkey path of an open
-    std::vector<BYTE> keyNameBuffer_;  // KeyNameAt
-    std::wstring valueNameBuffer_;     // GetValueNames
-    std::vector<BYTE> dataBuffer_;     // ReadString
-    std::vector<BYTE> listBuffer_;     // GetValueNames
-    std::vector<size_t> order_;        // finding repeated names in a listing
+    std::wstring FSubkeyBuffer;        // the terminated subkey path of an open
+    std::vector<BYTE> FKeyNameBuffer;  // KeyNameAt
+    std::wstring FValueNameBuffer;     // GetValueNames
+    std::vector<BYTE> FDataBuffer;     // ReadString
+    std::vector<BYTE> FListBuffer;     // GetValueNames
+    std::vector<size_t> FOrder;        // finding repeated names in a listing
 
     // OpenKeyFor and CreateKey: the key at `path` by OpenKey's rules.
     LSTATUS OpenOrCreate(std::wstring_view path, REGSAM access, bool create);

@@ -25,15 +25,15 @@ LSTATUS TRegistryCursor::CreateKey(std::wstring_view path, REGSAM access) {
 LSTATUS TRegistryCursor::OpenOrCreate(std::wstring_view path, REGSAM access, bool create) {
     const bool absolute = !path.empty() && path.front() == L'\\';
     const std::wstring_view rest = absolute ? path.substr(1) : path;
-    const bool relative = !absolute && current_;
+    const bool relative = !absolute && FCurrent;
     LSTATUS rc = ERROR_SUCCESS;
     base::UniqueHkey key =
-        OpenOrCreateBelow(relative ? current_.get() : root_, rest, access, create, rc);
+        OpenOrCreateBelow(relative ? FCurrent.get() : FRoot, rest, access, create, rc);
     if (!key) return rc;
     std::wstring newPath;
-    if (relative) newPath.append(path_).append(1, L'\\');
+    if (relative) newPath.append(FPath).append(1, L'\\');
     newPath.append(rest);
-    if (!relative) parents_.clear();
+    if (!relative) FParents.clear();
     MakeCurrent(std::move(key), std::move(newPath));
     return ERROR_SUCCESS;
 }
@@ -54,20 +54,20 @@ base::UniqueHkey TRegistryCursor::OpenOrCreateBelow(HKEY base, std::wstring_view
     }
     const std::wstring terminated(subkey);
     HKEY key = nullptr;
-    rc = create ? api_.CreateKeyEx(base, terminated.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    rc = create ? FApi.CreateKeyEx(base, terminated.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                    access, nullptr, &key, nullptr)
-                : api_.OpenKeyEx(base, terminated.c_str(), 0, access, &key);
+                : FApi.OpenKeyEx(base, terminated.c_str(), 0, access, &key);
     if (rc != ERROR_SUCCESS) return {};
     return base::UniqueHkey(key);
 }
 
 LSTATUS TRegistryCursor::ReadValue(const std::wstring& name, TRawValue& value) const {
-    if (!current_) return ERROR_INVALID_HANDLE;
+    if (!FCurrent) return ERROR_INVALID_HANDLE;
     std::vector<BYTE> data(kFirstReadBytes);
     if (native::HoldsNul(name)) {
-        if (!api_.QueryValueKey || name.size() > native::kMaxCountedNameChars)
+        if (!FApi.QueryValueKey || name.size() > native::kMaxCountedNameChars)
             return ERROR_INVALID_NAME;
-        const native::TCountedRead read = native::QueryCounted(api_, current_.get(), name, data);
+        const native::TCountedRead read = native::QueryCounted(FApi, FCurrent.get(), name, data);
         if (read.Status < 0) return native::ErrorOfStatus(read.Status);
         value.Type = read.Type;
         value.Data.assign(data.begin() + native::kCountedHeader,
@@ -78,7 +78,7 @@ LSTATUS TRegistryCursor::ReadValue(const std::wstring& name, TRawValue& value) c
     for (int attempt = 0; attempt < kReadAttempts && rc == ERROR_MORE_DATA; ++attempt) {
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(data.size());
-        rc = api_.QueryValueEx(current_.get(), name.c_str(), nullptr, &type, data.data(), &size);
+        rc = FApi.QueryValueEx(FCurrent.get(), name.c_str(), nullptr, &type, data.data(), &size);
         if (rc == ERROR_MORE_DATA) {
             data.resize(size);
         } else if (rc == ERROR_SUCCESS) {
@@ -91,7 +91,7 @@ LSTATUS TRegistryCursor::ReadValue(const std::wstring& name, TRawValue& value) c
 }
 
 LSTATUS TRegistryCursor::WriteValue(const std::wstring& name, const TRawValue& value) {
-    if (!current_) return ERROR_INVALID_HANDLE;
+    if (!FCurrent) return ERROR_INVALID_HANDLE;
     if (native::HoldsNul(name)) return ERROR_INVALID_NAME;
     if (value.Data.size() > MAXDWORD - sizeof(wchar_t)) return ERROR_INVALID_PARAMETER;
     // The system's call stores one character more than it is given for a
@@ -102,8 +102,8 @@ LSTATUS TRegistryCursor::WriteValue(const std::wstring& name, const TRawValue& v
     buffer.reserve(value.Data.size() + sizeof(wchar_t));
     buffer.assign(value.Data.begin(), value.Data.end());
     buffer.insert(buffer.end(), sizeof(wchar_t), BYTE{0xFF});
-    listInfoValid_ = false;
-    return api_.SetValueEx(current_.get(), name.c_str(), 0, value.Type, buffer.data(),
+    FListInfoValid = false;
+    return FApi.SetValueEx(FCurrent.get(), name.c_str(), 0, value.Type, buffer.data(),
                            static_cast<DWORD>(value.Data.size()));
 }
 

@@ -58,25 +58,25 @@ base::UniqueHkey TRegistryCursor::OpenBelow(HKEY base, std::wstring_view subkey,
             rc = ERROR_INVALID_NAME;
             return {};
         }
-        subkeyBuffer_.assign(subkey.substr(0, cut));
+        FSubkeyBuffer.assign(subkey.substr(0, cut));
         HKEY next = nullptr;
-        rc = api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, KEY_READ, &next);
+        rc = FApi.OpenKeyEx(base, FSubkeyBuffer.c_str(), 0, KEY_READ, &next);
         if (rc != ERROR_SUCCESS) return {};
         step.reset(next);
         base = next;
         subkey.remove_prefix(cut + 1);
     }
     // The API wants a terminated string; subkey may be a view into a longer one.
-    subkeyBuffer_.assign(subkey);
+    FSubkeyBuffer.assign(subkey);
     HKEY key = nullptr;
-    rc = api_.OpenKeyEx(base, subkeyBuffer_.c_str(), 0, access, &key);
+    rc = FApi.OpenKeyEx(base, FSubkeyBuffer.c_str(), 0, access, &key);
     if (rc != ERROR_SUCCESS) return {};
     return base::UniqueHkey(key);
 }
 
 base::UniqueHkey TRegistryCursor::OpenCounted(HKEY base, std::wstring_view subkey, LSTATUS& rc,
                                               REGSAM access) {
-    if (!api_.NativeOpenKeyEx || IsPredefined(base)) {
+    if (!FApi.NativeOpenKeyEx || IsPredefined(base)) {
         // Without the native call only a path free of NULs can be opened.
         if (subkey.find(L'\0') != std::wstring_view::npos) {
             rc = ERROR_INVALID_NAME;
@@ -102,7 +102,7 @@ base::UniqueHkey TRegistryCursor::OpenCounted(HKEY base, std::wstring_view subke
         attributes.Attributes = OBJ_CASE_INSENSITIVE;
         HANDLE opened = nullptr;
         const NTSTATUS status =
-            api_.NativeOpenKeyEx(&opened, last ? access : KEY_READ, &attributes, 0);
+            FApi.NativeOpenKeyEx(&opened, last ? access : KEY_READ, &attributes, 0);
         if (status < 0) {
             rc = OpenError(status);
             return {};
@@ -118,52 +118,52 @@ base::UniqueHkey TRegistryCursor::OpenCounted(HKEY base, std::wstring_view subke
 }
 
 TRegistryCursor::TKeyNameAnswer TRegistryCursor::KeyNameAt(DWORD index, std::wstring& name) {
-    if (!current_) return TKeyNameAnswer::knFailed;
+    if (!FCurrent) return TKeyNameAnswer::knFailed;
     constexpr size_t kHeader = offsetof(TBasicKeyInfo, Name);
-    if (keyNameBuffer_.size() < kHeader + kMaxKeyNameChars * sizeof(wchar_t))
-        keyNameBuffer_.resize(kHeader + kMaxKeyNameChars * sizeof(wchar_t));
+    if (FKeyNameBuffer.size() < kHeader + kMaxKeyNameChars * sizeof(wchar_t))
+        FKeyNameBuffer.resize(kHeader + kMaxKeyNameChars * sizeof(wchar_t));
     bool named = false;
     for (int attempt = 0; attempt < kReadAttempts && !named; ++attempt) {
-        if (!api_.EnumerateKey || IsPredefined(current_.get())) {  // the Win32 call
-            DWORD length = static_cast<DWORD>(keyNameBuffer_.size() / sizeof(wchar_t));
-            const LSTATUS rc = api_.EnumKeyEx(current_.get(), index,
-                                              reinterpret_cast<wchar_t*>(keyNameBuffer_.data()),
+        if (!FApi.EnumerateKey || IsPredefined(FCurrent.get())) {  // the Win32 call
+            DWORD length = static_cast<DWORD>(FKeyNameBuffer.size() / sizeof(wchar_t));
+            const LSTATUS rc = FApi.EnumKeyEx(FCurrent.get(), index,
+                                              reinterpret_cast<wchar_t*>(FKeyNameBuffer.data()),
                                               &length, nullptr, nullptr, nullptr, nullptr);
             if (rc == ERROR_NO_MORE_ITEMS) return TKeyNameAnswer::knNoMore;
-            if (rc == ERROR_MORE_DATA && keyNameBuffer_.size() < kMaxNameBytes) {
-                keyNameBuffer_.resize(keyNameBuffer_.size() * 2);
+            if (rc == ERROR_MORE_DATA && FKeyNameBuffer.size() < kMaxNameBytes) {
+                FKeyNameBuffer.resize(FKeyNameBuffer.size() * 2);
                 continue;
             }
             if (rc != ERROR_SUCCESS) break;
-            name.assign(reinterpret_cast<const wchar_t*>(keyNameBuffer_.data()), length);
+            name.assign(reinterpret_cast<const wchar_t*>(FKeyNameBuffer.data()), length);
             named = true;
             continue;
         }
         ULONG needed = 0;
         const NTSTATUS status =
-            api_.EnumerateKey(current_.get(), index, kBasicKeyInfoClass, keyNameBuffer_.data(),
-                              static_cast<ULONG>(keyNameBuffer_.size()), &needed);
+            FApi.EnumerateKey(FCurrent.get(), index, kBasicKeyInfoClass, FKeyNameBuffer.data(),
+                              static_cast<ULONG>(FKeyNameBuffer.size()), &needed);
         if (status == kStatusNoMoreEntries) return TKeyNameAnswer::knNoMore;
         if ((status == kStatusBufferOverflow || status == kStatusBufferTooSmall) &&
             needed <= kHeader + kMaxNameBytes) {
-            keyNameBuffer_.resize(std::max<size_t>(needed, keyNameBuffer_.size() + 1));
+            FKeyNameBuffer.resize(std::max<size_t>(needed, FKeyNameBuffer.size() + 1));
             continue;  // same index, larger buffer
         }
         if (status < 0) break;
         TBasicKeyInfo header;
-        std::copy_n(keyNameBuffer_.data(), kHeader, reinterpret_cast<BYTE*>(&header));
-        if (header.NameLength > keyNameBuffer_.size() - kHeader) break;
+        std::copy_n(FKeyNameBuffer.data(), kHeader, reinterpret_cast<BYTE*>(&header));
+        if (header.NameLength > FKeyNameBuffer.size() - kHeader) break;
         name.resize(header.NameLength / sizeof(wchar_t));
-        std::copy_n(keyNameBuffer_.data() + kHeader, name.size() * sizeof(wchar_t),
+        std::copy_n(FKeyNameBuffer.data() + kHeader, name.size() * sizeof(wchar_t),
                     reinterpret_cast<BYTE*>(name.data()));
         named = true;
     }
     if (!named) {
-        ++changeAnswers_;  // a key we hold open that cannot be listed: it went away
+        ++FChangeAnswers;  // a key we hold open that cannot be listed: it went away
         return TKeyNameAnswer::knFailed;
     }
     // A name past the counted end: the key grew since its information was read.
-    if (listInfoValid_ && index >= listInfo_.NumSubKeys) listInfoValid_ = false;
+    if (FListInfoValid && index >= FListInfo.NumSubKeys) FListInfoValid = false;
     return TKeyNameAnswer::knName;
 }
 

@@ -15,14 +15,14 @@ namespace {
 template <typename T>
 class TValueReset {
 public:
-    TValueReset(T& target, T value) : target_(target), old_(target) { target_ = value; }
-    ~TValueReset() { target_ = old_; }
+    TValueReset(T& target, T value) : FTarget(target), FOld(target) { FTarget = value; }
+    ~TValueReset() { FTarget = FOld; }
     TValueReset(const TValueReset&) = delete;
     TValueReset& operator=(const TValueReset&) = delete;
 
 private:
-    T& target_;
-    T old_;
+    T& FTarget;
+    T FOld;
 };
 
 bool IsStringType(TRegDataType type) {
@@ -32,28 +32,28 @@ bool IsStringType(TRegDataType type) {
 }  // namespace
 
 void TRegistryScan::Start() {
-    if (scanning_) return;
-    window_.ClearDetails();
-    window_.ClearFindings();
+    if (FScanning) return;
+    FWindow.ClearDetails();
+    FWindow.ClearFindings();
     RunScan();
 }
 
 void TRegistryScan::Stop() {
     FStopScan = true;
-    window_.EnableButton(TCommandButton::cbStart, true);
-    window_.EnableButton(TCommandButton::cbStop, false);
+    FWindow.EnableButton(TCommandButton::cbStart, true);
+    FWindow.EnableButton(TCommandButton::cbStop, false);
 }
 
 void TRegistryScan::RunScan() {
-    if (scanning_) return;
-    const TValueReset<bool> scanning(scanning_, true);  // errors included
-    window_.EnableButton(TCommandButton::cbStop, true);
-    window_.EnableButton(TCommandButton::cbStart, false);
-    window_.EnableButton(TCommandButton::cbRemove, false);
+    if (FScanning) return;
+    const TValueReset<bool> scanning(FScanning, true);  // errors included
+    FWindow.EnableButton(TCommandButton::cbStop, true);
+    FWindow.EnableButton(TCommandButton::cbStart, false);
+    FWindow.EnableButton(TCommandButton::cbRemove, false);
     FFoundCount = 0;
     ScanRegistry();
-    window_.EnableButton(TCommandButton::cbStart, true);
-    window_.EnableButton(TCommandButton::cbStop, false);
+    FWindow.EnableButton(TCommandButton::cbStart, true);
+    FWindow.EnableButton(TCommandButton::cbStop, false);
 }
 
 void TRegistryScan::ScanRegistry() {
@@ -61,23 +61,23 @@ void TRegistryScan::ScanRegistry() {
     // scan ends, errors included.
     const TCurrentDirectoryKeeper currentDirectory;
     FStopScan = false;
-    separators_ = UserDateSeparators();
-    TReferenceCache answers(services_);
-    const TValueReset<IReferenceServices*> answering(check_, &answers);
+    FSeparators = UserDateSeparators();
+    TReferenceCache answers(FServices);
+    const TValueReset<IReferenceServices*> answering(FCheck, &answers);
     for (const TRootEntry& root : Roots()) {
         if (FStopScan) break;
-        if (filter_ && filter_->SkipsKey(root.Handle, L"", root.StartPath.substr(1))) continue;
+        if (FFilter && FFilter->SkipsKey(root.Handle, L"", root.StartPath.substr(1))) continue;
         FRootName = root.Name;
         FRegistry.SetRootKey(root.Handle);
         FRegistry.OpenKey(root.StartPath);
         ScanSubKeys();
     }
-    window_.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
+    FWindow.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
     if (FFoundCount == 0) {
-        window_.ShowMessage(TMessageKind::mkInformation, L"No invalid references detected.");
-        window_.EnableButton(TCommandButton::cbRemove, false);
+        FWindow.ShowMessage(TMessageKind::mkInformation, L"No invalid references detected.");
+        FWindow.EnableButton(TCommandButton::cbRemove, false);
     } else {
-        window_.EnableButton(TCommandButton::cbRemove, true);
+        FWindow.EnableButton(TCommandButton::cbRemove, true);
     }
 }
 
@@ -122,7 +122,7 @@ void TRegistryScan::WalkSubKeys(size_t changesAtOpen) {
 }
 
 bool TRegistryScan::WalkSubKey(const std::wstring& name) {
-    if (filter_ && filter_->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))
+    if (FFilter && FFilter->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))
         return true;  // not opened: nothing below it is asked
     size_t changes = ChangesSeen();
     bool opened = FRegistry.OpenSubKey(name);
@@ -157,7 +157,7 @@ void TRegistryScan::ReturnToCurrentKey() {
 }
 
 size_t TRegistryScan::ChangesSeen() const noexcept {
-    return eventsRun_ + FRegistry.ChangeAnswers();
+    return FEventsRun + FRegistry.ChangeAnswers();
 }
 
 void TRegistryScan::ScanValues(const std::wstring& keyName) {
@@ -169,20 +169,20 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
     bool listingCurrent = true;
     for (const TValueEntry& value : values) {
         if (!IsStringType(value.DataType)) continue;
-        if (filter_ &&
-            filter_->SkipsValue(FRegistry.RootKey(), FRegistry.CurrentPath(), value.Name))
+        if (FFilter &&
+            FFilter->SkipsValue(FRegistry.RootKey(), FRegistry.CurrentPath(), value.Name))
             continue;
         if (status.empty()) status = L"Analyzing: " + keyName;
-        window_.SetStatusText(status);
-        if (window_.ProcessMessages()) {
+        FWindow.SetStatusText(status);
+        if (FWindow.ProcessMessages()) {
             listingCurrent = false;
-            ++eventsRun_;
+            ++FEventsRun;
         }
         if (FStopScan) return;
         const std::wstring_view data = listingCurrent && value.HasData
                                            ? std::wstring_view(value.Data)
                                            : FRegistry.ReadString(value.Name);
-        if (CheckReference(value.Name, *check_) && CheckReference(data, *check_)) continue;
+        if (CheckReference(value.Name, *FCheck) && CheckReference(data, *FCheck)) continue;
         AddFinding(value.Name, value.DataType, data);
     }
 }
@@ -192,12 +192,12 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type,
     TFinding finding;
     finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
     finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
-    finding.Modified = FormatLastModified(FRegistry.GetKeyInfo().FileTime, separators_);
+    finding.Modified = FormatLastModified(FRegistry.GetKeyInfo().FileTime, FSeparators);
     finding.Name = name;
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;
-    window_.AddFinding(std::move(finding));
-    window_.ScrollFindings(0, 10);
+    FWindow.AddFinding(std::move(finding));
+    FWindow.ScrollFindings(0, 10);
     ++FFoundCount;
 }
 

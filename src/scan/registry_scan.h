@@ -30,7 +30,7 @@ namespace scan {
 class TRegistryScan {
 public:
     TRegistryScan(TRegistryCursor& registry, IScanWindow& window, IReferenceServices& services)
-        : FRegistry(registry), window_(window), services_(services) {}
+        : FRegistry(registry), FWindow(window), FServices(services) {}
 
     // The Start command: clears the details and the list, then scans.
     void Start();
@@ -39,7 +39,7 @@ public:
 
     // The keys and values every later scan passes over (nullptr: none). The
     // filter must outlive the scans that use it.
-    void SetFilter(IScanFilter* filter) noexcept { filter_ = filter; }
+    void SetFilter(IScanFilter* filter) noexcept { FFilter = filter; }
 
     // The scan with its button states, as Start and Remove both run it:
     // Stop enabled while it runs, Start enabled once it returns.
@@ -47,7 +47,7 @@ public:
 
     // True while a scan is on the stack. Start and Remove do nothing then:
     // they would run inside the scan's own event pump.
-    bool IsScanning() const noexcept { return scanning_; }
+    bool IsScanning() const noexcept { return FScanning; }
     bool StopRequested() const noexcept { return FStopScan; }
     int FoundCount() const noexcept { return FFoundCount; }
 
@@ -73,19 +73,19 @@ private:
     size_t ChangesSeen() const noexcept;
 
     // The scan state the commands share keeps its established F names; every
-    // other field is name_.
+    // other field is FName.
     TRegistryCursor& FRegistry;
     int FFoundCount = 0;
     std::wstring FRootName;
     bool FStopScan = false;
 
-    IScanWindow& window_;
-    IReferenceServices& services_;
-    IReferenceServices* check_ = &services_;  // the system's answers, remembered per scan
-    IScanFilter* filter_ = nullptr;
-    bool scanning_ = false;
-    TDateSeparators separators_;
-    size_t eventsRun_ = 0;  // pumps that ran events
+    IScanWindow& FWindow;
+    IReferenceServices& FServices;
+    IReferenceServices* FCheck = &FServices;  // the system's answers, remembered per scan
+    IScanFilter* FFilter = nullptr;
+    bool FScanning = false;
+    TDateSeparators FSeparators;
+    size_t FEventsRun = 0;  // pumps that ran events
 };
 
 }  // namespace scan

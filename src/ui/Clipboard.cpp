@@ -11,32 +11,32 @@ namespace {
 // The clipboard, open for the length of a block.
 class TOpenClipboard {
 public:
-    explicit TOpenClipboard(HWND owner) : open_(::OpenClipboard(owner) != FALSE) {}
+    explicit TOpenClipboard(HWND owner) : FOpen(::OpenClipboard(owner) != FALSE) {}
     ~TOpenClipboard() {
-        if (open_) ::CloseClipboard();
+        if (FOpen) ::CloseClipboard();
     }
     TOpenClipboard(const TOpenClipboard&) = delete;
     TOpenClipboard& operator=(const TOpenClipboard&) = delete;
-    bool IsOpen() const noexcept { return open_; }
+    bool IsOpen() const noexcept { return FOpen; }
 
 private:
-    bool open_;
+    bool FOpen;
 };
 
 // A lock on global memory for the length of a block.
 class TGlobalLock {
 public:
-    explicit TGlobalLock(HGLOBAL memory) : memory_(memory), data_(::GlobalLock(memory)) {}
+    explicit TGlobalLock(HGLOBAL memory) : FMemory(memory), FData(::GlobalLock(memory)) {}
     ~TGlobalLock() {
-        if (data_ != nullptr) ::GlobalUnlock(memory_);
+        if (FData != nullptr) ::GlobalUnlock(FMemory);
     }
     TGlobalLock(const TGlobalLock&) = delete;
     TGlobalLock& operator=(const TGlobalLock&) = delete;
-    void* Data() const noexcept { return data_; }
+    void* Data() const noexcept { return FData; }
 
 private:
-    HGLOBAL memory_;
-    void* data_;
+    HGLOBAL FMemory;
+    void* FData;
 };
 
 }  // namespace

@@ -63,18 +63,18 @@ TIgnoreList OneValue(const std::wstring& name) {
 
 class IgnoreFileTest : public ::testing::Test {
 protected:
-    test_support::TScratchFolder folder_{L"IgnoreFile"};
-    const std::wstring path_ = folder_.PathOf(L"ignore.json");
+    test_support::TScratchFolder FFolder{L"IgnoreFile"};
+    const std::wstring FPath = FFolder.PathOf(L"ignore.json");
 };
 
 TEST_F(IgnoreFileTest, WritesTheShapeAndReadsItBack) {
     TIgnoreList list(kSid);
     list.AddKey(L"HKLM\\Software\\Vendor");
     list.AddValue(L"HKCU\\Software\\App", std::wstring(L"a\0b", 3));
-    TIgnoreFile file(path_);
+    TIgnoreFile file(FPath);
     EXPECT_EQ(file.Load(kSid).State, TLoadState::lsMissing);
     file.Save(list);
-    EXPECT_EQ(ReadBytes(path_),
+    EXPECT_EQ(ReadBytes(FPath),
               "{\n"
               "  \"version\": 1,\n"
               "  \"keys\": [\n"
@@ -87,11 +87,11 @@ TEST_F(IgnoreFileTest, WritesTheShapeAndReadsItBack) {
               "    }\n"
               "  ]\n"
               "}\n");
-    EXPECT_EQ(FolderNames(folder_.Path()), std::vector<std::wstring>{L"ignore.json"});
+    EXPECT_EQ(FolderNames(FFolder.Path()), std::vector<std::wstring>{L"ignore.json"});
 
     // One line, short root names, members in another order, a byte-order mark.
     WriteBytes(
-        path_,
+        FPath,
         "\xEF\xBB\xBF{\"values\": [{\"name\": \"Path\", \"key\": \"HKCU\\\\Software\\\\App\"}],"
         " \"keys\": [\"HKU\\\\S-1\\\\X\"], \"version\": 1}");
     const ignore::TLoadResult loaded = file.Load(kSid);
@@ -120,9 +120,9 @@ TEST_F(IgnoreFileTest, OddNamesRoundTrip) {
             << Narrow(name);
         list.AddKey(L"HKEY_LOCAL_MACHINE\\Software\\" + name);
     }
-    TIgnoreFile file(path_);
+    TIgnoreFile file(FPath);
     file.Save(list);
-    const ignore::TLoadResult loaded = TIgnoreFile(path_).Load(kSid);
+    const ignore::TLoadResult loaded = TIgnoreFile(FPath).Load(kSid);
     ASSERT_EQ(loaded.State, TLoadState::lsLoaded) << Narrow(loaded.Problem);
     ASSERT_EQ(loaded.List.Entries().size(), list.Entries().size());
     for (size_t i = 0; i < list.Entries().size(); ++i) {
@@ -170,68 +170,68 @@ TEST_F(IgnoreFileTest, ADamagedListIsKeptAndNeverWrittenOver) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Problem);
-        ::DeleteFileW((path_ + L".damaged").c_str());
-        WriteBytes(path_, c.Text);
-        TIgnoreFile file(path_);
+        ::DeleteFileW((FPath + L".damaged").c_str());
+        WriteBytes(FPath, c.Text);
+        TIgnoreFile file(FPath);
         const ignore::TLoadResult loaded = file.Load(kSid);
         EXPECT_EQ(loaded.State, TLoadState::lsDamaged);
         EXPECT_EQ(Narrow(loaded.Problem), c.Problem);
         EXPECT_TRUE(loaded.List.Empty());
-        EXPECT_EQ(ReadBytes(path_), c.Text);  // loading changes nothing
+        EXPECT_EQ(ReadBytes(FPath), c.Text);  // loading changes nothing
         // The next write keeps the damaged file beside the new list.
         file.Save(OneValue(L"Path"));
-        EXPECT_EQ(file.KeptDamagedFile(), path_ + L".damaged");
-        EXPECT_EQ(ReadBytes(path_ + L".damaged"), c.Text);
-        const ignore::TLoadResult reloaded = TIgnoreFile(path_).Load(kSid);
+        EXPECT_EQ(file.KeptDamagedFile(), FPath + L".damaged");
+        EXPECT_EQ(ReadBytes(FPath + L".damaged"), c.Text);
+        const ignore::TLoadResult reloaded = TIgnoreFile(FPath).Load(kSid);
         EXPECT_EQ(reloaded.State, TLoadState::lsLoaded);
         EXPECT_EQ(reloaded.List.Entries().size(), 1u);
     }
 }
 
 TEST_F(IgnoreFileTest, KeptFilesAreNumbered) {
-    TIgnoreFile file(path_);
+    TIgnoreFile file(FPath);
     file.Save(OneValue(L"First"));
     EXPECT_EQ(file.KeptDamagedFile(), L"");  // a whole list is replaced, not kept
     // Damaged after it was loaded: found again when writing.
     const std::vector<std::wstring> kept = {L".damaged", L".damaged.2", L".damaged.3"};
     for (size_t i = 0; i < kept.size(); ++i) {
-        WriteBytes(path_, "broken " + std::to_string(i));
+        WriteBytes(FPath, "broken " + std::to_string(i));
         file.Save(OneValue(L"Next"));
-        EXPECT_EQ(file.KeptDamagedFile(), path_ + kept[i]);
-        EXPECT_EQ(ReadBytes(path_ + kept[i]), "broken " + std::to_string(i));
+        EXPECT_EQ(file.KeptDamagedFile(), FPath + kept[i]);
+        EXPECT_EQ(ReadBytes(FPath + kept[i]), "broken " + std::to_string(i));
     }
-    EXPECT_EQ(FolderNames(folder_.Path()),
+    EXPECT_EQ(FolderNames(FFolder.Path()),
               (std::vector<std::wstring>{L"ignore.json", L"ignore.json.damaged",
                                          L"ignore.json.damaged.2", L"ignore.json.damaged.3"}));
 }
 
 TEST_F(IgnoreFileTest, AFailedWriteLeavesTheOldList) {
-    TIgnoreFile file(path_);
+    TIgnoreFile file(FPath);
     file.Save(OneValue(L"Old"));
-    const std::string old = ReadBytes(path_);
+    const std::string old = ReadBytes(FPath);
     // A list held open by another program cannot be replaced: the new one
     // is never moved over it.
-    base::UniqueFile holder(::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    base::UniqueFile holder(::CreateFileW(FPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(holder);
     try {
         file.Save(OneValue(L"New"));
         ADD_FAILURE() << "the write did not fail";
     } catch (const base::EAppError& error) {
-        const std::wstring start = L"The ignore list " + path_ + L" could not be written (";
+        const std::wstring start = L"The ignore list " + FPath + L" could not be written (";
         EXPECT_EQ(error.Message().substr(0, start.size()), start) << Narrow(error.Message());
     }
     holder.reset();
-    EXPECT_EQ(ReadBytes(path_), old);
-    EXPECT_EQ(FolderNames(folder_.Path()), std::vector<std::wstring>{L"ignore.json"});
+    EXPECT_EQ(ReadBytes(FPath), old);
+    EXPECT_EQ(FolderNames(FFolder.Path()), std::vector<std::wstring>{L"ignore.json"});
 
     // A folder that cannot be made (a file stands in its way).
-    folder_.CreateFile(L"file");
-    EXPECT_THROW(TIgnoreFile(folder_.PathOf(L"file\\sub\\ignore.json")).Save(OneValue(L"x")),
+    FFolder.CreateFile(L"file");
+    EXPECT_THROW(TIgnoreFile(FFolder.PathOf(L"file\\sub\\ignore.json")).Save(OneValue(L"x")),
                  base::EAppError);
 
     // A missing folder is made, with its parents.
-    const std::wstring deep = folder_.PathOf(L"a\\b\\ignore.json");
+    const std::wstring deep = FFolder.PathOf(L"a\\b\\ignore.json");
     TIgnoreFile(deep).Save(OneValue(L"x"));
     EXPECT_EQ(TIgnoreFile(deep).Load(kSid).State, TLoadState::lsLoaded);
 }

@@ -106,16 +106,16 @@ std::vector<std::wstring> TouchedAtOrBelow(const std::wstring& tail) {
 
 class IgnoreScanTest : public ::testing::Test {
 protected:
-    test_support::TScratchKey scratch_{L"IgnoreScan"};
-    test_support::TScratchFolder folder_{L"IgnoreScan"};  // nothing in it
-    const std::wstring stale_ = L"C:\\OrvaneTest\\IgnoreScan\\gone\\file.txt";
+    test_support::TScratchKey FScratch{L"IgnoreScan"};
+    test_support::TScratchFolder FFolder{L"IgnoreScan"};  // nothing in it
+    const std::wstring FStale = L"C:\\OrvaneTest\\IgnoreScan\\gone\\file.txt";
 
     void SetUp() override {
-        scratch_.SetString(L"Kept", L"Stale", stale_);
-        scratch_.SetString(L"Kept", L"Hidden", stale_);
-        scratch_.SetString(L"Skipped", L"Stale", stale_);
-        scratch_.SetString(L"Skipped\\Deep\\Deeper", L"Stale", stale_);
-        scratch_.SetString(L"SkippedToo", L"Stale", stale_);
+        FScratch.SetString(L"Kept", L"Stale", FStale);
+        FScratch.SetString(L"Kept", L"Hidden", FStale);
+        FScratch.SetString(L"Skipped", L"Stale", FStale);
+        FScratch.SetString(L"Skipped\\Deep\\Deeper", L"Stale", FStale);
+        FScratch.SetString(L"SkippedToo", L"Stale", FStale);
     }
 
     // The scratch findings of one whole scan, as "key tail|name", sorted;
@@ -155,10 +155,10 @@ TEST_F(IgnoreScanTest, AnIgnoredKeyIsNeverOpened) {
     // and in another case: both are ignored in both places.
     ignore::TIgnoreList list;
     ASSERT_FALSE(list.CurrentUserSid().empty());
-    ASSERT_EQ(list.AddKey(L"HKEY_CURRENT_USER\\" + scratch_.PathOf(L"Skipped")),
+    ASSERT_EQ(list.AddKey(L"HKEY_CURRENT_USER\\" + FScratch.PathOf(L"Skipped")),
               ignore::TAddOutcome::aoAdded);
     ASSERT_EQ(
-        list.AddValue(L"HKEY_USERS\\" + list.CurrentUserSid() + L"\\" + scratch_.PathOf(L"KEPT"),
+        list.AddValue(L"HKEY_USERS\\" + list.CurrentUserSid() + L"\\" + FScratch.PathOf(L"KEPT"),
                       L"hidden"),
         ignore::TAddOutcome::aoAdded);
     ignore::TIgnoreMatcher matcher(list);

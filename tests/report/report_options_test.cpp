@@ -64,47 +64,47 @@ TEST(ReportTool, VersionAndHelp) {
 // test and put back after it.
 class TDefaultList {
 public:
-    TDefaultList() : path_(ignore::DefaultIgnoreListPath()), saved_(path_ + L".orvanetest") {
-        ::MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING);
-        const std::wstring folder = path_.substr(0, path_.rfind(L'\\'));
+    TDefaultList() : FPath(ignore::DefaultIgnoreListPath()), FSaved(FPath + L".orvanetest") {
+        ::MoveFileExW(FPath.c_str(), FSaved.c_str(), MOVEFILE_REPLACE_EXISTING);
+        const std::wstring folder = FPath.substr(0, FPath.rfind(L'\\'));
         ::CreateDirectoryW(folder.c_str(), nullptr);
     }
     ~TDefaultList() {
-        ::DeleteFileW(path_.c_str());
-        ::MoveFileExW(saved_.c_str(), path_.c_str(), 0);
+        ::DeleteFileW(FPath.c_str());
+        ::MoveFileExW(FSaved.c_str(), FPath.c_str(), 0);
     }
     TDefaultList(const TDefaultList&) = delete;
     TDefaultList& operator=(const TDefaultList&) = delete;
 
-    const std::wstring& Path() const { return path_; }
+    const std::wstring& Path() const { return FPath; }
 
 private:
-    std::wstring path_;
-    std::wstring saved_;
+    std::wstring FPath;
+    std::wstring FSaved;
 };
 
 class ReportIgnoreTest : public ::testing::Test {
 protected:
-    test_support::TScratchKey scratch_{L"ReportIgnore"};
-    test_support::TScratchFolder folder_{L"ReportIgnore"};  // nothing in it
-    TDefaultList default_;
+    test_support::TScratchKey FScratch{L"ReportIgnore"};
+    test_support::TScratchFolder FFolder{L"ReportIgnore"};  // nothing in it
+    TDefaultList FDefault;
 
     // Ignores the value Hidden (named in another case) and the key Below.
-    const std::string list_ =
+    const std::string FList =
         "{\"version\": 1, \"keys\": [\"HKCU\\\\Software\\\\OrvaneTest\\\\ReportIgnore\\\\Keys"
         "\\\\Below\"], \"values\": [{\"key\": \"HKEY_CURRENT_USER\\\\Software\\\\OrvaneTest"
         "\\\\ReportIgnore\\\\Keys\", \"name\": \"hidden\"}]}";
-    const std::string damaged_ = "{\"version\": 1, \"keys\": [";
-    const std::wstring listFile_ = folder_.PathOf(L"list.json");
-    const std::wstring damagedFile_ = folder_.PathOf(L"damaged.json");
+    const std::string FDamaged = "{\"version\": 1, \"keys\": [";
+    const std::wstring FListFile = FFolder.PathOf(L"list.json");
+    const std::wstring FDamagedFile = FFolder.PathOf(L"damaged.json");
 
     void SetUp() override {
         const std::wstring stale = L"C:\\OrvaneTest\\ReportIgnore\\gone\\file.txt";
-        scratch_.SetString(L"Keys", L"Shown", stale);
-        scratch_.SetString(L"Keys", L"Hidden", stale);
-        scratch_.SetString(L"Keys\\Below", L"Deep", stale);
-        WriteBytes(listFile_, list_);
-        WriteBytes(damagedFile_, damaged_);
+        FScratch.SetString(L"Keys", L"Shown", stale);
+        FScratch.SetString(L"Keys", L"Hidden", stale);
+        FScratch.SetString(L"Keys\\Below", L"Deep", stale);
+        WriteBytes(FListFile, FList);
+        WriteBytes(FDamagedFile, FDamaged);
     }
 
     // The scratch findings of a run, tab or JSON lines, as "<root> <value
@@ -129,7 +129,7 @@ TEST_F(ReportIgnoreTest, HonoursTheList) {
     const std::vector<std::string> all = {"HKCU Deep", "HKCU Hidden", "HKCU Shown",
                                           "HKU Deep",  "HKU Hidden",  "HKU Shown"};
     const std::vector<std::string> shown = {"HKCU Shown", "HKU Shown"};
-    const std::string path = Narrow(listFile_);
+    const std::string path = Narrow(FListFile);
     struct TCase {
         const char* What;
         std::wstring Arguments;
@@ -138,16 +138,16 @@ TEST_F(ReportIgnoreTest, HonoursTheList) {
     };
     const std::vector<TCase> cases = {
         {"no list", L"", nullptr, all},
-        {"the user's list", L"", &list_, shown},
-        {"a list given", L"--ignore-list \"" + listFile_ + L"\"", nullptr, shown},
-        {"a list given over the user's damaged one", L"--json --ignore-list " + listFile_,
-         &damaged_, shown},
-        {"--all: the user's list is not read", L"--all", &damaged_, all},
+        {"the user's list", L"", &FList, shown},
+        {"a list given", L"--ignore-list \"" + FListFile + L"\"", nullptr, shown},
+        {"a list given over the user's damaged one", L"--json --ignore-list " + FListFile,
+         &FDamaged, shown},
+        {"--all: the user's list is not read", L"--all", &FDamaged, all},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        ::DeleteFileW(default_.Path().c_str());
-        if (c.DefaultList) WriteBytes(default_.Path(), *c.DefaultList);
+        ::DeleteFileW(FDefault.Path().c_str());
+        if (c.DefaultList) WriteBytes(FDefault.Path(), *c.DefaultList);
         const TRun run = RunReport(c.Arguments);
         EXPECT_EQ(run.ExitCode, 0u) << run.Err;
         EXPECT_EQ(Found(run), c.Found);
@@ -165,30 +165,30 @@ TEST_F(ReportIgnoreTest, AListThatCannotBeReadIsBadInput) {
         std::string Err;
     };
     const std::vector<TCase> cases = {
-        {"a damaged list given", L"--ignore-list " + damagedFile_, false,
-         "orvane-report: the ignore list " + Narrow(damagedFile_) + problem},
+        {"a damaged list given", L"--ignore-list " + FDamagedFile, false,
+         "orvane-report: the ignore list " + Narrow(FDamagedFile) + problem},
         {"the user's damaged list", L"--json", true,
-         "orvane-report: the ignore list " + Narrow(default_.Path()) + problem},
-        {"a list given that is not there", L"--ignore-list " + folder_.PathOf(L"none.json"), false,
-         "orvane-report: the ignore list " + Narrow(folder_.PathOf(L"none.json")) +
+         "orvane-report: the ignore list " + Narrow(FDefault.Path()) + problem},
+        {"a list given that is not there", L"--ignore-list " + FFolder.PathOf(L"none.json"), false,
+         "orvane-report: the ignore list " + Narrow(FFolder.PathOf(L"none.json")) +
              " cannot be read: there is no such file; nothing was scanned\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        ::DeleteFileW(default_.Path().c_str());
-        if (c.DefaultDamaged) WriteBytes(default_.Path(), damaged_);
+        ::DeleteFileW(FDefault.Path().c_str());
+        if (c.DefaultDamaged) WriteBytes(FDefault.Path(), FDamaged);
         const TRun run = RunReport(c.Arguments);
         EXPECT_EQ(run.ExitCode, 2u);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err, c.Err);  // and no count: nothing was scanned
     }
     // The tool only reads: both damaged files are as they were.
-    WriteBytes(default_.Path(), damaged_);
+    WriteBytes(FDefault.Path(), FDamaged);
     RunReport(L"");
-    const ignore::TLoadResult mine = ignore::TIgnoreFile(damagedFile_).Load();
+    const ignore::TLoadResult mine = ignore::TIgnoreFile(FDamagedFile).Load();
     EXPECT_EQ(mine.State, ignore::TLoadState::lsDamaged);
-    EXPECT_EQ(ignore::TIgnoreFile(default_.Path()).Load().State, ignore::TLoadState::lsDamaged);
-    EXPECT_EQ(::GetFileAttributesW((default_.Path() + L".damaged").c_str()),
+    EXPECT_EQ(ignore::TIgnoreFile(FDefault.Path()).Load().State, ignore::TLoadState::lsDamaged);
+    EXPECT_EQ(::GetFileAttributesW((FDefault.Path() + L".damaged").c_str()),
               INVALID_FILE_ATTRIBUTES);
 }
 

@@ -117,23 +117,23 @@ std::string ModifiedOf(const std::wstring& path) {
 
 class ReportToolTest : public ::testing::Test {
 protected:
-    test_support::TScratchKey scratch_{L"Report"};
-    test_support::TScratchFolder folder_{L"Report"};  // C:\OrvaneTest\Report, nothing in it
+    test_support::TScratchKey FScratch{L"Report"};
+    test_support::TScratchFolder FFolder{L"Report"};  // C:\OrvaneTest\Report, nothing in it
 
     // The name is no path; the data is, in a missing folder (holding only
     // characters a file name may have: a tab or a quote would make it none).
-    const std::wstring oddName_ = L"Tab\tCR\rLF\nBack\\Quote\"Ünï";
-    const std::wstring oddData_ = L"C:\\OrvaneTest\\Report\\gone\\ü€😀.txt";
-    const std::wstring plainData_ = L"C:\\OrvaneTest\\Report\\gone\\plain.txt";
+    const std::wstring FOddName = L"Tab\tCR\rLF\nBack\\Quote\"Ünï";
+    const std::wstring FOddData = L"C:\\OrvaneTest\\Report\\gone\\ü€😀.txt";
+    const std::wstring FPlainData = L"C:\\OrvaneTest\\Report\\gone\\plain.txt";
 
     void SetUp() override {
-        scratch_.SetString(L"OvReport", oddName_, plainData_);
-        scratch_.SetString(L"OvReport", L"Odd data", oddData_);
+        FScratch.SetString(L"OvReport", FOddName, FPlainData);
+        FScratch.SetString(L"OvReport", L"Odd data", FOddData);
     }
 };
 
 TEST_F(ReportToolTest, WritesEachFindingAsALine) {
-    const std::string modified = ModifiedOf(scratch_.PathOf(L"OvReport"));
+    const std::string modified = ModifiedOf(FScratch.PathOf(L"OvReport"));
     struct TCase {
         const char* What;
         std::wstring Arguments;
@@ -189,8 +189,8 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
         EXPECT_EQ(run.Err, "Number of invalid references: " + std::to_string(lines.size()) + "\n");
     }
     // The report changes nothing.
-    EXPECT_TRUE(scratch_.ValueExists(L"OvReport", oddName_));
-    EXPECT_TRUE(scratch_.ValueExists(L"OvReport", L"Odd data"));
+    EXPECT_TRUE(FScratch.ValueExists(L"OvReport", FOddName));
+    EXPECT_TRUE(FScratch.ValueExists(L"OvReport", L"Odd data"));
 }
 
 TEST_F(ReportToolTest, AWriteThatFailsEndsItWithStatusOne) {

@@ -54,10 +54,10 @@ struct TRuleCase {
 
 TEST(CheckReference, EachRuleDecidesInItsTurn) {
     const std::vector<TRuleCase> cases = {
-        // 1. fewer than three characters
+        // fewer than three characters
         {L"", true, {}},
         {L"C:", true, {}},
-        // 2. only C to Z, lower case folded; A, B, digits, %, \ and quotes pass
+        // only C to Z, lower case folded; A, B, digits, %, \ and quotes pass
         {L"A:\\setup.exe", true, {}},
         {L"b:\\x", true, {}},
         {L"%SystemRoot%\\x.dll", true, {}},
@@ -65,15 +65,15 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
         {L"\"C:\\gone\\x.exe\"", true, {}},
         {L"1:\\x", true, {}},
         {L"[:\\x", true, {}},
-        // 3. ";", "," and a space anywhere
+        // ";", "," and a space anywhere
         {L"C:\\a;C:\\b", true, {}},
         {L"C:\\WINDOWS\\SYSTEM\\x.dll,0", true, {}},
         {L"C:\\Program Files\\x.exe", true, {}},
-        // 4. "X:\" required
+        // "X:\" required
         {L"C:x", true, {}},
         {L"C:/x", true, {}},
         {L"CC:\\x", true, {}},
-        // 4a. a character no file name may hold: patterns, filters, no paths
+        // a character no file name may hold: patterns, filters, no paths
         {L"C:\\windows\\*.ini", true, {}},
         {L"C:\\windows\\win?.ini", true, {}},
         {L"C:\\windows\\*", true, {}},
@@ -84,10 +84,10 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
         {L"C:\\gone\\line\n", true, {}},           // a line break
         {L"C:\\gone\\file.txt:stream", true, {}},  // a colon past the drive
         {L"C:\\gone:x", true, {}},
-        // 5. only fixed drives; the root is asked as written
+        // only fixed drives; the root is asked as written
         {L"D:\\gone", true, {L"drive D:\\"}},
         {L"c:\\nowhere", false, {L"drive c:\\", L"folder c:\\nowhere\\", L"file c:\\nowhere"}},
-        // 6. with an extension: the folder part, then the file
+        // with an extension: the folder part, then the file
         {L"C:\\gone\\file.txt", false, {L"drive C:\\", L"folder C:\\gone\\"}},
         {L"C:\\WINDOWS\\gone.txt",
          false,
@@ -96,7 +96,7 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
          true,
          {L"drive C:\\", L"folder C:\\WINDOWS\\", L"file C:\\WINDOWS\\win.ini"}},
         {L"C:\\Some.dir", true, {L"drive C:\\", L"folder C:\\", L"file C:\\Some.dir"}},
-        // 7. no extension: a folder, with "\" appended once
+        // no extension: a folder, with "\" appended once
         {L"C:\\", true, {L"drive C:\\", L"folder C:\\"}},
         {L"C:\\WINDOWS\\", true, {L"drive C:\\", L"folder C:\\WINDOWS\\"}},
         {L"C:\\dir.d\\sub",
@@ -149,11 +149,11 @@ TEST(CheckReference, OnlyNotThereIsMissing) {
         bool Acceptable;
     };
     const std::vector<TCase> cases = {
-        // 6. with an extension
+        // with an extension
         {L"C:\\Locked\\x.exe", L"C:\\Locked\\", kUnknown, kMissing, true},
         {L"C:\\Open\\busy.sys", L"C:\\Open\\", kPresent, kUnknown, true},
         {L"C:\\Open\\gone.sys", L"C:\\Open\\", kPresent, kMissing, false},
-        // 7. without: the folder, then the attributes
+        // without: the folder, then the attributes
         {L"C:\\Locked", L"C:\\Locked\\", kUnknown, kMissing, true},
         {L"C:\\Hidden", L"C:\\Hidden\\", kMissing, kUnknown, true},
         {L"C:\\noext", L"C:\\noext\\", kMissing, kPresent, true},

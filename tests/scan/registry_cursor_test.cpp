@@ -23,12 +23,12 @@ namespace {
 // tell which key the cursor stands on without trusting its path.
 class CursorTest : public ::testing::Test {
 protected:
-    TScratchKey scratch_{L"Cursor"};
-    std::wstring base_ = scratch_.Path();  // Software\OrvaneTest\Cursor
+    TScratchKey FScratch{L"Cursor"};
+    std::wstring FBase = FScratch.Path();  // Software\OrvaneTest\Cursor
 
     void SetUp() override {
         for (const wchar_t* sub : {L"", L"A", L"A\\B", L"A\\C"})
-            scratch_.SetString(sub, L"Where", *sub ? sub : L"top");
+            FScratch.SetString(sub, L"Where", *sub ? sub : L"top");
     }
 
     static std::wstring Where(TRegistryCursor& cursor) {
@@ -45,21 +45,21 @@ TEST_F(CursorTest, OpenKeyPathRules) {
         std::wstring Path;   // the current path afterwards
         std::wstring Where;  // the key it stands on afterwards ("" for none)
     };
-    const std::wstring abs = L"\\" + base_;
+    const std::wstring abs = L"\\" + FBase;
     const std::vector<TCase> cases = {
-        {"absolute, no key open", {}, abs + L"\\A", true, base_ + L"\\A", L"A"},
+        {"absolute, no key open", {}, abs + L"\\A", true, FBase + L"\\A", L"A"},
         {"absolute ignores the open key",
          {abs + L"\\A"},
          abs + L"\\A\\C",
          true,
-         base_ + L"\\A\\C",
+         FBase + L"\\A\\C",
          L"A\\C"},
-        {"relative, no key open: below the root", {}, base_ + L"\\A", true, base_ + L"\\A", L"A"},
-        {"relative to the open key", {abs}, L"A\\B", true, base_ + L"\\A\\B", L"A\\B"},
+        {"relative, no key open: below the root", {}, FBase + L"\\A", true, FBase + L"\\A", L"A"},
+        {"relative to the open key", {abs}, L"A\\B", true, FBase + L"\\A\\B", L"A\\B"},
         {"\\ opens the root itself", {abs + L"\\A"}, L"\\", true, L"", L""},
         {"empty, no key open: the root itself", {}, L"", true, L"", L""},
         // The old path, "\" and the (empty) path: the key itself, one "\" longer.
-        {"empty, key open: that key again", {abs + L"\\A"}, L"", true, base_ + L"\\A\\", L"A"},
+        {"empty, key open: that key again", {abs + L"\\A"}, L"", true, FBase + L"\\A\\", L"A"},
         {"root, then relative names",
          {L"\\", L"Software", L"OrvaneTest"},
          L"Cursor",
@@ -70,16 +70,16 @@ TEST_F(CursorTest, OpenKeyPathRules) {
          {L"\\Software", L"OrvaneTest"},
          L"Cursor\\A",
          true,
-         base_ + L"\\A",
+         FBase + L"\\A",
          L"A"},
-        {"missing relative name", {abs + L"\\A"}, L"Nowhere", false, base_ + L"\\A", L"A"},
+        {"missing relative name", {abs + L"\\A"}, L"Nowhere", false, FBase + L"\\A", L"A"},
         {"missing absolute path",
          {abs + L"\\A\\B"},
          abs + L"\\Nowhere",
          false,
-         base_ + L"\\A\\B",
+         FBase + L"\\A\\B",
          L"A\\B"},
-        {"relative name of a sibling", {abs + L"\\A\\B"}, L"C", false, base_ + L"\\A\\B", L"A\\B"},
+        {"relative name of a sibling", {abs + L"\\A\\B"}, L"C", false, FBase + L"\\A\\B", L"A\\B"},
         {"missing, no key open", {}, L"Nowhere\\At\\All", false, L"", L""},
     };
     for (const TCase& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(CursorTest, SubKeysReturnToTheirParentsAsKept) {
             EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(kept.back().second + L"\\" + name));
         }
         const std::wstring top = cursor.CurrentPath();
-        EXPECT_EQ(Narrow(top), Narrow((c.Start == L"\\" ? L"\\" : L"") + base_));
+        EXPECT_EQ(Narrow(top), Narrow((c.Start == L"\\" ? L"\\" : L"") + FBase));
         EXPECT_EQ(Narrow(Where(cursor)), "top");
 
         // Down to A\B and back: the parent's own handle and path, unchanged.
@@ -161,18 +161,18 @@ TEST_F(CursorTest, SubKeysReturnToTheirParentsAsKept) {
 
         // An absolute open lets go of the kept parents.
         ASSERT_TRUE(cursor.OpenSubKey(down.front()));
-        ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+        ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase));
         EXPECT_FALSE(cursor.ReturnToParent());
     }
 }
 
 TEST_F(CursorTest, AKeptParentDeletedUnderTheWalk) {
     TRegistryCursor cursor;
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase));
     ASSERT_TRUE(cursor.OpenSubKey(L"A"));
     ASSERT_TRUE(cursor.OpenSubKey(L"B"));
     const size_t before = cursor.ChangeAnswers();
-    scratch_.DeleteKey(L"A");
+    FScratch.DeleteKey(L"A");
     // B's own listing says so, and so does the next open through A's handle.
     std::vector<std::wstring> names = {L"left over"};
     cursor.GetKeyNames(names);
@@ -186,7 +186,7 @@ TEST_F(CursorTest, AKeptParentDeletedUnderTheWalk) {
     const HKEY key = cursor.CurrentKey();
     EXPECT_FALSE(cursor.ReopenCurrentKey());
     EXPECT_EQ(cursor.CurrentKey(), key);
-    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(base_ + L"\\A"));
+    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(FBase + L"\\A"));
     // The top key is still there.
     ASSERT_TRUE(cursor.ReturnToParent());
     EXPECT_TRUE(cursor.ReopenCurrentKey());
@@ -196,12 +196,12 @@ TEST_F(CursorTest, AKeptParentDeletedUnderTheWalk) {
 TEST_F(CursorTest, SetRootKeyClosesOnlyOnAChange) {
     TRegistryCursor cursor;
     EXPECT_EQ(cursor.RootKey(), HKEY_CURRENT_USER);
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A"));
     const HKEY key = cursor.CurrentKey();
 
     cursor.SetRootKey(HKEY_CURRENT_USER);  // the same root: nothing changes
     EXPECT_EQ(cursor.CurrentKey(), key);
-    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(base_ + L"\\A"));
+    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(FBase + L"\\A"));
     EXPECT_EQ(Narrow(Where(cursor)), "A");
 
     cursor.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -209,7 +209,7 @@ TEST_F(CursorTest, SetRootKeyClosesOnlyOnAChange) {
     EXPECT_FALSE(cursor.HasCurrentKey());
     EXPECT_EQ(cursor.CurrentPath(), L"");
     // Relative names now start from the new root.
-    EXPECT_FALSE(cursor.OpenKey(base_ + L"\\A"));
+    EXPECT_FALSE(cursor.OpenKey(FBase + L"\\A"));
     EXPECT_TRUE(cursor.OpenKey(L"Software"));
     EXPECT_EQ(cursor.CurrentPath(), L"Software");
 }
@@ -217,14 +217,14 @@ TEST_F(CursorTest, SetRootKeyClosesOnlyOnAChange) {
 TEST_F(CursorTest, KeyNames) {
     const std::wstring longest(255, L'k');
     const std::vector<std::wstring> subs = {L"plain", L"with space", L"Пример", L"日本語", longest};
-    for (const auto& sub : subs) scratch_.CreateKey(L"A\\B\\" + sub);
+    for (const auto& sub : subs) FScratch.CreateKey(L"A\\B\\" + sub);
 
     TRegistryCursor cursor;
     std::vector<std::wstring> names = {L"left over"};
     cursor.GetKeyNames(names);  // no key open
     EXPECT_TRUE(names.empty());
 
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A\\B"));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A\\B"));
     names = {L"left over"};
     cursor.GetKeyNames(names);
     std::sort(names.begin(), names.end());
@@ -242,17 +242,17 @@ TEST_F(CursorTest, ValueNamesWithTypes) {
     const DWORD number = 7;
     const BYTE bytes[] = {1, 2, 3};
     const wchar_t multi[] = L"C:\\a\0C:\\b\0";
-    scratch_.SetString(L"A\\B", L"", L"C:\\default");
-    scratch_.SetString(L"A\\B", L"Expand", L"%SystemRoot%", REG_EXPAND_SZ);
-    scratch_.SetRaw(L"A\\B", L"Number", REG_DWORD, &number, sizeof number);
-    scratch_.SetRaw(L"A\\B", L"Bytes", REG_BINARY, bytes, sizeof bytes);
-    scratch_.SetRaw(L"A\\B", L"Multi", REG_MULTI_SZ, multi, sizeof multi);
-    scratch_.SetString(L"A\\B", L"Имя", L"значение");
-    scratch_.SetString(L"A\\B", longName, L"long name");
+    FScratch.SetString(L"A\\B", L"", L"C:\\default");
+    FScratch.SetString(L"A\\B", L"Expand", L"%SystemRoot%", REG_EXPAND_SZ);
+    FScratch.SetRaw(L"A\\B", L"Number", REG_DWORD, &number, sizeof number);
+    FScratch.SetRaw(L"A\\B", L"Bytes", REG_BINARY, bytes, sizeof bytes);
+    FScratch.SetRaw(L"A\\B", L"Multi", REG_MULTI_SZ, multi, sizeof multi);
+    FScratch.SetString(L"A\\B", L"Имя", L"значение");
+    FScratch.SetString(L"A\\B", longName, L"long name");
     const wchar_t cut[] = L"ab\0cd";
-    scratch_.SetRaw(L"A\\B", L"Cut", REG_SZ, cut, sizeof cut);
+    FScratch.SetRaw(L"A\\B", L"Cut", REG_SZ, cut, sizeof cut);
     const char oddNoNul[] = {'a', 0, 'b', 0, 'c', 0, 'd'};  // "abc" and half a character
-    scratch_.SetRaw(L"A\\B", L"OddNoNul", REG_SZ, oddNoNul, sizeof oddNoNul);
+    FScratch.SetRaw(L"A\\B", L"OddNoNul", REG_SZ, oddNoNul, sizeof oddNoNul);
 
     struct TExpected {
         TRegDataType Type;
@@ -276,7 +276,7 @@ TEST_F(CursorTest, ValueNamesWithTypes) {
     cursor.GetValueNames(values);  // no key open
     EXPECT_TRUE(values.empty());
 
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A\\B"));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A\\B"));
     cursor.GetValueNames(values);
     EXPECT_EQ(values.size(), expected.size());
     for (const auto& value : values) {
@@ -360,16 +360,16 @@ TEST_F(CursorTest, ReadString) {
     for (const TCase& c : cases) {
         if (!c.Make) continue;
         if (c.Name.find(L'\0') != std::wstring::npos)
-            scratch_.SetCounted(L"A", c.Name, c.Type, c.Bytes.data(),
+            FScratch.SetCounted(L"A", c.Name, c.Type, c.Bytes.data(),
                                 static_cast<ULONG>(c.Bytes.size()));
         else
-            scratch_.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(),
+            FScratch.SetRaw(L"A", c.Name, c.Type, c.Bytes.data(),
                             static_cast<DWORD>(c.Bytes.size()));
     }
 
     TRegistryCursor cursor;
     EXPECT_EQ(cursor.ReadString(L"Where"), L"");  // no key open
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A"));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         if (c.Throws) {
@@ -391,8 +391,8 @@ TEST_F(CursorTest, ReadString) {
 TEST_F(CursorTest, KeyInfoAndSubKeys) {
     FILETIME before{}, after{};
     ::GetSystemTimeAsFileTime(&before);
-    scratch_.SetString(L"A\\Fresh", L"One", L"1");
-    scratch_.SetString(L"A\\Fresh", L"Two", L"22");
+    FScratch.SetString(L"A\\Fresh", L"One", L"1");
+    FScratch.SetString(L"A\\Fresh", L"Two", L"22");
     ::GetSystemTimeAsFileTime(&after);
     auto ticks = [](const FILETIME& t) {
         return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -407,7 +407,7 @@ TEST_F(CursorTest, KeyInfoAndSubKeys) {
         0u);
     EXPECT_FALSE(cursor.HasSubKeys());
 
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A\\Fresh"));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A\\Fresh"));
     const scan::TRegKeyInfo info = cursor.GetKeyInfo();
     EXPECT_GE(ticks(info.FileTime) + slack, ticks(before));
     EXPECT_LE(ticks(info.FileTime), ticks(after) + slack);
@@ -415,45 +415,45 @@ TEST_F(CursorTest, KeyInfoAndSubKeys) {
     EXPECT_EQ(info.NumValues, 2u);
     EXPECT_FALSE(cursor.HasSubKeys());
 
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A"));
     EXPECT_TRUE(cursor.HasSubKeys());
     EXPECT_EQ(cursor.GetKeyInfo().NumSubKeys, 3u);  // B, C, Fresh
 
     // The key deleted under the open handle: the query fails, all zero.
     ASSERT_TRUE(cursor.OpenKey(L"Fresh"));
-    scratch_.DeleteKey(L"A\\Fresh");
+    FScratch.DeleteKey(L"A\\Fresh");
     EXPECT_EQ(ticks(cursor.GetKeyInfo().FileTime), 0u);
     EXPECT_FALSE(cursor.HasSubKeys());
 }
 
 TEST_F(CursorTest, DeleteValue) {
-    scratch_.SetString(L"A", L"Doomed", L"C:\\gone");
-    scratch_.SetString(L"A", L"", L"C:\\default");
+    FScratch.SetString(L"A", L"Doomed", L"C:\\gone");
+    FScratch.SetString(L"A", L"", L"C:\\default");
     TRegistryCursor cursor;
     EXPECT_FALSE(cursor.DeleteValue(L"Doomed"));  // no key open
-    EXPECT_TRUE(scratch_.ValueExists(L"A", L"Doomed"));
+    EXPECT_TRUE(FScratch.ValueExists(L"A", L"Doomed"));
 
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + base_ + L"\\A"));
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A"));
     EXPECT_TRUE(cursor.DeleteValue(L"Doomed"));
-    EXPECT_FALSE(scratch_.ValueExists(L"A", L"Doomed"));
+    EXPECT_FALSE(FScratch.ValueExists(L"A", L"Doomed"));
     EXPECT_FALSE(cursor.DeleteValue(L"Doomed"));  // already gone
     EXPECT_TRUE(cursor.DeleteValue(L""));         // the default value
-    EXPECT_FALSE(scratch_.ValueExists(L"A", L""));
-    EXPECT_TRUE(scratch_.ValueExists(L"A", L"Where"));  // the others stay
-    EXPECT_TRUE(scratch_.ValueExists(L"A\\B", L"Where"));
+    EXPECT_FALSE(FScratch.ValueExists(L"A", L""));
+    EXPECT_TRUE(FScratch.ValueExists(L"A", L"Where"));  // the others stay
+    EXPECT_TRUE(FScratch.ValueExists(L"A\\B", L"Where"));
 
     // A name holding a NUL is never read raw or deleted: the call would act
     // on its prefix namesake. Both values stay.
     const std::wstring hidden(L"Where\0x", 7);
     const std::wstring data = L"C:\\hidden";
-    scratch_.SetCounted(L"A", hidden, REG_SZ, data.c_str(),
+    FScratch.SetCounted(L"A", hidden, REG_SZ, data.c_str(),
                         static_cast<ULONG>((data.size() + 1) * sizeof(wchar_t)));
     scan::TRawValue raw;
     raw.Type = REG_BINARY;
     EXPECT_FALSE(cursor.ReadRaw(hidden, raw));
     EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_BINARY));  // untouched
     EXPECT_FALSE(cursor.DeleteValue(hidden));
-    EXPECT_TRUE(scratch_.ValueExists(L"A", L"Where"));
+    EXPECT_TRUE(FScratch.ValueExists(L"A", L"Where"));
     EXPECT_EQ(cursor.ReadString(hidden), data);
     ASSERT_TRUE(cursor.ReadRaw(L"Where", raw));  // the namesake, read raw as before
     EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_SZ));
@@ -469,14 +469,14 @@ TEST_F(CursorTest, DeepTree) {
     std::wstring sub;
     for (int level = 0; level < 100; ++level)
         sub += (sub.empty() ? L"" : L"\\") + std::wstring(L"L") + std::to_wstring(level);
-    scratch_.SetString(sub, L"Bottom", L"yes");
+    FScratch.SetString(sub, L"Bottom", L"yes");
 
     // Down by relative opens, and down by steps that keep their parents.
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "OpenSubKey" : "OpenKey");
         TRegistryCursor cursor;
-        ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
-        std::wstring expected = base_;  // as opened, without its backslash
+        ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase));
+        std::wstring expected = FBase;  // as opened, without its backslash
         for (int level = 0; level < 100; ++level) {
             const std::wstring name = L"L" + std::to_wstring(level);
             ASSERT_TRUE(keep ? cursor.OpenSubKey(name) : cursor.OpenKey(name)) << level;
@@ -490,9 +490,9 @@ TEST_F(CursorTest, DeepTree) {
             for (int level = 0; level < 100; ++level) ASSERT_TRUE(cursor.ReturnToParent());
             EXPECT_FALSE(cursor.ReturnToParent());
         } else {
-            ASSERT_TRUE(cursor.OpenKey(L"\\" + base_));
+            ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase));
         }
-        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(base_));
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(FBase));
         EXPECT_EQ(Narrow(Where(cursor)), "top");
     }
 }

@@ -25,37 +25,37 @@ class TRecordingServices final : public scan::IReferenceServices {
 public:
     std::vector<std::wstring> Asked;
 
-    UINT DriveType(const std::wstring& root) override { return system_.DriveType(root); }
+    UINT DriveType(const std::wstring& root) override { return FSystem.DriveType(root); }
     scan::TPathAnswer EnterFolder(const std::wstring& folder) override {
         Asked.push_back(folder);
-        return system_.EnterFolder(folder);
+        return FSystem.EnterFolder(folder);
     }
     scan::TPathAnswer ReadAttributes(const std::wstring& path) override {
         Asked.push_back(path);
-        return system_.ReadAttributes(path);
+        return FSystem.ReadAttributes(path);
     }
 
 private:
-    scan::TWin32ReferenceServices system_;
+    scan::TWin32ReferenceServices FSystem;
 };
 
 // A value outside the scratch tree, removed again when the test ends.
 class TRootValue {
 public:
     TRootValue(HKEY root, const wchar_t* key, const std::wstring& name, const std::wstring& data)
-        : root_(root), key_(key), name_(name) {
-        EXPECT_EQ(::RegSetKeyValueW(root_, key_, name_.c_str(), REG_SZ, data.c_str(),
+        : FRoot(root), FKey(key), FName(name) {
+        EXPECT_EQ(::RegSetKeyValueW(FRoot, FKey, FName.c_str(), REG_SZ, data.c_str(),
                                     static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
     }
-    ~TRootValue() { ::RegDeleteKeyValueW(root_, key_, name_.c_str()); }
+    ~TRootValue() { ::RegDeleteKeyValueW(FRoot, FKey, FName.c_str()); }
     TRootValue(const TRootValue&) = delete;
     TRootValue& operator=(const TRootValue&) = delete;
 
 private:
-    HKEY root_;
-    const wchar_t* key_;
-    std::wstring name_;
+    HKEY FRoot;
+    const wchar_t* FKey;
+    std::wstring FName;
 };
 
 // HKEY_LOCAL_MACHINE\Software\OrvaneTest\Scan, removed before and after.
@@ -94,19 +94,19 @@ public:
 
 class ScanTest : public ::testing::Test {
 protected:
-    TScratchKey scratch_{L"Scan"};
-    TScratchFolder folder_{L"Scan"};
-    std::wstring base_ = folder_.Path();  // C:\OrvaneTest\Scan
-    scan::TRegistryCursor cursor_;
-    TPumpWindow window_;
-    TRecordingServices services_;
-    scan::TRegistryScan scan_{cursor_, window_, services_};
+    TScratchKey FScratch{L"Scan"};
+    TScratchFolder FFolder{L"Scan"};
+    std::wstring FBase = FFolder.Path();  // C:\OrvaneTest\Scan
+    scan::TRegistryCursor FCursor;
+    TPumpWindow FWindow;
+    TRecordingServices FServices;
+    scan::TRegistryScan FScan{FCursor, FWindow, FServices};
 
     // "<key below the scratch key> | name | data" for the findings under the
     // scratch key reached through `prefix`, sorted.
     std::vector<std::string> RowsUnder(const std::wstring& prefix) const {
         std::vector<std::string> rows;
-        for (const auto& f : window_.Findings)
+        for (const auto& f : FWindow.Findings)
             if (f.Key.compare(0, prefix.size(), prefix) == 0)
                 rows.push_back(
                     Narrow(f.Key.substr(prefix.size()) + L" | " + f.Name + L" | " + f.Data));
@@ -117,7 +117,7 @@ protected:
     // HKEY_CURRENT_USER as Wine keeps it under HKEY_USERS, from the findings.
     std::wstring UsersPrefix() const {
         const std::wstring users = L"HKEY_USERS: \\";
-        for (const auto& f : window_.Findings) {
+        for (const auto& f : FWindow.Findings) {
             const size_t tail = f.Key.find(kScratchTail + L"\\");
             if (f.Key.compare(0, users.size(), users) == 0 && tail != std::wstring::npos)
                 return f.Key.substr(0, tail) + kScratchTail;
@@ -127,26 +127,26 @@ protected:
 
     int StatusCount(const std::wstring& text) const {
         return static_cast<int>(
-            std::count(window_.StatusHistory.begin(), window_.StatusHistory.end(), text));
+            std::count(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(), text));
     }
 
     void ExpectButtons(bool start, bool stop, bool remove) const {
-        EXPECT_EQ(window_.StartEnabled, start);
-        EXPECT_EQ(window_.StopEnabled, stop);
-        EXPECT_EQ(window_.RemoveEnabled, remove);
+        EXPECT_EQ(FWindow.StartEnabled, start);
+        EXPECT_EQ(FWindow.StopEnabled, stop);
+        EXPECT_EQ(FWindow.RemoveEnabled, remove);
     }
 
     void ExpectSummary() const {
-        EXPECT_EQ(Narrow(window_.Status),
-                  "Number of invalid references: " + std::to_string(window_.Findings.size()));
-        EXPECT_EQ(scan_.FoundCount(), static_cast<int>(window_.Findings.size()));
-        EXPECT_EQ(window_.Scrolls, static_cast<int>(window_.Findings.size()));
+        EXPECT_EQ(Narrow(FWindow.Status),
+                  "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+        EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
+        EXPECT_EQ(FWindow.Scrolls, static_cast<int>(FWindow.Findings.size()));
     }
 
     // Runs Start and hands back the message of the error that ended it.
     std::string StartExpectingError() {
         try {
-            scan_.Start();
+            FScan.Start();
         } catch (const base::EAppError& error) {
             return Narrow(error.Message());
         }
@@ -163,12 +163,12 @@ struct TValueCase {
 };
 
 TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
-    folder_.CreateFile(L"present.txt");
-    folder_.CreateFolder(L"dir");
-    folder_.CreateFolder(L"%SystemRoot%");
-    folder_.CreateFolder(L"Пример");
-    folder_.CreateFile(L"Пример\\файл.txt");
-    const std::wstring b = base_ + L"\\";
+    FFolder.CreateFile(L"present.txt");
+    FFolder.CreateFolder(L"dir");
+    FFolder.CreateFolder(L"%SystemRoot%");
+    FFolder.CreateFolder(L"Пример");
+    FFolder.CreateFile(L"Пример\\файл.txt");
+    const std::wstring b = FBase + L"\\";
     const std::wstring S = L"OvStale";
     std::wstring deep = L"OvDeep";
     for (int level = 0; level < 60; ++level) deep += L"\\L" + std::to_wstring(level);
@@ -211,10 +211,10 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     for (const TValueCase& c : cases) {
         if (c.Type == REG_MULTI_SZ) {
             const std::wstring multi = c.Data + L'\0';
-            scratch_.SetRaw(c.Key, c.Name, c.Type, multi.c_str(),
+            FScratch.SetRaw(c.Key, c.Name, c.Type, multi.c_str(),
                             static_cast<DWORD>((multi.size() + 1) * sizeof(wchar_t)));
         } else {
-            scratch_.SetString(c.Key, c.Name, c.Data, c.Type);
+            FScratch.SetString(c.Key, c.Name, c.Data, c.Type);
         }
         if (c.Reported)
             expected.push_back(Narrow(L"\\" + c.Key + L" | " + c.Name + L" | " + c.Data));
@@ -223,16 +223,16 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     std::string noNul(reinterpret_cast<const char*>((b + L"gone\\nonul.txt").c_str()),
                       (b + L"gone\\nonul.txt").size() * sizeof(wchar_t));
     noNul += 'x';
-    scratch_.SetRaw(S, L"NoNul", REG_SZ, noNul.data(), static_cast<DWORD>(noNul.size()));
+    FScratch.SetRaw(S, L"NoNul", REG_SZ, noNul.data(), static_cast<DWORD>(noNul.size()));
     expected.push_back(Narrow(L"\\" + S + L" | NoNul | " + b + L"gone\\nonul.txt"));
     std::sort(expected.begin(), expected.end());
     const std::wstring gone = b + L"gone\\never.txt";
     const DWORD number = 1;
-    scratch_.SetRaw(S, L"Number", REG_DWORD, &number, sizeof number);
-    scratch_.SetRaw(S, L"Bytes", REG_BINARY, gone.c_str(), static_cast<DWORD>(gone.size() * 2));
-    scratch_.SetRaw(L"OvNoStrings", L"Bytes", REG_BINARY, gone.c_str(),
+    FScratch.SetRaw(S, L"Number", REG_DWORD, &number, sizeof number);
+    FScratch.SetRaw(S, L"Bytes", REG_BINARY, gone.c_str(), static_cast<DWORD>(gone.size() * 2));
+    FScratch.SetRaw(L"OvNoStrings", L"Bytes", REG_BINARY, gone.c_str(),
                     static_cast<DWORD>(gone.size() * 2));
-    scratch_.SetRaw(L"OvNoStrings", L"Number", REG_DWORD, &number, sizeof number);
+    FScratch.SetRaw(L"OvNoStrings", L"Number", REG_DWORD, &number, sizeof number);
     // Values of the start keys themselves are never examined; the root of
     // HKEY_CURRENT_USER is examined again as a key below HKEY_USERS.
     const TRootValue hkcuRoot(HKEY_CURRENT_USER, nullptr, L"OvRootValue", b + L"gone\\root.txt");
@@ -246,8 +246,8 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         Narrow(L"\\OvMachine | File | " + b + L"gone\\machine.txt")};
     const std::wstring machinePrefix = L"HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\Scan";
 
-    window_.RecordStatus = true;
-    scan_.Start();
+    FWindow.RecordStatus = true;
+    FScan.Start();
 
     EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
     const std::wstring users = UsersPrefix();
@@ -257,7 +257,7 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     EXPECT_EQ(RowsUnder(L"HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\").size(), machineRows.size());
     const std::wstring hkuRoot = users.substr(0, users.size() - kScratchTail.size());
     int rootFindings = 0;
-    for (const auto& f : window_.Findings) {
+    for (const auto& f : FWindow.Findings) {
         EXPECT_NE(f.Name, L"OvSoftwareValue") << Narrow(f.Key);
         if (f.Name != L"OvRootValue") continue;
         ++rootFindings;
@@ -266,7 +266,7 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     EXPECT_EQ(rootFindings, 1);
 
     // Every key text of a root keeps its one form, siblings after a return included.
-    for (const auto& f : window_.Findings) {
+    for (const auto& f : FWindow.Findings) {
         const bool user =
             f.Key.rfind(L"HKEY_CURRENT_USER: \\", 0) == 0 || f.Key.rfind(L"HKEY_USERS: \\", 0) == 0;
         EXPECT_TRUE(user || f.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0) == 0)
@@ -275,12 +275,12 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     }
 
     // The data of a value whose name failed is never looked at.
-    for (const auto& asked : services_.Asked)
+    for (const auto& asked : FServices.Asked)
         EXPECT_EQ(asked.find(L"namedata"), std::wstring::npos) << Narrow(asked);
 
     // Each finding carries its key's last-write time.
     const scan::TDateSeparators separators = scan::UserDateSeparators();
-    for (const auto& f : window_.Findings) {
+    for (const auto& f : FWindow.Findings) {
         if (f.Key.compare(0, kHkcuScratch.size(), kHkcuScratch) != 0) continue;
         SCOPED_TRACE(Narrow(f.Key));
         const std::wstring path = f.Key.substr(std::wstring(L"HKEY_CURRENT_USER: \\").size());
@@ -295,8 +295,8 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
 
     // A key's values come before the keys below it.
     auto indexOf = [&](const std::wstring& key) {
-        for (size_t i = 0; i < window_.Findings.size(); ++i)
-            if (window_.Findings[i].Key == key) return static_cast<long>(i);
+        for (size_t i = 0; i < FWindow.Findings.size(); ++i)
+            if (FWindow.Findings[i].Key == key) return static_cast<long>(i);
         return -1L;
     };
     EXPECT_LT(indexOf(kHkcuScratch + L"\\OvStale"), indexOf(kHkcuScratch + L"\\OvStale\\OvDeeper"));
@@ -310,72 +310,72 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     EXPECT_EQ(StatusCount(L"Analyzing: OvNoStrings"), 0);
     EXPECT_EQ(StatusCount(L"Analyzing: OvSiblings"), 0);
     const auto analyzing =
-        std::count_if(window_.StatusHistory.begin(), window_.StatusHistory.end(),
+        std::count_if(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(),
                       [](const std::wstring& s) { return s.rfind(L"Analyzing: ", 0) == 0; });
-    EXPECT_EQ(window_.Pumps, analyzing);
-    EXPECT_EQ(Narrow(window_.StatusHistory.back()), Narrow(window_.Status));
+    EXPECT_EQ(FWindow.Pumps, analyzing);
+    EXPECT_EQ(Narrow(FWindow.StatusHistory.back()), Narrow(FWindow.Status));
 
     ExpectSummary();
-    EXPECT_TRUE(window_.Messages.empty());
+    EXPECT_TRUE(FWindow.Messages.empty());
     ExpectButtons(true, false, true);
-    EXPECT_EQ(window_.DetailClears, 1);
+    EXPECT_EQ(FWindow.DetailClears, 1);
 
     // With an event run at every pump each value is read again: the same
     // findings, and a fresh list rather than a longer one.
-    const auto firstFindings = window_.Findings.size();
-    window_.OnPump = [] {};
-    scan_.Start();
+    const auto firstFindings = FWindow.Findings.size();
+    FWindow.OnPump = [] {};
+    FScan.Start();
     EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
     EXPECT_EQ(RowsUnder(users), expected);
     EXPECT_EQ(RowsUnder(machinePrefix), machineRows);
-    EXPECT_EQ(window_.Findings.size(), firstFindings);
-    EXPECT_EQ(window_.DetailClears, 2);
+    EXPECT_EQ(FWindow.Findings.size(), firstFindings);
+    EXPECT_EQ(FWindow.DetailClears, 2);
 }
 
 TEST_F(ScanTest, StopAtTheFirstPump) {
-    scratch_.SetString(L"OvStale", L"File", base_ + L"\\gone\\x.txt");
-    window_.OnPump = [&] { scan_.Stop(); };
-    scan_.Start();
-    EXPECT_EQ(window_.Pumps, 1);
-    EXPECT_TRUE(window_.Findings.empty());
-    EXPECT_EQ(Narrow(window_.Status), "Number of invalid references: 0");
-    ASSERT_EQ(window_.Messages.size(), 1u);
-    EXPECT_EQ(window_.Messages[0].Kind, TMessageKind::mkInformation);
-    EXPECT_EQ(Narrow(window_.Messages[0].Text), "No invalid references detected.");
+    FScratch.SetString(L"OvStale", L"File", FBase + L"\\gone\\x.txt");
+    FWindow.OnPump = [&] { FScan.Stop(); };
+    FScan.Start();
+    EXPECT_EQ(FWindow.Pumps, 1);
+    EXPECT_TRUE(FWindow.Findings.empty());
+    EXPECT_EQ(Narrow(FWindow.Status), "Number of invalid references: 0");
+    ASSERT_EQ(FWindow.Messages.size(), 1u);
+    EXPECT_EQ(FWindow.Messages[0].Kind, TMessageKind::mkInformation);
+    EXPECT_EQ(Narrow(FWindow.Messages[0].Text), "No invalid references detected.");
     ExpectButtons(true, false, false);
 }
 
 TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
     for (const wchar_t* sub : {L"OvA", L"OvB", L"OvC"})
-        scratch_.SetString(std::wstring(L"OvSiblings\\") + sub, L"S",
-                           base_ + L"\\gone\\" + sub + L".txt");
+        FScratch.SetString(std::wstring(L"OvSiblings\\") + sub, L"S",
+                           FBase + L"\\gone\\" + sub + L".txt");
     size_t foundAtStop = 0;
     int pumpsAtStop = 0;
-    window_.OnPump = [&] {
-        if (window_.Status != L"Analyzing: OvB" || pumpsAtStop != 0) return;
-        pumpsAtStop = window_.Pumps;
-        foundAtStop = window_.Findings.size();
-        EXPECT_TRUE(scan_.IsScanning());
-        scan_.Start();  // a scan is on the stack: nothing happens
+    FWindow.OnPump = [&] {
+        if (FWindow.Status != L"Analyzing: OvB" || pumpsAtStop != 0) return;
+        pumpsAtStop = FWindow.Pumps;
+        foundAtStop = FWindow.Findings.size();
+        EXPECT_TRUE(FScan.IsScanning());
+        FScan.Start();  // a scan is on the stack: nothing happens
         ExpectButtons(false, true, false);
-        scan_.Stop();
+        FScan.Stop();
         ExpectButtons(true, false, false);
-        scan_.Start();  // Start is enabled now, and still does nothing
-        scan_.RunScan();
-        EXPECT_EQ(window_.DetailClears, 1);
-        EXPECT_EQ(window_.Findings.size(), foundAtStop);
-        EXPECT_EQ(window_.Pumps, pumpsAtStop);  // no scan ran inside
+        FScan.Start();  // Start is enabled now, and still does nothing
+        FScan.RunScan();
+        EXPECT_EQ(FWindow.DetailClears, 1);
+        EXPECT_EQ(FWindow.Findings.size(), foundAtStop);
+        EXPECT_EQ(FWindow.Pumps, pumpsAtStop);  // no scan ran inside
     };
-    scan_.Start();
+    FScan.Start();
     ASSERT_NE(pumpsAtStop, 0) << "never reached OvB";
-    EXPECT_FALSE(scan_.IsScanning());
-    EXPECT_EQ(window_.Pumps, pumpsAtStop);
-    EXPECT_EQ(window_.Findings.size(), foundAtStop);
+    EXPECT_FALSE(FScan.IsScanning());
+    EXPECT_EQ(FWindow.Pumps, pumpsAtStop);
+    EXPECT_EQ(FWindow.Findings.size(), foundAtStop);
     EXPECT_TRUE(RowsUnder(kHkcuScratch + L"\\OvSiblings\\OvB").empty());
     EXPECT_TRUE(RowsUnder(L"HKEY_USERS").empty());
     ExpectSummary();
     ExpectButtons(true, false, foundAtStop > 0);
-    EXPECT_EQ(window_.Messages.empty(), foundAtStop > 0);
+    EXPECT_EQ(FWindow.Messages.empty(), foundAtStop > 0);
 }
 
 TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
@@ -393,44 +393,44 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        scratch_.DeleteKey(L"OvDoomed");
-        scratch_.SetString(L"OvDoomed", L"Stale", base_ + L"\\gone\\doomed.txt");
-        for (const auto& key : c.Below) scratch_.SetString(L"OvDoomed\\" + key, L"A", L"text");
+        FScratch.DeleteKey(L"OvDoomed");
+        FScratch.SetString(L"OvDoomed", L"Stale", FBase + L"\\gone\\doomed.txt");
+        for (const auto& key : c.Below) FScratch.SetString(L"OvDoomed\\" + key, L"A", L"text");
         bool deleted = false;
-        window_.EventsRun = c.EventsRun;
-        window_.OnPump = [&] {
-            if (window_.Status == L"Analyzing: OvChild" && !deleted) {
-                scratch_.DeleteKey(L"OvDoomed");
+        FWindow.EventsRun = c.EventsRun;
+        FWindow.OnPump = [&] {
+            if (FWindow.Status == L"Analyzing: OvChild" && !deleted) {
+                FScratch.DeleteKey(L"OvDoomed");
                 deleted = true;
             }
         };
         EXPECT_EQ(StartExpectingError(), "Can not open key \\Software\\OrvaneTest\\Scan\\OvDoomed");
         EXPECT_TRUE(deleted);
         ExpectButtons(false, true, false);
-        EXPECT_EQ(Narrow(window_.Status), "Analyzing: OvChild");  // the last text the scan set
-        EXPECT_TRUE(window_.Messages.empty());
+        EXPECT_EQ(Narrow(FWindow.Status), "Analyzing: OvChild");  // the last text the scan set
+        EXPECT_TRUE(FWindow.Messages.empty());
         const std::vector<std::string> sofar = {
-            Narrow(L"\\OvDoomed | Stale | " + base_ + L"\\gone\\doomed.txt")};
+            Narrow(L"\\OvDoomed | Stale | " + FBase + L"\\gone\\doomed.txt")};
         EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
-        EXPECT_FALSE(scan_.IsScanning());
+        EXPECT_FALSE(FScan.IsScanning());
     }
 }
 
 TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
-    scratch_.SetString(L"OvVanish", L"Gone", base_ + L"\\gone\\vanish.txt");
-    scratch_.SetString(L"OvVanish", L"Stays", base_ + L"\\gone\\stays.txt");
-    scratch_.SetString(L"OvVanish", L"Changes", L"harmless");
-    scratch_.SetString(L"OvVanish\\OvAfter", L"Later", base_ + L"\\gone\\later.txt");
-    window_.OnPump = [&] {
-        if (window_.Status != L"Analyzing: OvVanish") return;
-        scratch_.DeleteValue(L"OvVanish", L"Gone");
-        scratch_.SetString(L"OvVanish", L"Changes", base_ + L"\\gone\\changed.txt");
+    FScratch.SetString(L"OvVanish", L"Gone", FBase + L"\\gone\\vanish.txt");
+    FScratch.SetString(L"OvVanish", L"Stays", FBase + L"\\gone\\stays.txt");
+    FScratch.SetString(L"OvVanish", L"Changes", L"harmless");
+    FScratch.SetString(L"OvVanish\\OvAfter", L"Later", FBase + L"\\gone\\later.txt");
+    FWindow.OnPump = [&] {
+        if (FWindow.Status != L"Analyzing: OvVanish") return;
+        FScratch.DeleteValue(L"OvVanish", L"Gone");
+        FScratch.SetString(L"OvVanish", L"Changes", FBase + L"\\gone\\changed.txt");
     };
-    scan_.Start();  // the vanished value reads as empty and passes
+    FScan.Start();  // the vanished value reads as empty and passes
     const std::vector<std::string> expected = {
-        Narrow(L"\\OvVanish | Changes | " + base_ + L"\\gone\\changed.txt"),  // read as it is now
-        Narrow(L"\\OvVanish | Stays | " + base_ + L"\\gone\\stays.txt"),
-        Narrow(L"\\OvVanish\\OvAfter | Later | " + base_ + L"\\gone\\later.txt"),
+        Narrow(L"\\OvVanish | Changes | " + FBase + L"\\gone\\changed.txt"),  // read as it is now
+        Narrow(L"\\OvVanish | Stays | " + FBase + L"\\gone\\stays.txt"),
+        Narrow(L"\\OvVanish\\OvAfter | Later | " + FBase + L"\\gone\\later.txt"),
     };
     EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
     EXPECT_EQ(RowsUnder(UsersPrefix()), expected);
@@ -439,16 +439,16 @@ TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
 }
 
 TEST_F(ScanTest, ValueTurnedIntoAnIntegerBetweenListingAndRead) {
-    scratch_.SetString(L"OvChanged", L"Turned", base_ + L"\\gone\\turned.txt");
-    window_.OnPump = [&] {
-        if (window_.Status != L"Analyzing: OvChanged") return;
+    FScratch.SetString(L"OvChanged", L"Turned", FBase + L"\\gone\\turned.txt");
+    FWindow.OnPump = [&] {
+        if (FWindow.Status != L"Analyzing: OvChanged") return;
         const DWORD number = 5;
-        scratch_.SetRaw(L"OvChanged", L"Turned", REG_DWORD, &number, sizeof number);
+        FScratch.SetRaw(L"OvChanged", L"Turned", REG_DWORD, &number, sizeof number);
     };
     EXPECT_EQ(StartExpectingError(), "Invalid data type for 'Turned'");
     ExpectButtons(false, true, false);
     EXPECT_TRUE(RowsUnder(kHkcuScratch).empty());
-    EXPECT_TRUE(window_.Messages.empty());
+    EXPECT_TRUE(FWindow.Messages.empty());
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ const std::wstring kHkcuScratch = L"HKEY_CURRENT_USER: \\Software\\OrvaneTest\\W
 class TCountedKey {
 public:
     TCountedKey(const TScratchKey& scratch, const std::wstring& parent, const std::wstring& name)
-        : name_(name) {
+        : FName(name) {
         scratch.CreateKey(parent);
         EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, scratch.PathOf(parent).c_str(), 0,
-                                  KEY_ALL_ACCESS, parent_.put()),
+                                  KEY_ALL_ACCESS, FParent.put()),
                   ERROR_SUCCESS);
         Delete();
         using TNtCreateKey = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, ULONG,
@@ -40,17 +40,17 @@ public:
         OBJECT_ATTRIBUTES attributes = Below(counted);
         HANDLE key = nullptr;
         EXPECT_EQ(create(&key, KEY_ALL_ACCESS, &attributes, 0, nullptr, 0, nullptr), 0);
-        key_.reset(static_cast<HKEY>(key));
+        FKey.reset(static_cast<HKEY>(key));
     }
     ~TCountedKey() {
-        key_.reset();
+        FKey.reset();
         Delete();
     }
     TCountedKey(const TCountedKey&) = delete;
     TCountedKey& operator=(const TCountedKey&) = delete;
 
     void SetString(const wchar_t* name, const std::wstring& data) const {
-        EXPECT_EQ(::RegSetValueExW(key_.get(), name, 0, REG_SZ,
+        EXPECT_EQ(::RegSetValueExW(FKey.get(), name, 0, REG_SZ,
                                    reinterpret_cast<const BYTE*>(data.c_str()),
                                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
@@ -64,15 +64,15 @@ private:
     }
     UNICODE_STRING Counted() {
         UNICODE_STRING counted;
-        counted.Buffer = name_.data();
+        counted.Buffer = FName.data();
         counted.Length = counted.MaximumLength =
-            static_cast<USHORT>(name_.size() * sizeof(wchar_t));
+            static_cast<USHORT>(FName.size() * sizeof(wchar_t));
         return counted;
     }
     OBJECT_ATTRIBUTES Below(UNICODE_STRING& counted) const {
         OBJECT_ATTRIBUTES attributes{};
         attributes.Length = sizeof attributes;
-        attributes.RootDirectory = parent_.get();
+        attributes.RootDirectory = FParent.get();
         attributes.ObjectName = &counted;
         return attributes;
     }
@@ -87,9 +87,9 @@ private:
         Native<TNtDeleteKey>("NtDeleteKey")(owned.get());
     }
 
-    std::wstring name_;
-    base::UniqueHkey parent_;
-    base::UniqueHkey key_;
+    std::wstring FName;
+    base::UniqueHkey FParent;
+    base::UniqueHkey FKey;
 };
 
 // A recording window whose pump can also report that no event ran, as when
@@ -102,20 +102,20 @@ public:
 
 class WalkTest : public ::testing::Test {
 protected:
-    TScratchKey scratch_{L"Walk"};
-    TScratchFolder folder_{L"Walk"};
-    std::wstring gone_ = folder_.Path() + L"\\gone\\";
-    scan::TRegistryCursor cursor_;
-    TPumpWindow window_;
-    scan::TWin32ReferenceServices services_;
-    scan::TRegistryScan scan_{cursor_, window_, services_};
+    TScratchKey FScratch{L"Walk"};
+    TScratchFolder FFolder{L"Walk"};
+    std::wstring FGone = FFolder.Path() + L"\\gone\\";
+    scan::TRegistryCursor FCursor;
+    TPumpWindow FWindow;
+    scan::TWin32ReferenceServices FServices;
+    scan::TRegistryScan FScan{FCursor, FWindow, FServices};
 
     // "<key below the scratch key> | name" for the findings under the
     // scratch key below `root`, in the order found; a NUL shows as "<NUL>".
     std::vector<std::string> RowsUnder(const std::wstring& root) const {
         const std::wstring tail = L"\\Software\\OrvaneTest\\Walk";
         std::vector<std::string> rows;
-        for (const auto& f : window_.Findings) {
+        for (const auto& f : FWindow.Findings) {
             const size_t at = f.Key.find(tail + L"\\");
             if (f.Key.rfind(root, 0) != 0 || at == std::wstring::npos) continue;
             std::string row = Narrow(f.Key.substr(at + tail.size()) + L" | " + f.Name);
@@ -130,12 +130,12 @@ protected:
 TEST_F(WalkTest, KeyNamesHoldingANul) {
     // A key hidden behind its prefix namesake: each is its own key, listed
     // once under its own key text, the NUL in the text as in the name.
-    scratch_.SetString(L"OvNul\\App", L"Prefix", gone_ + L"prefix.txt");
-    const TCountedKey hidden(scratch_, L"OvNul", std::wstring(L"App\0x", 5));
-    hidden.SetString(L"Hidden", gone_ + L"hidden.txt");
-    const TCountedKey below(scratch_, std::wstring(L"OvNul\\App", 9), std::wstring(L"z\0y", 3));
-    below.SetString(L"Below", gone_ + L"below.txt");  // in a NUL-named key below a plain one
-    scan_.Start();
+    FScratch.SetString(L"OvNul\\App", L"Prefix", FGone + L"prefix.txt");
+    const TCountedKey hidden(FScratch, L"OvNul", std::wstring(L"App\0x", 5));
+    hidden.SetString(L"Hidden", FGone + L"hidden.txt");
+    const TCountedKey below(FScratch, std::wstring(L"OvNul\\App", 9), std::wstring(L"z\0y", 3));
+    below.SetString(L"Below", FGone + L"below.txt");  // in a NUL-named key below a plain one
+    FScan.Start();
     const std::vector<std::string> expected = {
         "\\OvNul\\App | Prefix",
         "\\OvNul\\App\\z<NUL>y | Below",
@@ -145,11 +145,11 @@ TEST_F(WalkTest, KeyNamesHoldingANul) {
     EXPECT_EQ(RowsUnder(L"HKEY_USERS: "), expected);
 
     // The cursor opens such a key again by its path, NUL and all.
-    cursor_.SetRootKey(HKEY_CURRENT_USER);
-    ASSERT_TRUE(cursor_.OpenKey(L"\\" + scratch_.PathOf(std::wstring(L"OvNul\\App\0x", 11))));
-    ASSERT_TRUE(cursor_.ReopenCurrentKey());
+    FCursor.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(FCursor.OpenKey(L"\\" + FScratch.PathOf(std::wstring(L"OvNul\\App\0x", 11))));
+    ASSERT_TRUE(FCursor.ReopenCurrentKey());
     std::vector<scan::TValueEntry> values;
-    cursor_.GetValueNames(values);
+    FCursor.GetValueNames(values);
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(Narrow(values[0].Name), "Hidden");
 }
@@ -167,16 +167,16 @@ TEST_F(WalkTest, SubkeysAddedWhileTheWalkListsTheirParent) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        scratch_.DeleteKey(L"OvGrow");
-        scratch_.SetString(L"OvGrow\\OvB", L"B", gone_ + L"b.txt");
-        window_.EventsRun = c.EventsRun;
+        FScratch.DeleteKey(L"OvGrow");
+        FScratch.SetString(L"OvGrow\\OvB", L"B", FGone + L"b.txt");
+        FWindow.EventsRun = c.EventsRun;
         bool added = false;
-        window_.OnPump = [&] {
-            if (window_.Status != L"Analyzing: OvB" || added) return;
-            scratch_.SetString(L"OvGrow\\" + c.Added, L"Added", gone_ + L"added.txt");
+        FWindow.OnPump = [&] {
+            if (FWindow.Status != L"Analyzing: OvB" || added) return;
+            FScratch.SetString(L"OvGrow\\" + c.Added, L"Added", FGone + L"added.txt");
             added = true;
         };
-        scan_.Start();
+        FScan.Start();
         ASSERT_TRUE(added);
         std::vector<std::string> rows = RowsUnder(L"HKEY_CURRENT_USER: ");
         std::sort(rows.begin(), rows.end());
@@ -202,26 +202,26 @@ TEST_F(WalkTest, ParentDeletedAndMadeAgainDuringTheWalk) {
     // the first, the stale one, is read by then.
     auto makeParent = [&] {
         for (const wchar_t* sub : {L"OvA", L"OvA\\OvDeep", L"OvB", L"OvC"}) {
-            scratch_.SetString(std::wstring(L"OvParent\\") + sub, L"S", gone_ + sub);
-            scratch_.SetString(std::wstring(L"OvParent\\") + sub, L"T", L"harmless");
+            FScratch.SetString(std::wstring(L"OvParent\\") + sub, L"S", FGone + sub);
+            FScratch.SetString(std::wstring(L"OvParent\\") + sub, L"T", L"harmless");
         }
     };
     const std::vector<std::string> expected = {"\\OvParent\\OvA | S", "\\OvParent\\OvA\\OvDeep | S",
                                                "\\OvParent\\OvB | S", "\\OvParent\\OvC | S"};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        scratch_.DeleteKey(L"OvParent");
+        FScratch.DeleteKey(L"OvParent");
         makeParent();
-        window_.EventsRun = c.EventsRun;
+        FWindow.EventsRun = c.EventsRun;
         bool remade = false;
         int pumps = 0;
-        window_.OnPump = [&] {
-            if (window_.Status != c.At || ++pumps != 2) return;
-            scratch_.DeleteKey(L"OvParent");
+        FWindow.OnPump = [&] {
+            if (FWindow.Status != c.At || ++pumps != 2) return;
+            FScratch.DeleteKey(L"OvParent");
             makeParent();
             remade = true;
         };
-        scan_.Start();
+        FScan.Start();
         ASSERT_TRUE(remade);
         EXPECT_EQ(RowsUnder(L"HKEY_CURRENT_USER: "), expected);  // its later keys walked, once
     }

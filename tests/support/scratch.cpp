@@ -32,18 +32,18 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
-TScratchKey::TScratchKey(const std::wstring& name) : path_(std::wstring(kKeyBase) + L"\\" + name) {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
-    CreateOrFail(path_);
+TScratchKey::TScratchKey(const std::wstring& name) : FPath(std::wstring(kKeyBase) + L"\\" + name) {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
+    CreateOrFail(FPath);
 }
 
 TScratchKey::~TScratchKey() {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
     ::RegDeleteKeyW(HKEY_CURRENT_USER, kKeyBase);  // only when no other test still uses it
 }
 
 std::wstring TScratchKey::PathOf(const std::wstring& sub) const {
-    return sub.empty() ? path_ : path_ + L"\\" + sub;
+    return sub.empty() ? FPath : FPath + L"\\" + sub;
 }
 
 void TScratchKey::CreateKey(const std::wstring& sub) const { CreateOrFail(PathOf(sub)); }
@@ -111,17 +111,17 @@ void RemoveTree(const std::wstring& path) {
 }
 
 TScratchFolder::TScratchFolder(const std::wstring& name)
-    : path_(std::wstring(kFolderBase) + L"\\" + name) {
+    : FPath(std::wstring(kFolderBase) + L"\\" + name) {
     // The reference check moves the current directory; never stand inside.
     ::SetCurrentDirectoryW(L"C:\\");
-    RemoveTree(path_);
+    RemoveTree(FPath);
     ::CreateDirectoryW(kFolderBase, nullptr);
-    EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << Narrow(path_);
+    EXPECT_TRUE(::CreateDirectoryW(FPath.c_str(), nullptr)) << Narrow(FPath);
 }
 
 TScratchFolder::~TScratchFolder() {
     ::SetCurrentDirectoryW(L"C:\\");
-    RemoveTree(path_);
+    RemoveTree(FPath);
     ::RemoveDirectoryW(kFolderBase);
 }
 

@@ -22,7 +22,7 @@ public:
     TScratchKey& operator=(const TScratchKey&) = delete;
 
     // The key's path below HKEY_CURRENT_USER, without a leading backslash.
-    const std::wstring& Path() const { return path_; }
+    const std::wstring& Path() const { return FPath; }
     // Path() + "\" + sub (or Path() when sub is empty).
     std::wstring PathOf(const std::wstring& sub) const;
 
@@ -41,7 +41,7 @@ public:
     bool ValueExists(const std::wstring& sub, const std::wstring& name) const;
 
 private:
-    std::wstring path_;
+    std::wstring FPath;
 };
 
 // C:\OrvaneTest\<name>.
@@ -53,13 +53,13 @@ public:
     TScratchFolder& operator=(const TScratchFolder&) = delete;
 
     // The folder's full path, without a trailing backslash.
-    const std::wstring& Path() const { return path_; }
-    std::wstring PathOf(const std::wstring& sub) const { return path_ + L"\\" + sub; }
+    const std::wstring& Path() const { return FPath; }
+    std::wstring PathOf(const std::wstring& sub) const { return FPath + L"\\" + sub; }
     void CreateFolder(const std::wstring& sub) const;
     void CreateFile(const std::wstring& sub) const;
 
 private:
-    std::wstring path_;
+    std::wstring FPath;
 };
 
 // Removes a folder and everything in it; missing folders are fine.
