@@ -71,6 +71,7 @@ import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
 echo "wrote $out"
 
 # Settings > Backups..., then the newest backup (the upper list's first row).
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
 xdotool key alt+s
 sleep 1
 xdotool key b

@@ -35,8 +35,11 @@ std::string SettingsItems(HWND form, HMENU settings) {
         const UINT state = ::GetMenuState(settings, static_cast<UINT>(i), MF_BYPOSITION);
         wchar_t text[64] = {};
         ::GetMenuStringW(settings, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        items += (i > 0 ? ", " : "") + ((state & MF_SEPARATOR) ? "-" : Narrow(text));
-        if (state & (MF_GRAYED | MF_DISABLED)) items += " (grayed)";
+        if (i > 0) items += ", ";
+        if (state & MF_SEPARATOR)
+            items += "-";
+        else
+            items += Narrow(text) + ((state & (MF_GRAYED | MF_DISABLED)) ? " (grayed)" : "");
     }
     return items;
 }
