@@ -58,9 +58,18 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 export DISPLAY=$display
 sleep 1
+find_window() {  # the first window named $1, waiting up to 60 seconds for it
+    local found=""
+    for _ in $(seq 60); do
+        found=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$found" ] && break
+        sleep 1
+    done
+    [ -n "$found" ] || { echo "no window $1" >&2; return 1; }
+    echo "$found"
+}
 "$wine" "$exe" &
-sleep 5
-window=$(xdotool search --name '^Orvane$' | head -1)
+window=$(find_window '^Orvane$')
+sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Start (at 8,8 in the bottom panel), wait for the scan, then a row.
 xdotool mousemove $((X + 45)) $((Y + HEIGHT - 118)) click 1
@@ -75,8 +84,8 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
 xdotool key alt+s
 sleep 1
 xdotool key b
+window=$(find_window '^Backups$')
 sleep 2
-window=$(xdotool search --name '^Backups$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 60)) $((Y + 62)) click 1 mousemove 1000 760
 sleep 1

@@ -3,7 +3,8 @@
 # and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
 # sources, Wine 8 and Xvfb; unzip for the package check; x11vnc, noVNC and
 # websockify to show a virtual display in a browser; curl and x11-utils
-# (xwininfo) for the test of the run command. Packages already
+# (xwininfo) for the test of the run command; xdotool and imagemagick
+# (import) for docs/make-screenshot.sh. Packages already
 # present are left alone.
 set -euo pipefail
 packages=(
@@ -15,6 +16,7 @@ packages=(
   unzip
   x11vnc novnc websockify
   curl x11-utils
+  xdotool imagemagick
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -27,7 +27,7 @@ struct TColumn {
     int Width;  // at 96 dpi
 };
 constexpr TColumn kBackupColumns[] = {{L"Date", 140}, {L"Values", 70}};
-constexpr TColumn kValueColumns[] = {{L"Key", 250}, {L"Name", 110}, {L"Data", 170}};
+constexpr TColumn kValueColumns[] = {{L"Key", 290}, {L"Name", 90}, {L"Data", 150}};
 
 template <size_t N>
 void AddColumns(const win32::TListView& list, const TColumn (&columns)[N]) {
