@@ -308,4 +308,31 @@ TEST_F(BackupsTest, DeleteMovesTheFileOutOfTheFolderOnYes) {
     EXPECT_TRUE(window->Backups().empty());
 }
 
+TEST_F(BackupsTest, ResizingAndADpiChangeLayTheWindowOutAgain) {
+    const auto window = Open();
+    RECT outer, client;
+    ::GetWindowRect(window->Handle(), &outer);
+    ::SetWindowPos(window->Handle(), nullptr, 0, 0, outer.right - outer.left + 100,
+                   outer.bottom - outer.top + 50, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetWindowRect(window->Handle(), &outer);
+    ::GetClientRect(window->Handle(), &client);
+    EXPECT_EQ(window->CloseBtn.Bounds().right, client.right - 8) << "after a resize";
+    EXPECT_EQ(window->ListView2.Bounds().bottom, client.bottom - 8 - 25 - 8);
+    EXPECT_EQ(window->ListView2.ColumnWidth(0), 290) << "at 96 dpi";
+    RECT suggested{outer.left, outer.top, outer.left + (outer.right - outer.left) * 3 / 2,
+                   outer.top + (outer.bottom - outer.top) * 3 / 2};
+    ::SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    const RECT restore = window->RestoreBtn.Bounds(), close = window->CloseBtn.Bounds();
+    RECT scaled;
+    ::GetClientRect(window->Handle(), &scaled);
+    EXPECT_EQ(restore.left, 12);
+    EXPECT_EQ(restore.right - restore.left, ::MulDiv(75, 144, 96));
+    EXPECT_EQ(restore.bottom - restore.top, ::MulDiv(25, 144, 96));
+    EXPECT_EQ(close.right, scaled.right - 12) << "Close keeps to the right edge";
+    EXPECT_EQ(window->ListView1.Bounds().bottom, 12 + ::MulDiv(130, 144, 96));
+    EXPECT_EQ(window->ListView2.ColumnWidth(0), ::MulDiv(290, 144, 96));
+    EXPECT_GT(scaled.right, client.right);
+}
+
 }  // namespace
