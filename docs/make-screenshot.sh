@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: Orvane.exe under Wine on a virtual display, with
 # a few stale values seeded in a throw-away prefix, after a scan and with one
-# row selected.
-#   docs/make-screenshot.sh path/to/Orvane.exe [out.png]
+# row selected; then docs/screenshot-backups.png: the Backups window over two
+# seeded backup files, the newest selected.
+#   docs/make-screenshot.sh path/to/Orvane.exe [out.png [backups-out.png]]
 set -euo pipefail
 exe=$(realpath "${1:?usage: $0 path/to/Orvane.exe [out.png]}")
 out=$(realpath -m "${2:-$(dirname "$0")/screenshot.png}")
+backups_out=$(realpath -m "${3:-$(dirname "$0")/screenshot-backups.png}")
 export WINEPREFIX=${SHOT_PREFIX:-/tmp/orvane-shot-prefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
@@ -32,15 +34,42 @@ REG
 /usr/lib/wine/wineserver -w
 rm -f "$seed"
 
+# Two backups as Remove writes them (UTF-16LE with a byte-order mark, CRLF),
+# in the prefix user's %LOCALAPPDATA%\Orvane\Backups.
+backups="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Local/Orvane/Backups"
+mkdir -p "$backups"
+write_backup() {  # file name, last-write time, the lines after the header
+    local file="$backups/$1" when=$2
+    shift 2
+    { printf '\xff\xfe'; printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' "$@" |
+        iconv -f UTF-8 -t UTF-16LE; } > "$file"
+    touch -d "$when" "$file"
+}
+write_backup '2026-12-14 09-12-05.reg' '2026-12-14 09:12:05' \
+    '[HKEY_CURRENT_USER\Software\Retired\Tool]' '"InstallDir"="C:\\Retired\\"' ''
+write_backup '2026-12-16 18-40-31.reg' '2026-12-16 18:40:31' \
+    '[HKEY_CURRENT_USER\Software\Vendor\Legacy]' \
+    '"Path"="C:\\Legacy\\legacy.exe"' '"Help"="C:\\Legacy\\Help\\legacy.chm"' '' \
+    '[HKEY_CURRENT_USER\Software\Vendor\Tools\Recent]' '"File2"="C:\\Temp\\gone\\draft.txt"' ''
+
 display=:$((70 + RANDOM % 50))
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 export DISPLAY=$display
 sleep 1
+find_window() {  # the first window named $1, waiting up to 60 seconds for it
+    local found=""
+    for _ in $(seq 60); do
+        found=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$found" ] && break
+        sleep 1
+    done
+    [ -n "$found" ] || { echo "no window $1" >&2; return 1; }
+    echo "$found"
+}
 "$wine" "$exe" &
-sleep 5
-window=$(xdotool search --name '^Orvane$' | head -1)
+window=$(find_window '^Orvane$')
+sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Start (at 8,8 in the bottom panel), wait for the scan, then a row.
 xdotool mousemove $((X + 45)) $((Y + HEIGHT - 118)) click 1
@@ -49,3 +78,16 @@ xdotool mousemove $((X + 120)) $((Y + 70)) click 1 mousemove 1000 760
 sleep 1
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
 echo "wrote $out"
+
+# Settings > Backups..., then the newest backup (the upper list's first row).
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
+xdotool key alt+s
+sleep 1
+xdotool key b
+window=$(find_window '^Backups$')
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 60)) $((Y + 62)) click 1 mousemove 1000 760
+sleep 1
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$backups_out"
+echo "wrote $backups_out"

@@ -6,7 +6,8 @@
 # the Windows Installer packages, Python's YAML module for the winget
 # manifests, unzip for the package check; x11vnc, noVNC and websockify to show
 # a virtual display in a browser; curl and x11-utils (xwininfo) for the test
-# of the run command. Packages already
+# of the run command; xdotool and imagemagick (import) for
+# docs/make-screenshot.sh. Packages already
 # present are left alone.
 set -euo pipefail
 packages=(
@@ -20,6 +21,7 @@ packages=(
   unzip
   x11vnc novnc websockify
   curl x11-utils
+  xdotool imagemagick
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -5,10 +5,12 @@
 
 #include "removal/remove_command.h"
 #include "ui/AboutUnit.h"
+#include "ui/BackupsUnit.h"
 #include "ui/Clipboard.h"
 #include "ui/RegistryEditor.h"
 #include "ui/Resource.h"
 #include "ui/MainLayout.h"
+#include "ui/MainMenu.h"
 #include "win32/dpi.h"
 #include "win32/menu.h"
 
@@ -38,7 +40,7 @@ TMainForm::TMainForm(win32::TApplication& app)
 TMainForm::~TMainForm() { DestroyHandle(); }
 
 void TMainForm::Create() {
-    CreateMenu();
+    MainMenu1 = CreateMainMenu();
     win32::TFormParams params;
     params.ClassName = kMainClassName;
     params.Caption = L"Orvane";
@@ -54,18 +56,6 @@ void TMainForm::Show(int showCommand) {
     ::ShowWindow(Handle(), showCommand);
     ::UpdateWindow(Handle());
     ::SetFocus(EnhListView1.Handle());
-}
-
-void TMainForm::CreateMenu() {
-    MainMenu1.reset(::CreateMenu());
-    base::UniqueHmenu settings(::CreatePopupMenu());
-    ::AppendMenuW(settings.get(), MF_STRING | MF_UNCHECKED, idShowGrid1, L"&Show Grid");
-    ::AppendMenuW(MainMenu1.get(), MF_STRING, idFile1, L"E&xit");
-    // Once appended, the menu bar owns the drop-down.
-    if (::AppendMenuW(MainMenu1.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(settings.get()),
-                      L"&Settings"))
-        settings.release();
-    ::AppendMenuW(MainMenu1.get(), MF_STRING, idAbout1, L"&About");
 }
 
 void TMainForm::CreateControls() {
@@ -209,6 +199,13 @@ void TMainForm::About1Click() {
     about.ShowModal();
 }
 
+void TMainForm::Backups1Click() {
+    if (FScan.IsScanning()) return;
+    TBackupsForm backups(FApp, Handle(), FRegistry, removal::DefaultBackupFolder());
+    const win32::TModalScope modal(FApp);
+    backups.ShowModal();
+}
+
 void TMainForm::EnhListView1KeyDown(WORD key) {
     const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
     if (alt) return;
@@ -290,6 +287,7 @@ void TMainForm::BindEvents() {
     BindCommand(idFile1, [this] { File1Click(); });
     BindCommand(idShowGrid1, [this] { ShowGrid1Click(); });
     BindCommand(idAbout1, [this] { About1Click(); });
+    BindCommand(idBackups1, [this] { Backups1Click(); });
     BindCommand(idCopy1, [this] { Copy1Click(); });
     BindCommand(idOpenInRegistryEditor1, [this] { OpenInRegistryEditor1Click(); });
 }
@@ -303,6 +301,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         Layout();
         FormResize();
+        return 0;
+    case WM_INITMENUPOPUP:
+        EnableScanDependentItems(reinterpret_cast<HMENU>(wParam), FScan.IsScanning());
         return 0;
     case WM_CLOSE:
         if (!FScanWindow.DeferClose()) DestroyHandle();

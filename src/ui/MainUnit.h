@@ -40,6 +40,8 @@ enum : int {
     idFile1 = 101,
     idShowGrid1 = 102,
     idAbout1 = 103,
+    idIgnoreList1 = 104,
+    idBackups1 = 105,
     // The findings list's context menu; its Remove is the Remove command.
     idRemove1 = idRemoveBtn,
     idCopy1 = 111,
@@ -66,6 +68,7 @@ public:
     void ShowGrid1Click();
     void File1Click();
     void About1Click();
+    void Backups1Click();  // the Backups window, not while a scan runs
     // The findings list's keys and context menu (`at` in screen
     // coordinates).
     void EnhListView1KeyDown(WORD key);
@@ -97,7 +100,6 @@ private:
     void ApplyDpi(UINT oldDpi) override;
     void Layout() override;
 
-    void CreateMenu();
     void BindEvents();
     int FieldWidth(int reduction) const;
     void OnSelectionChange(const win32::TListSelectionChange& change);

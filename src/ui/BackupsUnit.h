@@ -1,0 +1,84 @@
+// TBackupsForm: the modal Backups window. The upper list shows the backup
+// files of a folder, newest first (date and count of values); the lower list
+// the values of the selected one. Restore puts the selected backup back into
+// the registry through the given cursor, asking before it replaces a value
+// changed since; Delete moves the file to the Recycle Bin. Both lists are
+// read again after either. The window is resizable down to a minimum size.
+//
+// Errors: none of its own. What the restore and the Recycle Bin report goes
+// to message boxes; errors from the controls pass through to the window
+// procedure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "restore/backup_list.h"
+#include "scan/registry_cursor.h"
+#include "ui/BackupRows.h"
+#include "win32/controls.h"
+#include "win32/form.h"
+
+namespace ui {
+
+inline constexpr wchar_t kBackupsClassName[] = L"OrvaneBackupsForm";
+
+// Control identifiers. Close carries IDCANCEL, so that Escape reaches it.
+enum : int {
+    idBackupsCloseBtn = IDCANCEL,
+    idBackupsListView1 = 101,
+    idBackupsListView2,
+    idBackupsRestoreBtn,
+    idBackupsDeleteBtn,
+};
+
+class TBackupsForm final : public win32::TForm {
+public:
+    // Makes the window, hidden, owned by `owner`, listing `folder`; Restore
+    // works on `registry` and saves the values it replaces in `folder`.
+    TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistryCursor& registry,
+                 std::wstring folder);
+    ~TBackupsForm() override;
+
+    // Shows the window and runs its own event loop until it closes.
+    void ShowModal();
+
+    // Handlers.
+    void ListView1SelectItem();  // lists the selected backup's values
+    void RestoreBtnClick();
+    void DeleteBtnClick();
+    void CloseBtnClick();
+
+    // Reads the folder again; the backup selected stays selected while its
+    // file is there.
+    void RefreshBackups();
+
+    const std::vector<restore::TBackupListItem>& Backups() const noexcept { return FBackups; }
+    const std::vector<TBackupRow>& Values() const noexcept { return FValues; }
+    std::optional<size_t> SelectedBackup() const;
+
+    win32::TListView ListView1, ListView2;
+    win32::TButton RestoreBtn, DeleteBtn, CloseBtn;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // win32::TForm.
+    void CreateControls() override;
+    void ApplyDpi(UINT oldDpi) override;
+    void Layout() override;
+
+    void BindEvents();
+    void FillBackupInfo(LVITEMW& item) const;
+    void FillValueInfo(LVITEMW& item) const;
+
+    scan::TRegistryCursor& FRegistry;
+    std::wstring FFolder;
+    std::vector<restore::TBackupListItem> FBackups;
+    std::vector<TBackupRow> FValues;
+    std::optional<size_t> FShownBackup;  // whose values the lower list holds
+};
+
+}  // namespace ui

@@ -1,0 +1,22 @@
+// The main window's menu bar: "E&xit", the "&Settings" drop-down and
+// "&About". The commands that must not run during a scan are grayed then.
+//
+// Error model: nothing here throws; a menu that cannot be made is null and
+// the window shows without it.
+#pragma once
+
+#include <windows.h>
+
+#include "base/unique_handle.h"
+
+namespace ui {
+
+// The menu bar with the main window's command ids (ui/MainUnit.h), "&Show
+// Grid" unchecked.
+base::UniqueHmenu CreateMainMenu();
+
+// Grays or enables the items of the Settings drop-down that wait for the
+// scan ("&Ignore List...", "&Backups..."); the others stay as they are.
+void EnableScanDependentItems(HMENU settings, bool scanning);
+
+}  // namespace ui

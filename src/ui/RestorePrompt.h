@@ -1,0 +1,29 @@
+// TMessageBoxPrompt: the restore's questions and notices as the
+// application's message boxes, owned by a window: the question a warning
+// box with "&Yes", "&No" and "Cancel", the notice an information box, the
+// error the application's default error box (its title as caption).
+//
+// Errors: none of its own; what the message boxes raise passes through.
+#pragma once
+
+#include <windows.h>
+
+#include "restore/restore_prompt.h"
+#include "win32/application.h"
+
+namespace ui {
+
+class TMessageBoxPrompt final : public restore::IRestorePrompt {
+public:
+    TMessageBoxPrompt(win32::TApplication& app, HWND owner) : FApp(app), FOwner(owner) {}
+
+    restore::TRestoreAnswer Ask(const std::wstring& question) override;
+    void Inform(const std::wstring& text) override;
+    void Error(const std::wstring& text) override;
+
+private:
+    win32::TApplication& FApp;
+    HWND FOwner;
+};
+
+}  // namespace ui

@@ -1,0 +1,338 @@
+// The Backups window and the Settings menu that opens it: the menu's entries
+// across a scan, the lists of backups and of values, and Restore and Delete
+// through the window, checked against the real registry and folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "main_form_fixture.h"
+#include "removal/backup_file.h"
+#include "removal/reg_text.h"
+#include "removal/removal_support.h"
+#include "restore/backup_list.h"
+#include "restore/restore_command.h"
+#include "ui/BackupsUnit.h"
+
+namespace {
+
+using main_form_test::StaleKey;
+using removal::TBackupKey;
+using removal_test_support::BytesOf;
+using removal_test_support::Difference;
+using removal_test_support::EntryOf;
+using removal_test_support::RegFilesIn;
+using removal_test_support::Snapshot;
+using removal_test_support::TSnapshot;
+using test_support::Narrow;
+using ui_test_support::TPumpAction;
+
+// The Settings drop-down as the user sees it when it opens: each item, a
+// separator as "-", grayed ones marked.
+std::string SettingsItems(HWND form, HMENU settings) {
+    ::SendMessageW(form, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(settings), 1);
+    std::string items;
+    for (int i = 0; i < ::GetMenuItemCount(settings); ++i) {
+        const UINT state = ::GetMenuState(settings, static_cast<UINT>(i), MF_BYPOSITION);
+        wchar_t text[64] = {};
+        ::GetMenuStringW(settings, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        if (i > 0) items += ", ";
+        if (state & MF_SEPARATOR)
+            items += "-";
+        else
+            items += Narrow(text) + ((state & (MF_GRAYED | MF_DISABLED)) ? " (grayed)" : "");
+    }
+    return items;
+}
+
+std::string Cell(const win32::TListView& list, int row, int column) {
+    wchar_t text[512] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 512;
+    ::SendMessageW(list.Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
+    return Narrow(text);
+}
+
+// Every row of a list, its cells joined by " | ".
+std::vector<std::string> Rows(const win32::TListView& list, int columns) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < list.ItemCount(); ++i) {
+        std::string row;
+        for (int c = 0; c < columns; ++c)
+            row += (c > 0 ? " | " : "") + Cell(list, static_cast<int>(i), c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class BackupsMenuTest : public ui_test_support::TShownMainFormTest {};
+
+TEST_F(BackupsMenuTest, SettingsHoldsItsEntriesInOrderAndGraysTheNewOnesDuringAScan) {
+    const StaleKey stale;
+    const HMENU settings = ::GetSubMenu(form.MainMenu1.get(), 1);
+    const std::string idle = "&Show Grid, -, &Ignore List..., &Backups...";
+    EXPECT_EQ(SettingsItems(form.Handle(), settings), idle) << "before a scan";
+    std::string scanning;
+    TPumpAction look([&] {
+        if (!form.Scan().IsScanning()) return false;
+        scanning = SettingsItems(form.Handle(), settings);
+        form.StopBtnClick();
+        return true;
+    });
+    form.StartBtnClick();
+    ASSERT_TRUE(look.Done());
+    EXPECT_EQ(scanning, "&Show Grid, -, &Ignore List... (grayed), &Backups... (grayed)");
+    EXPECT_EQ(SettingsItems(form.Handle(), settings), idle) << "after the scan";
+}
+
+TEST_F(BackupsMenuTest, BackupsOpensAModalWindowThatEscapeCloses) {
+    std::string caption;
+    bool ownerDisabled = false;
+    TPumpAction inside([&] {
+        const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);
+        if (windows.empty()) return false;
+        wchar_t text[64] = {};
+        ::GetWindowTextW(windows.front(), text, 64);
+        caption = Narrow(text);
+        ownerDisabled = !::IsWindowEnabled(form.Handle());
+        ui_test_support::PostKey(::GetDlgItem(windows.front(), ui::idBackupsListView1), VK_ESCAPE);
+        return true;
+    });
+    ::SendMessageW(form.Handle(), WM_COMMAND, ui::idBackups1, 0);  // returns once it closed
+    ASSERT_TRUE(inside.Done());
+    EXPECT_EQ(caption, "Backups");
+    EXPECT_TRUE(ownerDisabled) << "the window is modal";
+    EXPECT_TRUE(ui_test_support::ThreadWindows(ui::kBackupsClassName).empty());
+    EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
+}
+
+class BackupsTest : public ui_test_support::TShownMainFormTest {
+protected:
+    test_support::TScratchKey key{L"UiBackups"};
+    test_support::TScratchFolder folder{L"UiBackups"};
+    std::wstring backups = folder.PathOf(L"Backups");
+    scan::TRegistryCursor registry;
+
+    std::wstring Full(const std::wstring& sub) const {
+        return L"HKEY_CURRENT_USER\\" + key.PathOf(sub);
+    }
+    // A backup file as Remove writes one, last written on `day` of December
+    // 2026 (UTC).
+    std::wstring Backup(WORD day, const std::wstring& text) {
+        std::wstring path;
+        DWORD error = 0;
+        const SYSTEMTIME time{2026, 12, 0, day, 10, 0, 0, 0};
+        EXPECT_TRUE(removal::TryWriteBackupFile(backups, time, text, path, error));
+        FILETIME written{};
+        ::SystemTimeToFileTime(&time, &written);
+        const base::UniqueFile file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                                  OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(::SetFileTime(file.get(), nullptr, nullptr, &written));
+        return path;
+    }
+    std::unique_ptr<ui::TBackupsForm> Open() {
+        auto window = std::make_unique<ui::TBackupsForm>(app, form.Handle(), registry, backups);
+        ::ShowWindow(window->Handle(), SW_SHOW);
+        app.ProcessMessages();
+        return window;
+    }
+    void ClickRow(const win32::TListView& list, size_t row) {
+        const RECT bounds = list.ItemBounds(row);
+        ui_test_support::ClickAt(list.Handle(),
+                                 POINT{bounds.left + 10, (bounds.top + bounds.bottom) / 2});
+        app.ProcessMessages();
+    }
+    static void Click(const win32::TButton& button) {
+        ::SendMessageW(button.Handle(), BM_CLICK, 0, 0);
+    }
+};
+
+TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
+    const auto raw = [](DWORD type, std::vector<BYTE> data) { return scan::TRawValue{type, data}; };
+    const std::wstring older = Backup(
+        1, removal::FormatRegFile({{Full(L"A"),
+                                    {{L"Path", raw(REG_SZ, BytesOf(L"C:\\Gone\\a.exe"))},
+                                     {L"", raw(REG_EXPAND_SZ, BytesOf(L"%SystemDrive%\\Gone"))},
+                                     {L"Count", raw(REG_DWORD, {42, 0, 0, 0})},
+                                     {L"Blob", raw(REG_BINARY, {1, 2, 3})}}},
+                                   {L"HKEY_LOCAL_MACHINE\\Software\\OrvaneTest\\B",
+                                    {{L"Help", raw(REG_SZ, BytesOf(L"C:\\Gone\\b.chm"))}}}}));
+    Backup(2, L"Windows Registry Editor Version 5.00\r\n");  // damaged: no blank line
+    const std::wstring newest =
+        Backup(3, removal::FormatRegFile(
+                      {{Full(L"C"), {{L"Only", raw(REG_SZ, BytesOf(L"C:\\Gone\\c.exe"))}}}}));
+    const auto window = Open();
+    const auto date = [](WORD day) {
+        const SYSTEMTIME time{2026, 12, 0, day, 10, 0, 0, 0};
+        FILETIME utc{};
+        ::SystemTimeToFileTime(&time, &utc);
+        return Narrow(restore::LocalDateText(utc));
+    };
+    EXPECT_EQ(Rows(window->ListView1, 2),
+              (std::vector<std::string>{date(3) + " | 1", date(2) + " | (cannot be read)",
+                                        date(1) + " | 5"}));
+    EXPECT_TRUE(Rows(window->ListView2, 3).empty());
+    EXPECT_FALSE(window->RestoreBtn.Enabled()) << "nothing selected";
+    EXPECT_FALSE(window->DeleteBtn.Enabled());
+
+    ClickRow(window->ListView1, 2);
+    const std::string a = "HKEY_CURRENT_USER: \\" + Narrow(key.PathOf(L"A"));
+    EXPECT_EQ(Rows(window->ListView2, 3),
+              (std::vector<std::string>{
+                  a + " | Path | C:\\Gone\\a.exe",
+                  a + " |  | %SystemDrive%\\Gone",  // the default value
+                  a + " | Count | 0x0000002a (42)", a + " | Blob | (binary, 3 bytes)",
+                  "HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\B | Help | C:\\Gone\\b.chm"}));
+    EXPECT_TRUE(window->RestoreBtn.Enabled());
+    EXPECT_TRUE(window->DeleteBtn.Enabled());
+
+    ClickRow(window->ListView1, 1);
+    EXPECT_TRUE(Rows(window->ListView2, 3).empty()) << "a damaged file lists no values";
+    ClickRow(window->ListView1, 0);
+    EXPECT_EQ(Rows(window->ListView2, 3).size(), 1u) << Narrow(newest);
+    EXPECT_TRUE(app.Boxes.empty());
+}
+
+TEST_F(BackupsTest, RestoreWritesBackTheRemovedValueAndAsksForTheChangedOne) {
+    const std::vector<BYTE> kept = BytesOf(L"C:\\Kept\\x.exe"),
+                            saved = BytesOf(L"C:\\Saved\\x.exe"),
+                            newer = BytesOf(L"C:\\Newer\\x.exe");
+    struct TCase {
+        const char* Why;
+        int Answer;
+        bool RemovedBack, ChangedReplaced;
+        const char* Summary;  // the information box; none after Cancel
+    };
+    const TCase cases[] = {
+        {"Yes: both written", IDYES, true, true, "2 values were restored, 1 was left as it is."},
+        {"No: only the removed one", IDNO, true, false,
+         "1 value was restored, 2 were left as they are."},
+        {"Cancel: nothing", IDCANCEL, false, false, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        test_support::RemoveTree(backups);
+        key.DeleteKey(L"App");
+        key.SetString(L"App", L"Kept", L"C:\\Kept\\x.exe");
+        key.SetString(L"App", L"Changed", L"C:\\Newer\\x.exe");
+        const std::wstring file =
+            Backup(5, removal::FormatRegFile({{Full(L"App"),
+                                               {{L"Kept", {REG_SZ, kept}},
+                                                {L"Removed", {REG_SZ, saved}},
+                                                {L"Changed", {REG_SZ, saved}}}}}));
+        const auto window = Open();
+        ClickRow(window->ListView1, 0);
+        app.Boxes.clear();
+        app.Answer = c.Answer;
+        Click(window->RestoreBtn);
+
+        TSnapshot expected{
+            {EntryOf(L"App", L"Kept"), {REG_SZ, kept}},
+            {EntryOf(L"App", L"Changed"), {REG_SZ, c.ChangedReplaced ? saved : newer}}};
+        if (c.RemovedBack) expected[EntryOf(L"App", L"Removed")] = {REG_SZ, saved};
+        const TSnapshot now = Snapshot(key.Path());
+        EXPECT_EQ(now, expected) << Difference(expected, now);
+        ASSERT_GE(app.Boxes.size(), 1u);
+        EXPECT_EQ(app.Boxes[0].Text, restore::ConflictQuestion(1));
+        EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNOCANCEL));
+        EXPECT_EQ(app.Boxes[0].Owner, window->Handle());
+        ASSERT_EQ(app.Boxes.size(), c.Summary ? 2u : 1u);
+        if (c.Summary) {
+            EXPECT_EQ(Narrow(app.Boxes[1].Text), c.Summary);
+            EXPECT_EQ(app.Boxes[1].Type, UINT(MB_ICONINFORMATION | MB_OK));
+        }
+        // A Yes saved the newer value first: the list shows that backup too,
+        // and the restored one stays selected.
+        EXPECT_EQ(window->Backups().size(), c.ChangedReplaced ? 2u : 1u);
+        ASSERT_TRUE(window->SelectedBackup().has_value());
+        EXPECT_EQ(window->Backups()[*window->SelectedBackup()].Path, file);
+    }
+}
+
+TEST_F(BackupsTest, RestoreRefusesADamagedFileAndWritesNothing) {
+    key.SetString(L"App", L"Other", L"C:\\Now\\x.exe");
+    const std::wstring file =
+        Backup(5, L"Windows Registry Editor Version 5.00\r\n\r\n[" + Full(L"App") +
+                      L"]\r\n\"Removed\"=\"C:\\\\Saved\\\\x.exe\"\r\n\"Other\"=\"C:\\q\"\r\n\r\n");
+    const TSnapshot before = Snapshot(key.Path());
+    const auto window = Open();
+    ClickRow(window->ListView1, 0);
+    Click(window->RestoreBtn);
+
+    const TSnapshot after = Snapshot(key.Path());
+    EXPECT_EQ(after, before) << Difference(before, after);
+    ASSERT_EQ(app.Boxes.size(), 1u);
+    EXPECT_EQ(Narrow(app.Boxes[0].Text),
+              "The backup " + Narrow(restore::FileNameOf(file)) +
+                  " cannot be read: an unknown escape \"\\q\", line 5. Nothing was restored.");
+    EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Orvane");
+    EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONERROR | MB_OK));
+}
+
+TEST_F(BackupsTest, DeleteMovesTheFileOutOfTheFolderOnYes) {
+    const std::wstring text = removal::FormatRegFile(
+        {{Full(L"App"), {{L"Path", {REG_SZ, BytesOf(L"C:\\Gone\\x.exe")}}}}});
+    const std::wstring older = Backup(1, text), newest = Backup(2, text);
+    const std::wstring name = restore::FileNameOf(newest);
+    const auto window = Open();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ClickRow(window->ListView1, 0);
+        app.Boxes.clear();
+        app.Answer = answer;
+        Click(window->DeleteBtn);
+        ASSERT_EQ(app.Boxes.size(), 1u);
+        EXPECT_EQ(Narrow(app.Boxes[0].Text),
+                  "Move the backup " + Narrow(name) + " to the Recycle Bin?");
+        EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNO));
+    }
+    EXPECT_EQ(RegFilesIn(backups), std::vector<std::wstring>{older});
+    EXPECT_EQ(window->Backups().size(), 1u) << "the list was read again";
+    EXPECT_FALSE(window->DeleteBtn.Enabled()) << "nothing selected";
+
+    // A file gone meanwhile: the reason in an error box, and the list again.
+    ClickRow(window->ListView1, 0);
+    ASSERT_TRUE(::DeleteFileW(older.c_str()));
+    app.Boxes.clear();
+    Click(window->DeleteBtn);
+    ASSERT_EQ(app.Boxes.size(), 2u);
+    EXPECT_EQ(Narrow(app.Boxes[1].Text)
+                  .rfind("The backup " + Narrow(restore::FileNameOf(older)) +
+                             " could not be moved to the Recycle Bin: ",
+                         0),
+              0u)
+        << Narrow(app.Boxes[1].Text);
+    EXPECT_EQ(app.Boxes[1].Type, UINT(MB_ICONERROR | MB_OK));
+    EXPECT_TRUE(window->Backups().empty());
+}
+
+TEST_F(BackupsTest, ResizingAndADpiChangeLayTheWindowOutAgain) {
+    const auto window = Open();
+    RECT outer, client;
+    ::GetWindowRect(window->Handle(), &outer);
+    ::SetWindowPos(window->Handle(), nullptr, 0, 0, outer.right - outer.left + 100,
+                   outer.bottom - outer.top + 50, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetWindowRect(window->Handle(), &outer);
+    ::GetClientRect(window->Handle(), &client);
+    EXPECT_EQ(window->CloseBtn.Bounds().right, client.right - 8) << "after a resize";
+    EXPECT_EQ(window->ListView2.Bounds().bottom, client.bottom - 8 - 25 - 8);
+    EXPECT_EQ(window->ListView2.ColumnWidth(0), 290) << "at 96 dpi";
+    RECT suggested{outer.left, outer.top, outer.left + (outer.right - outer.left) * 3 / 2,
+                   outer.top + (outer.bottom - outer.top) * 3 / 2};
+    ::SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    const RECT restore = window->RestoreBtn.Bounds(), close = window->CloseBtn.Bounds();
+    RECT scaled;
+    ::GetClientRect(window->Handle(), &scaled);
+    EXPECT_EQ(restore.left, 12);
+    EXPECT_EQ(restore.right - restore.left, ::MulDiv(75, 144, 96));
+    EXPECT_EQ(restore.bottom - restore.top, ::MulDiv(25, 144, 96));
+    EXPECT_EQ(close.right, scaled.right - 12) << "Close keeps to the right edge";
+    EXPECT_EQ(window->ListView1.Bounds().bottom, 12 + ::MulDiv(130, 144, 96));
+    EXPECT_EQ(window->ListView2.ColumnWidth(0), ::MulDiv(290, 144, 96));
+    EXPECT_GT(scaled.right, client.right);
+}
+
+}  // namespace
