@@ -75,7 +75,7 @@ public:
     // system's taskbar button follows the window.
     void WindowMessage(UINT message) { FSystemTaskbar.WindowMessage(FWindow.Handle(), message); }
     // The button the window's progress and flashes go to (nullptr: the
-    // system's); it outlives the window.
+    // system's); it must outlive every command run on the window.
     void SetTaskbarButton(win32::ITaskbarButton* button) noexcept {
         FTaskbar = button != nullptr ? button : &FSystemTaskbar;
     }
