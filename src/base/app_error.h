@@ -5,21 +5,31 @@
 // carrying the message the user sees. Nothing below the window catches it:
 // the window procedure hands it to the application's error handler, and the
 // report tool prints it. Expected conditions are success flags, never errors.
+//
+// An error may carry a notice that the user is to read after it (what the
+// command had done or left by then): the application's error handler shows
+// it in an information box once the error box is closed. The error box
+// itself shows the message alone.
 #pragma once
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace base {
 
 class EAppError : public std::exception {
 public:
-    explicit EAppError(std::wstring message) : message_(std::move(message)) {}
+    explicit EAppError(std::wstring message, std::wstring notice = {})
+        : message_(std::move(message)), notice_(std::move(notice)) {}
     const std::wstring& Message() const noexcept { return message_; }
+    // The notice shown after the error box; empty when there is none.
+    const std::wstring& Notice() const noexcept { return notice_; }
     const char* what() const noexcept override { return "EAppError"; }
 
 private:
     std::wstring message_;
+    std::wstring notice_;
 };
 
 // The message as the error box shows it: a full stop is added unless the

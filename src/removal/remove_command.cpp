@@ -61,12 +61,11 @@ void TRemoveCommand::Execute() {
         if (value.Key.Root) registry_.SetRootKey(value.Key.Root);
         if (!value.Key.Root || !registry_.OpenKey(value.Key.Path)) {
             // The rows not reached stay too; those the backup already left
-            // are counted with the others, after the error in the same box.
+            // are counted with the others, in the notice after the error.
             for (size_t rest = i + 1; rest < values.size(); ++rest)
                 if (backup.Entries[rest].Outcome == TBackupOutcome::boLeft) ++left;
-            std::wstring message = L"Error opening registry key " + value.Key.Path;
-            if (left > 0) message += L".\n\n" + LeftNotice(left);
-            throw base::EAppError(message);
+            throw base::EAppError(L"Error opening registry key " + value.Key.Path,
+                                  left > 0 ? LeftNotice(left) : std::wstring());
         }
         if (entry.Outcome == TBackupOutcome::boGone) continue;
         // Another program may have rewritten it since the backup read it.

@@ -15,10 +15,10 @@
 // ("Could not write the backup file <path> ...; nothing was removed") before
 // anything is deleted. A key that cannot be opened throws base::EAppError
 // ("Error opening registry key <path>") and ends the command; values deleted
-// before it stay deleted. When values were left (as above), the error's text
-// goes on, after a full stop and a blank line, with the notice that counts
-// them, so that the one error box says both. A value that is already gone,
-// or that cannot be deleted, is passed over silently.
+// before it stay deleted. When values were left (as above), the error carries
+// the notice that counts them (base::EAppError::Notice), which the error
+// handler shows after the error box. A value that is already gone, or that
+// cannot be deleted, is passed over silently.
 #pragma once
 
 #include <string>

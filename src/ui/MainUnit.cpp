@@ -293,6 +293,7 @@ void TMainForm::BindEvents() {
 }
 
 LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    FScanWindow.WindowMessage(message);  // the taskbar button follows the window
     switch (message) {
     case WM_CREATE:
         TForm::HandleMessage(message, wParam, lParam);  // the controls, at the window's DPI

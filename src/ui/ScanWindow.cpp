@@ -1,5 +1,6 @@
 #include "ui/ScanWindow.h"
 
+#include <exception>
 #include <utility>
 
 namespace ui {
@@ -28,11 +29,18 @@ TScanWindow::~TScanWindow() {
 
 bool TScanWindow::ShowNow() const { return !FPump.Settings().Throttle || !FScan.IsScanning(); }
 
+void TScanWindow::FollowScan() {
+    if (FScanShown || !FScan.IsScanning()) return;
+    FScanShown = true;
+    FTaskbar->SetProgress(win32::TTaskbarProgress::tpIndeterminate);
+}
+
 void TScanWindow::ClearFindings() { FFindings.Clear(); }
 
 // While a scan runs with the pump throttled, the list control takes new
 // rows and scrolling when the pump runs and when the command ends.
 void TScanWindow::AddFinding(scan::TFinding finding) {
+    FollowScan();
     FFindings.Add(std::move(finding), ShowNow());
 }
 
@@ -42,9 +50,13 @@ bool TScanWindow::IsFindingSelected(size_t index) const { return FFindings.IsSel
 
 size_t TScanWindow::SelectedFindingCount() const { return FFindings.SelectedCount(); }
 
-void TScanWindow::SetStatusText(const std::wstring& text) { FPump.SetStatusText(text); }
+void TScanWindow::SetStatusText(const std::wstring& text) {
+    FollowScan();
+    FPump.SetStatusText(text);
+}
 
 void TScanWindow::EnableButton(scan::TCommandButton button, bool enabled) {
+    FollowScan();  // the scan's first call: Stop enabled
     switch (button) {
     case scan::TCommandButton::cbStart: FParts.Start->Enable(enabled); break;
     case scan::TCommandButton::cbStop: FParts.Stop->Enable(enabled); break;
@@ -60,6 +72,9 @@ bool TScanWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& text)
     FFindings.Show();
     FPump.ShowStatus();  // the box may stay a while: the status line is up to date under it
     const HWND owner = FWindow.Handle();
+    if (kind == scan::TMessageKind::mkError ||
+        (kind == scan::TMessageKind::mkInformation && !FScan.IsScanning()))
+        FTaskbar->Flash();
     switch (kind) {
     case scan::TMessageKind::mkInformation:
         FApp.MessageBox(owner, text, L"Information", MB_ICONINFORMATION | MB_OK);
@@ -74,6 +89,7 @@ bool TScanWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& text)
 }
 
 bool TScanWindow::ProcessMessages() {
+    FollowScan();
     const bool ran = FPump.Pump();
     // The program is ending: the scan ends too.
     if (FApp.QuitSeen() && FScan.IsScanning() && !FScan.StopRequested()) FScan.Stop();
@@ -87,13 +103,19 @@ bool TScanWindow::DeferClose() {
     return true;
 }
 
-TCommandScope::TCommandScope(TScanWindow& window) : FWindow(window) {
+TCommandScope::TCommandScope(TScanWindow& window)
+    : FWindow(window), FErrorsInFlight(std::uncaught_exceptions()) {
     if (!FWindow.FScan.IsScanning()) FWindow.FPump.Reset();
 }
 
 TCommandScope::~TCommandScope() {
     FWindow.FFindings.Show();
     FWindow.FPump.ShowStatus();
+    if (FWindow.FScanShown && !FWindow.FScan.IsScanning()) {
+        FWindow.FScanShown = false;
+        FWindow.FTaskbar->SetProgress(win32::TTaskbarProgress::tpNone);
+    }
+    if (std::uncaught_exceptions() > FErrorsInFlight) FWindow.FTaskbar->Flash();
     if (FWindow.FCloseRequested && !FWindow.FScan.IsScanning() &&
         FWindow.FWindow.Handle() != nullptr)
         FWindow.FDestroyWindow();

@@ -8,6 +8,13 @@
 // the outermost command has returned, so that nothing the scan uses is
 // freed while it runs.
 //
+// The window's taskbar button shows progress of unknown length from the
+// scan's first call on the window until the command that ran the scan has
+// returned, however the scan ended (done, stopped, or ended by an error).
+// The button flashes, when the window is not in front, for an error that
+// ends a command, for an error box, and for an information box outside a
+// scan (the values Remove left unchanged).
+//
 // Errors: none of its own; what the controls, the pump and the message boxes
 // raise passes through.
 #pragma once
@@ -23,6 +30,7 @@
 #include "ui/ThrottledPump.h"
 #include "win32/application.h"
 #include "win32/controls.h"
+#include "win32/taskbar.h"
 #include "win32/window.h"
 
 namespace ui {
@@ -63,6 +71,16 @@ public:
     bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
     bool ProcessMessages() override;
 
+    // Every message of the main window, before the window handles it: the
+    // system's taskbar button follows the window.
+    void WindowMessage(UINT message) { FSystemTaskbar.WindowMessage(FWindow.Handle(), message); }
+    // The button the window's progress and flashes go to (nullptr: the
+    // system's); it must outlive every command run on the window.
+    void SetTaskbarButton(win32::ITaskbarButton* button) noexcept {
+        FTaskbar = button != nullptr ? button : &FSystemTaskbar;
+    }
+    const win32::TTaskbarButton& SystemTaskbar() const noexcept { return FSystemTaskbar; }
+
     // A close of the window: true when it has to wait for the scan (which
     // is told to stop); false when the window may go now.
     bool DeferClose();
@@ -79,6 +97,8 @@ private:
     friend class TCommandScope;
     // Rows and scrolling go to the list at once unless a throttled scan runs.
     bool ShowNow() const;
+    // A scan is running: the taskbar button shows it, from the first call.
+    void FollowScan();
 
     win32::TApplication& FApp;
     const win32::TWindow& FWindow;
@@ -88,11 +108,16 @@ private:
     TFindingsList FFindings;
     TThrottledPump FPump;
     bool FCloseRequested = false;
+    win32::TTaskbarButton FSystemTaskbar;
+    win32::ITaskbarButton* FTaskbar = &FSystemTaskbar;
+    bool FScanShown = false;  // the button shows the running scan
 };
 
 // Runs around Start and Remove: the outermost command starts the pump
 // afresh; once it returns (an error included), the last rows and status text
-// show and a close that came during the scan takes place.
+// show, the taskbar button leaves the scan's progress (and flashes when an
+// error ends the command) and a close that came during the scan takes
+// place.
 class TCommandScope {
 public:
     explicit TCommandScope(TScanWindow& window);
@@ -102,6 +127,7 @@ public:
 
 private:
     TScanWindow& FWindow;
+    int FErrorsInFlight;  // before the command; more at its end: an error ends it
 };
 
 }  // namespace ui

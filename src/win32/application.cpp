@@ -50,6 +50,8 @@ void TApplication::HandleCurrentException(HWND owner) noexcept {
             throw;
         } catch (const base::EAppError& error) {
             ShowError(owner, error.Message());
+            if (!error.Notice().empty())
+                MessageBox(owner, error.Notice(), L"Information", MB_ICONINFORMATION | MB_OK);
         } catch (const std::exception& error) {
             ShowError(owner, Widen(error.what()));
         } catch (...) {

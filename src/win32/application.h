@@ -3,7 +3,14 @@
 // windows reach it through the reference they are given, never a global.
 //
 // Error model: errors raised in a window's handler are caught by the window
-// procedure and shown by ShowError; the loop then goes on.
+// procedure and shown by HandleCurrentException (the error box, then the
+// error's notice, if it carries one); the loop then goes on.
+//
+// COM: the application initialises COM, apartment-threaded, on the thread
+// that makes it, for as long as it lives. Every COM object of the program is
+// made on that thread and released before the application goes; nothing
+// else initialises COM. Where COM cannot be initialised, whatever would use
+// it does without.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/com.h"
 #include "win32/shell.h"
 
 namespace win32 {
@@ -66,7 +74,9 @@ public:
 
     // The default error handler: an error box with the title as caption.
     void ShowError(HWND owner, const std::wstring& message);
-    // Shows the error in flight; called only inside a catch block.
+    // Shows the error in flight, then the notice a base::EAppError carries
+    // (an information box, caption "Information"); called only inside a
+    // catch block.
     void HandleCurrentException(HWND owner) noexcept;
 
     // Top-level windows whose keyboard input goes through IsDialogMessage
@@ -97,6 +107,7 @@ private:
     // GetMessage fails), or nothing when `ended` ended it.
     std::optional<int> Loop(const std::function<bool()>& ended);
 
+    TComApartment FCom;  // first made, last gone
     std::wstring FTitle = L"Orvane";
     HWND FMainWindow = nullptr;
     TMessageBoxFunction FMessageBox;

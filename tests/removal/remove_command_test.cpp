@@ -510,6 +510,7 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
         EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished"));
+        EXPECT_EQ(Narrow(error.Notice()), "") << "nothing was left";
     }
 
     EXPECT_FALSE(key.ValueExists(L"First", L"Value"));
@@ -532,7 +533,7 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
 
 TEST_F(RemoveTest, AVanishedKeyStillCountsTheValuesLeft) {
     // Changed since the scan, before and after the key that vanished: both
-    // are left, and the error says so after its own text.
+    // are left, and the error's notice says so after the error's own text.
     for (const wchar_t* sub : {L"Before", L"Vanished", L"After"}) {
         key.SetString(sub, L"Value", L"C:\\OrvaneGone\\now.exe");
         AddSelected(sub, L"Value", REG_SZ,
@@ -545,9 +546,8 @@ TEST_F(RemoveTest, AVanishedKeyStillCountsTheValuesLeft) {
         command.Execute();
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
-        EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished") +
-                                       L".\n\n" + LeftNotice(2));
-        EXPECT_EQ(base::WithFullStop(error.Message()), error.Message());  // no second stop
+        EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished"));
+        EXPECT_EQ(error.Notice(), LeftNotice(2));
     }
     EXPECT_EQ(Snapshot(key.Path()), before);
 }

@@ -1,0 +1,210 @@
+// The main window's taskbar button: the progress the window sets across a
+// scan, a stopped scan, a scan ended by an error and Remove's rescan, and
+// the flashes it asks for, recorded; then the system's button under Wine.
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "main_form_fixture.h"
+#include "win32/taskbar.h"
+
+namespace {
+
+using namespace main_form_test;
+
+// What the window asked of its button, in order.
+class TRecordingButton final : public win32::ITaskbarButton {
+public:
+    std::vector<std::string> Calls;
+    void SetProgress(win32::TTaskbarProgress progress) override {
+        Calls.push_back(progress == win32::TTaskbarProgress::tpIndeterminate ? "progress" : "none");
+    }
+    void Flash() override { Calls.push_back("flash"); }
+};
+
+std::string Joined(const std::vector<std::string>& calls) {
+    std::string out;
+    for (const std::string& call : calls) out += (out.empty() ? "" : ", ") + call;
+    return out;
+}
+
+class TaskbarTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        form.ScanWindow().SetTaskbarButton(&button);
+        MainFormTest::SetUp();
+        app.SetMainWindow(form.Handle());
+    }
+    void TearDown() override {
+        app.SetMainWindow(nullptr);
+        form.ScanWindow().SetTaskbarButton(nullptr);
+    }
+
+    size_t RowsUnder(const std::wstring& path) const {
+        size_t rows = 0;
+        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
+            if (form.ScanWindow().FindingAt(i).Key.find(path) != std::wstring::npos) ++rows;
+        return rows;
+    }
+
+    TRecordingButton button;
+};
+
+TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
+    const StaleKey stale;
+    constexpr int kTurned = 2000;
+    TScratchKey turned(L"UiTurned");
+    turned.CreateKey(L"");
+    for (int i = 0; i < kTurned; ++i)
+        turned.SetString(L"", L"V" + std::to_wstring(i),
+                         L"C:\\OrvaneGone\\t" + std::to_wstring(i) + L".exe");
+
+    enum class TEnd { teDone, teStopped, teError };
+    struct TCase {
+        const char* What;
+        TEnd End;
+        const char* Calls;  // what the button was asked, in order
+    };
+    const TCase cases[] = {
+        {"a whole scan", TEnd::teDone, "progress, none"},
+        {"a scan stopped with rows found", TEnd::teStopped, "progress, none"},
+        // Once rows of the key are listed, its values turn into numbers: the
+        // next one read ends the scan with the cursor's error.
+        {"a scan ended by an error", TEnd::teError, "progress, none, flash"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        button.Calls.clear();
+        app.Boxes.clear();
+        std::vector<std::string> during;
+        bool acted = false;
+        TPumpAction act([&] {
+            if (!form.Scan().IsScanning() || !FoundScratch()) return false;
+            during = button.Calls;
+            if (c.End == TEnd::teStopped) {
+                Click(form.StopBtn);
+                acted = true;
+            } else if (c.End == TEnd::teError) {
+                const size_t rows = RowsUnder(L"UiTurned");
+                if (rows == 0) return false;
+                acted = rows < static_cast<size_t>(kTurned);
+                const DWORD number = 1;
+                for (int i = 0; i < kTurned; ++i)
+                    turned.SetRaw(L"", L"V" + std::to_wstring(i), REG_DWORD, &number,
+                                  sizeof number);
+            } else {
+                acted = true;
+            }
+            return true;
+        });
+        Click(form.StartBtn);  // an error goes to the application's error box
+
+        ASSERT_TRUE(act.Done()) << "the scan never reached the scratch key";
+        ASSERT_TRUE(acted) << "the scan had passed the key before its values turned";
+        EXPECT_EQ(Joined(during), "progress") << "while the scan ran";
+        EXPECT_EQ(Joined(button.Calls), c.Calls);
+        if (c.End == TEnd::teError) {
+            ASSERT_EQ(app.Boxes.size(), 1u);
+            EXPECT_EQ(Narrow(app.Boxes[0].Text).rfind("Invalid data type for 'V", 0), 0u);
+            EXPECT_EQ(app.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
+        } else {
+            EXPECT_TRUE(app.Boxes.empty());
+            EXPECT_TRUE(form.StartBtn.Enabled());
+        }
+    }
+}
+
+TEST_F(TaskbarTest, RemoveShowsTheRescanAndFlashesForTheValuesItLeft) {
+    const TScratchKey scratch(L"UiTaskbarRemove");
+    scratch.SetString(L"K", L"Changed", L"C:\\OrvaneGone\\now.exe");
+    const auto row = [&](const std::wstring& sub, const std::wstring& name,
+                         const std::wstring& data) {
+        return scan::TFinding{L"HKEY_CURRENT_USER: \\" + scratch.PathOf(sub), L"", name, data};
+    };
+    struct TCase {
+        const char* What;
+        std::wstring Sub;
+        std::wstring Listed;  // the data the row shows
+        const char* Calls;
+    };
+    const TCase cases[] = {
+        {"the value changed since the scan: left, then the rescan", L"K",
+         L"C:\\OrvaneGone\\listed.exe", "flash, progress, none"},
+        {"its key is gone: the error ends Remove before any scan", L"Missing",
+         L"C:\\OrvaneGone\\x.exe", "flash"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        form.ScanWindow().ClearFindings();
+        form.ScanWindow().AddFinding(row(c.Sub, L"Changed", c.Listed));
+        form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+        button.Calls.clear();
+        app.Boxes.clear();
+        app.Answer = IDYES;  // to the question whether to remove
+        // The rescan is stopped at its first pump.
+        ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(ui::idStopBtn, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(form.StopBtn.Handle()));
+
+        Click(form.RemoveBtn);
+
+        EXPECT_EQ(Joined(button.Calls), c.Calls);
+        EXPECT_TRUE(scratch.ValueExists(L"K", L"Changed"));
+        MSG stray;  // the Stop that no scan took
+        ::PeekMessageW(&stray, form.Handle(), WM_COMMAND, WM_COMMAND, PM_REMOVE);
+    }
+}
+
+// The system's button, with whatever taskbar Wine provides: the message that
+// the shell sends once the button exists is sent as it would be, and a scan
+// and a flash then go through ITaskbarList3 without an error.
+TEST_F(MainFormTest, TheSystemsTaskbarButtonTakesAScan) {
+    app.SetMainWindow(form.Handle());
+    ::SendMessageW(form.Handle(), win32::TaskbarButtonCreatedMessage(), 0, 0);
+    const win32::TTaskbarButton& system = form.ScanWindow().SystemTaskbar();
+    std::printf("taskbar list under this Wine: %s\n", system.Connected() ? "made" : "missing");
+
+    std::optional<win32::TTaskbarProgress> during;
+    TPumpAction watch([&] {
+        if (!form.Scan().IsScanning()) return false;
+        during = system.Progress();
+        Click(form.StopBtn);
+        return true;
+    });
+    Click(form.StartBtn);
+    for (const ui_test_support::TBox& box : app.Boxes)
+        EXPECT_NE(Narrow(box.Caption), "Orvane") << "an error: " << Narrow(box.Text);
+    form.ScanWindow().ShowMessage(scan::TMessageKind::mkError, L"text");  // flashes
+
+    ASSERT_TRUE(watch.Done());
+    EXPECT_EQ(during, win32::TTaskbarProgress::tpIndeterminate);
+    EXPECT_EQ(system.Progress(), win32::TTaskbarProgress::tpNone);
+    EXPECT_TRUE(::IsWindow(form.Handle()));
+}
+
+// Without the shell's message, and on a thread without COM (the taskbar list
+// cannot be made there), the button takes every call and shows nothing.
+TEST(TaskbarButton, WithoutTheShellsMessageOrCOMNothingFails) {
+    bool made = false;
+    std::vector<bool> connected;
+    std::thread([&] {
+        const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                              100, nullptr, nullptr, nullptr, nullptr);
+        made = window != nullptr;
+        for (const bool messageCame : {false, true}) {
+            win32::TTaskbarButton button;
+            button.WindowMessage(window, WM_CREATE);
+            if (messageCame) button.WindowMessage(window, win32::TaskbarButtonCreatedMessage());
+            button.SetProgress(win32::TTaskbarProgress::tpIndeterminate);
+            button.Flash();
+            button.SetProgress(win32::TTaskbarProgress::tpNone);
+            connected.push_back(button.Connected());
+            button.WindowMessage(window, WM_DESTROY);
+        }
+        if (window != nullptr) ::DestroyWindow(window);
+    }).join();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(connected, (std::vector<bool>{false, false})) << "no message; no COM";
+}
+
+}  // namespace
