@@ -21,15 +21,15 @@ namespace base {
 class EAppError : public std::exception {
 public:
     explicit EAppError(std::wstring message, std::wstring notice = {})
-        : message_(std::move(message)), notice_(std::move(notice)) {}
-    const std::wstring& Message() const noexcept { return message_; }
+        : FMessage(std::move(message)), FNotice(std::move(notice)) {}
+    const std::wstring& Message() const noexcept { return FMessage; }
     // The notice shown after the error box; empty when there is none.
-    const std::wstring& Notice() const noexcept { return notice_; }
+    const std::wstring& Notice() const noexcept { return FNotice; }
     const char* what() const noexcept override { return "EAppError"; }
 
 private:
-    std::wstring message_;
-    std::wstring notice_;
+    std::wstring FMessage;
+    std::wstring FNotice;
 };
 
 // The message as the error box shows it: a full stop is added unless the

@@ -25,29 +25,29 @@ std::wstring LeftNotice(size_t count) {
 }  // namespace
 
 void TRemoveCommand::Execute() {
-    if (scanner_.IsScanning()) return;  // pressed inside the scan's event pump
+    if (FScan.IsScanning()) return;  // pressed inside the scan's event pump
 
-    const size_t selected = window_.SelectedFindingCount();
+    const size_t selected = FWindow.SelectedFindingCount();
     if (selected == 0) {
-        window_.ShowMessage(scan::TMessageKind::mkError, L"Please select items first");
+        FWindow.ShowMessage(scan::TMessageKind::mkError, L"Please select items first");
         return;
     }
-    if (!window_.ShowMessage(scan::TMessageKind::mkWarning, Question(selected))) return;
+    if (!FWindow.ShowMessage(scan::TMessageKind::mkWarning, Question(selected))) return;
 
     std::vector<TSelectedValue> values;
     values.reserve(selected);
-    for (size_t index = 0; index < window_.FindingCount(); ++index) {
-        if (!window_.IsFindingSelected(index)) continue;
-        const scan::TFinding& finding = window_.FindingAt(index);
+    for (size_t index = 0; index < FWindow.FindingCount(); ++index) {
+        if (!FWindow.IsFindingSelected(index)) continue;
+        const scan::TFinding& finding = FWindow.FindingAt(index);
         values.push_back(TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name,
                                         finding.Type, finding.Data});
     }
 
-    const TBackup backup = CollectBackup(registry_, reader_, values);
+    const TBackup backup = CollectBackup(FRegistry, FReader, values);
     if (!backup.Keys.empty()) {  // throws before anything is deleted
         SYSTEMTIME now;
         ::GetLocalTime(&now);
-        WriteBackupFile(backupFolder_, now, FormatRegFile(backup.Keys));
+        WriteBackupFile(FBackupFolder, now, FormatRegFile(backup.Keys));
     }
 
     size_t left = 0;
@@ -58,8 +58,8 @@ void TRemoveCommand::Execute() {
             ++left;
             continue;
         }
-        if (value.Key.Root) registry_.SetRootKey(value.Key.Root);
-        if (!value.Key.Root || !registry_.OpenKey(value.Key.Path)) {
+        if (value.Key.Root) FRegistry.SetRootKey(value.Key.Root);
+        if (!value.Key.Root || !FRegistry.OpenKey(value.Key.Path)) {
             // The rows not reached stay too; those the backup already left
             // are counted with the others, in the notice after the error.
             for (size_t rest = i + 1; rest < values.size(); ++rest)
@@ -71,20 +71,20 @@ void TRemoveCommand::Execute() {
         // Another program may have rewritten it since the backup read it.
         const scan::TRawValue& saved = backup.SavedValue(entry);
         scan::TRawValue now;
-        const TValueRead read = reader_.Read(registry_, value.Name, now);
+        const TValueRead read = FReader.Read(FRegistry, value.Name, now);
         if (read == TValueRead::vrGone)
             continue;  // deleted by an earlier row, or by another program
         if (read != TValueRead::vrRead || now.Type != saved.Type || now.Data != saved.Data) {
             ++left;
             continue;
         }
-        registry_.DeleteValue(value.Name);  // one that cannot be deleted is passed over
+        FRegistry.DeleteValue(value.Name);  // one that cannot be deleted is passed over
     }
-    if (left > 0) window_.ShowMessage(scan::TMessageKind::mkInformation, LeftNotice(left));
+    if (left > 0) FWindow.ShowMessage(scan::TMessageKind::mkInformation, LeftNotice(left));
 
-    window_.ClearDetails();
-    window_.ClearFindings();
-    scanner_.RunScan();
+    FWindow.ClearDetails();
+    FWindow.ClearFindings();
+    FScan.RunScan();
 }
 
 }  // namespace removal

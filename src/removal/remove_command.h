@@ -36,23 +36,23 @@ namespace removal {
 class TRemoveCommand {
 public:
     TRemoveCommand(scan::TRegistryCursor& registry, scan::IScanWindow& window,
-                   scan::TRegistryScan& scanner, std::wstring backupFolder = DefaultBackupFolder(),
+                   scan::TRegistryScan& scan, std::wstring backupFolder = DefaultBackupFolder(),
                    IValueReader& reader = CursorValueReader())
-        : registry_(registry),
-          window_(window),
-          scanner_(scanner),
-          backupFolder_(std::move(backupFolder)),
-          reader_(reader) {}
+        : FRegistry(registry),
+          FWindow(window),
+          FScan(scan),
+          FBackupFolder(std::move(backupFolder)),
+          FReader(reader) {}
 
     // The Remove button. Does nothing while a scan is running.
     void Execute();
 
 private:
-    scan::TRegistryCursor& registry_;
-    scan::IScanWindow& window_;
-    scan::TRegistryScan& scanner_;
-    std::wstring backupFolder_;
-    IValueReader& reader_;
+    scan::TRegistryCursor& FRegistry;
+    scan::IScanWindow& FWindow;
+    scan::TRegistryScan& FScan;
+    std::wstring FBackupFolder;
+    IValueReader& FReader;
 };
 
 }  // namespace removal

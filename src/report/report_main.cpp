@@ -172,10 +172,10 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
     scan::TRegistryCursor registry;
     scan::TWin32ReferenceServices services;
     TConsoleWindow window(out, format);
-    scan::TRegistryScan scanner(registry, window, services);
-    if (matcher && !matcher->Empty()) scanner.SetFilter(&*matcher);
+    scan::TRegistryScan scan(registry, window, services);
+    if (matcher && !matcher->Empty()) scan.SetFilter(&*matcher);
     try {
-        scanner.Start();
+        scan.Start();
     } catch (const base::EAppError& error) {
         out.Flush();
         err.Write(report::ToUtf8(base::WithFullStop(error.Message())) + "\n");
@@ -183,7 +183,7 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
         return 1;
     }
     out.Flush();
-    err.Write("Number of invalid references: " + std::to_string(scanner.FoundCount()) + "\n");
+    err.Write("Number of invalid references: " + std::to_string(scan.FoundCount()) + "\n");
     err.Flush();
     return 0;
 }

@@ -126,9 +126,9 @@ protected:
         scan::TRegistryCursor registry(RecordingApi());
         test_support::TRecordingWindow window;
         scan::TWin32ReferenceServices services;
-        scan::TRegistryScan scanner(registry, window, services);
-        scanner.SetFilter(filter);
-        scanner.Start();
+        scan::TRegistryScan scan(registry, window, services);
+        scan.SetFilter(filter);
+        scan.Start();
         std::vector<std::wstring> rows;
         for (const scan::TFinding& finding : window.FindingsUnder(L"\\OrvaneTest\\IgnoreScan\\")) {
             const bool users = finding.Key.rfind(L"HKEY_USERS: ", 0) == 0;
