@@ -3,6 +3,8 @@
 // them, a list that cannot be read, and the Ignore List window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,14 +23,14 @@ using ui_test_support::TPumpAction;
 constexpr int kIgnoreValue = 3, kIgnoreKey = 4;  // places on the list's menu
 
 std::string ReadBytes(const std::wstring& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
 }
 
 class IgnoreWindowTest : public ::testing::Test {
@@ -292,7 +294,8 @@ std::string ListRows(HWND list) {
             item.pszText = text;
             item.cchTextMax = 256;
             ::SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
-            lines += (column == 0 ? "" : "|") + Narrow(text);
+            if (column > 0) lines += '|';
+            lines += Narrow(text);
         }
         lines += "\n";
     }
@@ -324,6 +327,7 @@ TEST_F(IgnoreWindowTest, TheIgnoreListWindowListsStopsIgnoringAndCloses) {
         form.StartBtnClick();
         ASSERT_TRUE(during.Done());
         EXPECT_FALSE(opened);
+        app.Boxes.clear();
     }
     ignore::TIgnoreList list;
     list.AddValue(L"HKCU\\Software\\A", L"Path");
