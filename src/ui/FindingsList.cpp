@@ -80,6 +80,17 @@ void TFindingsList::Show() {
         FView->Scroll(static_cast<int>(dx), static_cast<int>(rows) * rowHeight);
 }
 
+size_t TFindingsList::RemoveRows(const std::function<bool(const scan::TFinding&)>& leaves) {
+    if (std::none_of(FRows.begin(), FRows.end(), leaves)) return 0;
+    // The control keeps its states by place: none may pass to another row.
+    FView->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    const size_t before = FRows.size();
+    FRows.erase(std::remove_if(FRows.begin(), FRows.end(), leaves), FRows.end());
+    FView->SetItemCount(FRows.size());
+    ::InvalidateRect(FView->Handle(), nullptr, TRUE);
+    return before - FRows.size();
+}
+
 std::optional<size_t> TFindingsList::FocusedRow() const {
     const int focused = FView->FocusedIndex();
     if (focused < 0 || static_cast<size_t>(focused) >= FRows.size()) return std::nullopt;

@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     void Scroll(int dx, int dy, bool showNow);
     // Hands the rows and scrolling kept back so far to the control.
     void Show();
+    // Takes every row `leaves` answers true for out of the list; when any
+    // leaves, no row stays selected or focused. Returns how many left.
+    size_t RemoveRows(const std::function<bool(const scan::TFinding&)>& leaves);
 
     size_t Count() const noexcept { return FRows.size(); }
     const scan::TFinding& At(size_t index) const { return FRows.at(index); }

@@ -6,24 +6,17 @@
 #include "removal/remove_command.h"
 #include "ui/AboutUnit.h"
 #include "ui/BackupsUnit.h"
-#include "ui/Clipboard.h"
-#include "ui/RegistryEditor.h"
+#include "ui/IgnoreListUnit.h"
 #include "ui/Resource.h"
 #include "ui/MainLayout.h"
 #include "ui/MainMenu.h"
 #include "win32/dpi.h"
-#include "win32/menu.h"
 
 namespace ui {
-namespace {
 
 using namespace main_layout;
 
-bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
-
-}  // namespace
-
-TMainForm::TMainForm(win32::TApplication& app)
+TMainForm::TMainForm(win32::TApplication& app, std::wstring ignoreListPath)
     : TForm(app),
       FScanWindow(app, *this,
                   {&EnhListView1,
@@ -33,7 +26,8 @@ TMainForm::TMainForm(win32::TApplication& app)
                    &RemoveBtn,
                    {&Edit1, &Edit2, &Edit3, &Edit4}},
                   FScan, [this] { DestroyHandle(); }),
-      FScan(FRegistry, FScanWindow, FServices) {
+      FScan(FRegistry, FScanWindow, FServices),
+      FIgnoreCommands(app, *this, FScanWindow, FScan, std::move(ignoreListPath)) {
     BindEvents();
 }
 
@@ -165,6 +159,7 @@ void TMainForm::FormResize() {
 
 void TMainForm::StartBtnClick() {
     const TCommandScope scope(FScanWindow);
+    FIgnoreCommands.PrepareScan(true);
     FScan.Start();
 }
 
@@ -172,6 +167,7 @@ void TMainForm::StopBtnClick() { FScan.Stop(); }
 
 void TMainForm::RemoveBtnClick() {
     const TCommandScope scope(FScanWindow);
+    FIgnoreCommands.PrepareScan(false);  // for the scan that ends it
     removal::TRemoveCommand(FRegistry, FScanWindow, FScan).Execute();
 }
 
@@ -206,39 +202,11 @@ void TMainForm::Backups1Click() {
     backups.ShowModal();
 }
 
-void TMainForm::EnhListView1KeyDown(WORD key) {
-    const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
-    if (alt) return;
-    if (control && !shift && key == 'A') {
-        FScanWindow.Findings().SelectAll();
-    } else if (control && !shift && key == 'C') {
-        Copy1Click();
-    } else if (!control && !shift && key == VK_DELETE) {
-        if (RemoveBtn.Enabled()) RemoveBtnClick();
-    }
-}
-
-void TMainForm::EnhListView1ContextPopup(POINT at) {
-    const std::optional<size_t> focused = FScanWindow.Findings().FocusedRow();
-    const TFindingsList& findings = FScanWindow.Findings();
-    const int chosen = win32::ChooseFromPopupMenu(
-        Handle(), at,
-        {{idRemove1, L"Remove", RemoveBtn.Enabled()},
-         {idCopy1, L"Copy", findings.SelectedCount() > 0},
-         {idOpenInRegistryEditor1, L"Open in Registry Editor", focused.has_value()}});
-    if (chosen != 0) RunCommand(chosen);
-}
-
-void TMainForm::Copy1Click() {
-    const std::vector<const scan::TFinding*> rows = FScanWindow.Findings().SelectedRows();
-    if (rows.empty()) return;
-    SetClipboardText(Handle(), RowsAsText(rows));
-}
-
-void TMainForm::OpenInRegistryEditor1Click() {
-    const std::optional<size_t> focused = FScanWindow.Findings().FocusedRow();
-    if (!focused) return;
-    OpenInRegistryEditor(FApp, Handle(), FScanWindow.Findings().At(*focused).Key);
+void TMainForm::IgnoreList1Click() {
+    if (FScan.IsScanning()) return;
+    TIgnoreListForm list(FApp, Handle(), FIgnoreCommands.ListPath());
+    const win32::TModalScope modal(FApp);
+    list.ShowModal();
 }
 
 // A range of rows changed: the list moves its focus only
@@ -289,6 +257,9 @@ void TMainForm::BindEvents() {
     BindCommand(idAbout1, [this] { About1Click(); });
     BindCommand(idBackups1, [this] { Backups1Click(); });
     BindCommand(idCopy1, [this] { Copy1Click(); });
+    BindCommand(idIgnoreValue1, [this] { IgnoreValue1Click(); });
+    BindCommand(idIgnoreKey1, [this] { IgnoreKey1Click(); });
+    BindCommand(idIgnoreList1, [this] { IgnoreList1Click(); });
     BindCommand(idOpenInRegistryEditor1, [this] { OpenInRegistryEditor1Click(); });
 }
 

@@ -1,17 +1,21 @@
 // TMainForm: the program's one main window. It holds the findings list, the
 // details panel, the Start, Stop and Remove buttons, the status line and the
 // menu, and owns the registry cursor and the scan for the whole run. The
-// scan and the Remove command talk to it through its TScanWindow.
+// scan and the Remove command talk to it through its TScanWindow; the
+// ignore list's commands and the scan's filter over it are its
+// TIgnoreCommands.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ignore/ignore_file.h"
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"
 #include "ui/GlyphButton.h"
+#include "ui/IgnoreCommands.h"
 #include "ui/ScanWindow.h"
 #include "win32/controls.h"
 #include "win32/form.h"
@@ -40,17 +44,21 @@ enum : int {
     idFile1 = 101,
     idShowGrid1 = 102,
     idAbout1 = 103,
-    idIgnoreList1 = 104,
-    idBackups1 = 105,
+    idIgnoreList1 = 104,  // Settings: the Ignore List window
+    idBackups1 = 105,     // Settings: the Backups window
     // The findings list's context menu; its Remove is the Remove command.
     idRemove1 = idRemoveBtn,
     idCopy1 = 111,
     idOpenInRegistryEditor1 = 112,
+    idIgnoreValue1 = 113,
+    idIgnoreKey1 = 114,
 };
 
 class TMainForm final : public win32::TForm {
 public:
-    explicit TMainForm(win32::TApplication& app);
+    // ignoreListPath: the ignore list's file.
+    explicit TMainForm(win32::TApplication& app,
+                       std::wstring ignoreListPath = ignore::DefaultIgnoreListPath());
     ~TMainForm() override;
 
     // Makes the window (hidden) with all its parts; FormCreate runs then.
@@ -69,11 +77,14 @@ public:
     void File1Click();
     void About1Click();
     void Backups1Click();  // the Backups window, not while a scan runs
+    void IgnoreList1Click();
     // The findings list's keys and context menu (`at` in screen
     // coordinates).
     void EnhListView1KeyDown(WORD key);
     void EnhListView1ContextPopup(POINT at);
     void Copy1Click();
+    void IgnoreValue1Click();
+    void IgnoreKey1Click();
     void OpenInRegistryEditor1Click();
 
     // What the scan and the Remove command see of the window.
@@ -109,6 +120,7 @@ private:
     scan::TWin32ReferenceServices FServices;
     TScanWindow FScanWindow;
     scan::TRegistryScan FScan;
+    TIgnoreCommands FIgnoreCommands;
     bool FFocusedRowPending = false;  // ShowFocusedRow is on its way
 
     win32::TPanel Panel1{FApp}, Panel2{FApp}, Panel3{FApp}, Panel4{FApp};

@@ -12,9 +12,11 @@ namespace win32 {
 
 struct TMenuEntry {
     int Id;
-    const wchar_t* Caption;
-    bool Enabled = true;  // otherwise grayed
+    const wchar_t* Caption;  // nullptr: a separator line
+    bool Enabled = true;     // otherwise grayed
 };
+
+inline constexpr TMenuEntry kMenuSeparator{0, nullptr, false};
 
 // Shows a popup menu of the entries at `at` (screen coordinates) for owner,
 // waits until it closes and returns the id chosen, 0 when none was. The

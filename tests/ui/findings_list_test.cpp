@@ -1,6 +1,7 @@
 // The findings list as a user drives it: ranges of rows and the details
 // they show, the keys (Ctrl+A, Ctrl+C, Delete) and the context menu (Remove,
-// Copy, Open in Registry Editor), on the real window.
+// Copy, Ignore Value, Ignore Key, Open in Registry Editor), on the real
+// window.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -163,13 +164,9 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
         items = shown;
         ui_test_support::ChoosePopupItem(menu, 1);
     });
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(Narrow(items[0].Text), "Remove");
-    EXPECT_TRUE(items[0].Grayed) << "as the Remove button is";
-    EXPECT_EQ(Narrow(items[1].Text), "Copy");
-    EXPECT_FALSE(items[1].Grayed);
-    EXPECT_EQ(Narrow(items[2].Text), "Open in Registry Editor");
-    EXPECT_FALSE(items[2].Grayed);
+    EXPECT_EQ(ui_test_support::MenuLine(items),
+              "Remove (grayed)|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
+        << "Remove grayed as the Remove button is";
     EXPECT_EQ(ui_test_support::ClipboardText(),
               L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
               L"HKEY_LOCAL_MACHINE: Software\\C\t05/06/2007 08:09PM\t\tC:\\Old\\ y.dll \r\n")
@@ -221,12 +218,16 @@ TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
     }
 }
 
-TEST_F(FindingsListTest, RemoveIsGrayedInTheMenuWhileAScanRuns) {
-    std::optional<bool> grayedDuringScan;
+TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
+    std::string duringScan;
     TPumpAction open([&] {
         if (!form.Scan().IsScanning()) return false;
+        AddRows(1);  // a selected row of the scan's list
+        form.ScanWindow().Findings().Show();
+        form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED,
+                                       LVIS_SELECTED | LVIS_FOCUSED);
         WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
-            if (!shown.empty()) grayedDuringScan = shown[0].Grayed;
+            duringScan = ui_test_support::MenuLine(shown);
             ui_test_support::PostKey(menu, VK_ESCAPE);
         });
         ::SendMessageW(form.Handle(), WM_COMMAND, ui::idStopBtn, 0);
@@ -234,19 +235,29 @@ TEST_F(FindingsListTest, RemoveIsGrayedInTheMenuWhileAScanRuns) {
     });
     form.StartBtnClick();
     ASSERT_TRUE(open.Done());
-    ASSERT_TRUE(grayedDuringScan.has_value());
-    EXPECT_TRUE(*grayedDuringScan);
+    EXPECT_EQ(duringScan,
+              "Remove (grayed)|Copy|-|&Ignore Value (grayed)|Ignore &Key (grayed)|-|"
+              "Open in Registry Editor");
 
     AddRows(1);
-    form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
-    std::optional<bool> grayedAfter;
+    std::string after;
     WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
-        if (!shown.empty()) grayedAfter = shown[0].Grayed;
+        after = ui_test_support::MenuLine(shown);
         ui_test_support::PostKey(menu, VK_ESCAPE);
     });
-    ASSERT_TRUE(grayedAfter.has_value());
-    EXPECT_FALSE(*grayedAfter) << "enabled with the button";
+    EXPECT_EQ(after, "Remove|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
+        << "Remove enabled with the button; Ignore with a selected row and no scan";
+    form.EnhListView1.SetItemState(-1, 0, LVIS_SELECTED);
+    WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
+        after = ui_test_support::MenuLine(shown);
+        ui_test_support::PostKey(menu, VK_ESCAPE);
+    });
+    EXPECT_EQ(after,
+              "Remove|Copy (grayed)|-|&Ignore Value (grayed)|Ignore &Key (grayed)|-|"
+              "Open in Registry Editor")
+        << "no row selected";
 }
 
 TEST(RegistryEditorPathTest, TheEditorsFormOfEachRoot) {
@@ -339,7 +350,7 @@ TEST_F(FindingsListTest, OpenInRegistryEditorWritesOnlyTheLastKey) {
     form.EnhListView1.SetItemState(1, LVIS_FOCUSED,
                                    LVIS_FOCUSED);  // the focused row, not the selected one
     WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>&) {
-        ui_test_support::ChoosePopupItem(menu, 2);
+        ui_test_support::ChoosePopupItem(menu, 6);
     });
 
     TValueMap after;

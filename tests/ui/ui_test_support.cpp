@@ -4,6 +4,8 @@
 #include <iterator>
 #include <map>
 
+#include "support/scratch.h"
+
 namespace ui_test_support {
 namespace {
 
@@ -118,14 +120,28 @@ std::vector<TMenuItem> PopupMenuItems(HWND menuWindow) {
         wchar_t text[128] = {};
         ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
         const UINT state = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        items.push_back(TMenuItem{text, (state & (MF_GRAYED | MF_DISABLED)) != 0});
+        items.push_back(
+            TMenuItem{text, (state & (MF_GRAYED | MF_DISABLED)) != 0, (state & MF_SEPARATOR) != 0});
     }
     return items;
 }
 
 void ChoosePopupItem(HWND menuWindow, int index) {
-    for (int i = 0; i <= index; ++i) PostKey(menuWindow, VK_DOWN);
+    const std::vector<TMenuItem> items = PopupMenuItems(menuWindow);
+    for (int i = 0; i <= index; ++i)
+        if (static_cast<size_t>(i) >= items.size() || !items[static_cast<size_t>(i)].Separator)
+            PostKey(menuWindow, VK_DOWN);
     PostKey(menuWindow, VK_RETURN);
+}
+
+std::string MenuLine(const std::vector<TMenuItem>& items) {
+    std::string line;
+    for (const TMenuItem& item : items) {
+        if (!line.empty()) line += '|';
+        line += item.Separator ? "-" : test_support::Narrow(item.Text);
+        if (!item.Separator && item.Grayed) line += " (grayed)";
+    }
+    return line;
 }
 
 std::wstring ClipboardText() {

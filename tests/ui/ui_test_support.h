@@ -87,15 +87,19 @@ private:
 // view's press waits for it.
 void ClickAt(HWND window, POINT at, WPARAM keys = 0);
 
-// The popup menu on show on this thread (nullptr: none), its items, and a
-// choice of item by the keyboard (Down `index + 1` times, then Enter).
+// The popup menu on show on this thread (nullptr: none), its items, a
+// choice of the item at a place by the keyboard (Down once for each item up
+// to it that is no separator, then Enter), and the items in one line:
+// "Remove (grayed)|Copy|-|..." ("-" a separator).
 struct TMenuItem {
     std::wstring Text;
     bool Grayed;
+    bool Separator = false;
 };
 HWND ShownPopupMenu();
 std::vector<TMenuItem> PopupMenuItems(HWND menuWindow);
 void ChoosePopupItem(HWND menuWindow, int index);
+std::string MenuLine(const std::vector<TMenuItem>& items);
 
 // The clipboard's CF_UNICODETEXT; empty when it holds none.
 std::wstring ClipboardText();

@@ -1,0 +1,146 @@
+#include "ui/IgnoreListUnit.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "win32/dpi.h"
+
+namespace ui {
+namespace {
+
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+// At 96 dpi.
+constexpr SIZE kClientSize{480, 280};
+constexpr SIZE kMinimumClientSize{300, 150};
+constexpr int kMargin = 8;
+constexpr int kButtonHeight = 25;
+constexpr int kCloseWidth = 75;
+constexpr int kStopIgnoringWidth = 90;
+
+struct TColumn {
+    const wchar_t* Caption;
+    int Width;
+};
+constexpr TColumn kColumns[] = {{L"Key", 320}, {L"Value", 130}};
+
+bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
+
+}  // namespace
+
+std::wstring IgnoreEntryValueText(const ignore::TIgnoreEntry& entry) {
+    if (entry.Kind == ignore::TIgnoreKind::ikKey) return L"(key and subkeys)";
+    return entry.Name.empty() ? L"(Default)" : entry.Name;
+}
+
+TIgnoreListForm::TIgnoreListForm(win32::TApplication& app, HWND owner, std::wstring listPath)
+    : TForm(app), FFile(std::move(listPath)), FList(FFile.Load().List) {
+    StopIgnoringBtn.OnClick = [this] { StopIgnoringBtnClick(); };
+    CloseBtn.OnClick = [this] { CloseBtnClick(); };
+    ListView1.OnGetDisplayInfo = [this](LVITEMW& item) { FillDisplayInfo(item); };
+    ListView1.OnKeyDown = [this](WORD key) { ListView1KeyDown(key); };
+    BindCommand(IDCANCEL, [this] { CloseBtnClick(); });
+
+    win32::TFormParams params;
+    params.ClassName = kIgnoreListClassName;
+    params.Caption = L"Ignore List";
+    params.Style = kStyle;
+    params.ExStyle = kExStyle;
+    params.Size = kClientSize;
+    params.SizeIsClient = true;
+    params.Owner = owner;
+    CreateForm(params);
+}
+
+TIgnoreListForm::~TIgnoreListForm() { DestroyHandle(); }
+
+void TIgnoreListForm::CreateControls() {
+    const HWND self = Handle();
+    ListView1.Create(self, idIgnoreListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
+    ListView1.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    for (int i = 0; i < 2; ++i) ListView1.AddColumn(i, kColumns[i].Caption, kColumns[i].Width);
+    ListView1.SetItemCount(FList.Entries().size());
+    StopIgnoringBtn.Create(self, idStopIgnoringBtn, L"&Stop Ignoring");
+    CloseBtn.Create(self, idIgnoreCloseBtn, L"Close");
+}
+
+void TIgnoreListForm::ApplyDpi(UINT oldDpi) {
+    const UINT dpi = Dpi();
+    SetFontOfChildren();
+    for (int i = 0; i < 2; ++i)
+        ListView1.SetColumnWidth(i, oldDpi == dpi
+                                        ? win32::Scale(kColumns[i].Width, dpi)
+                                        : ::MulDiv(ListView1.ColumnWidth(i), dpi, oldDpi));
+}
+
+void TIgnoreListForm::Layout() {
+    const auto s = [this](int n) { return win32::Scale(n, Dpi()); };
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    const int width = client.right, height = client.bottom;
+    const int buttonTop = std::max(s(kMargin), height - s(kMargin) - s(kButtonHeight));
+    const int closeLeft = std::max(s(kMargin), width - s(kMargin) - s(kCloseWidth));
+    ListView1.SetBounds(s(kMargin), s(kMargin), std::max(0, width - 2 * s(kMargin)),
+                        std::max(0, buttonTop - 2 * s(kMargin)));
+    CloseBtn.SetBounds(closeLeft, buttonTop, s(kCloseWidth), s(kButtonHeight));
+    StopIgnoringBtn.SetBounds(std::max(s(kMargin), closeLeft - s(kMargin) - s(kStopIgnoringWidth)),
+                              buttonTop, s(kStopIgnoringWidth), s(kButtonHeight));
+}
+
+void TIgnoreListForm::ShowModal() { TForm::ShowModal(ListView1.Handle()); }
+
+void TIgnoreListForm::StopIgnoringBtnClick() {
+    std::vector<size_t> selected;
+    for (int i = ListView1.NextSelected(-1); i >= 0; i = ListView1.NextSelected(i))
+        selected.push_back(static_cast<size_t>(i));
+    if (selected.empty()) return;
+    ignore::TIgnoreList left = FList;
+    left.Remove(std::move(selected));
+    FFile.Save(left);  // throws with the list as it was
+    FList = std::move(left);
+    ListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView1.SetItemCount(FList.Entries().size());
+    ::InvalidateRect(ListView1.Handle(), nullptr, TRUE);
+}
+
+void TIgnoreListForm::CloseBtnClick() { EndModal(); }
+
+void TIgnoreListForm::ListView1KeyDown(WORD key) {
+    const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
+    if (alt || shift) return;
+    if (control && key == 'A')
+        ListView1.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    else if (!control && key == VK_DELETE)
+        StopIgnoringBtnClick();
+}
+
+void TIgnoreListForm::FillDisplayInfo(LVITEMW& item) const {
+    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+    const std::vector<ignore::TIgnoreEntry>& entries = FList.Entries();
+    const size_t row = static_cast<size_t>(item.iItem);
+    std::wstring text;
+    if (item.iItem >= 0 && row < entries.size())
+        text = item.iSubItem == 0 ? entries[row].Key : IgnoreEntryValueText(entries[row]);
+    const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+    std::wmemcpy(item.pszText, text.data(), count);
+    item.pszText[count] = L'\0';
+}
+
+LRESULT TIgnoreListForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE: CloseBtnClick(); return 0;
+    case WM_SIZE: Layout(); return 0;
+    case WM_GETMINMAXINFO: {
+        const SIZE minimum = win32::OuterSizeFor(SIZE{win32::Scale(kMinimumClientSize.cx, Dpi()),
+                                                      win32::Scale(kMinimumClientSize.cy, Dpi())},
+                                                 kStyle, kExStyle, false, Dpi());
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+        return 0;
+    }
+    default: return TForm::HandleMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace ui

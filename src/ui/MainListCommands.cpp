@@ -1,0 +1,62 @@
+// The main window's findings list as the user drives it: its keys (Ctrl+A,
+// Ctrl+C, Delete) and its context menu (Remove, Copy, Ignore Value, Ignore
+// Key, Open in Registry Editor). Part of TMainForm (MainUnit.h).
+#include <optional>
+#include <vector>
+
+#include "ui/Clipboard.h"
+#include "ui/MainUnit.h"
+#include "ui/RegistryEditor.h"
+#include "win32/menu.h"
+
+namespace ui {
+namespace {
+
+bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
+
+}  // namespace
+
+void TMainForm::EnhListView1KeyDown(WORD key) {
+    const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
+    if (alt) return;
+    if (control && !shift && key == 'A') {
+        FScanWindow.Findings().SelectAll();
+    } else if (control && !shift && key == 'C') {
+        Copy1Click();
+    } else if (!control && !shift && key == VK_DELETE) {
+        if (RemoveBtn.Enabled()) RemoveBtnClick();
+    }
+}
+
+void TMainForm::EnhListView1ContextPopup(POINT at) {
+    const std::optional<size_t> focused = FScanWindow.Findings().FocusedRow();
+    const TFindingsList& findings = FScanWindow.Findings();
+    const int chosen = win32::ChooseFromPopupMenu(
+        Handle(), at,
+        {{idRemove1, L"Remove", RemoveBtn.Enabled()},
+         {idCopy1, L"Copy", findings.SelectedCount() > 0},
+         win32::kMenuSeparator,
+         {idIgnoreValue1, L"&Ignore Value", FIgnoreCommands.CanIgnore()},
+         {idIgnoreKey1, L"Ignore &Key", FIgnoreCommands.CanIgnore()},
+         win32::kMenuSeparator,
+         {idOpenInRegistryEditor1, L"Open in Registry Editor", focused.has_value()}});
+    if (chosen != 0) RunCommand(chosen);
+}
+
+void TMainForm::Copy1Click() {
+    const std::vector<const scan::TFinding*> rows = FScanWindow.Findings().SelectedRows();
+    if (rows.empty()) return;
+    SetClipboardText(Handle(), RowsAsText(rows));
+}
+
+void TMainForm::IgnoreValue1Click() { FIgnoreCommands.IgnoreValues(); }
+
+void TMainForm::IgnoreKey1Click() { FIgnoreCommands.IgnoreKeys(); }
+
+void TMainForm::OpenInRegistryEditor1Click() {
+    const std::optional<size_t> focused = FScanWindow.Findings().FocusedRow();
+    if (!focused) return;
+    OpenInRegistryEditor(FApp, Handle(), FScanWindow.Findings().At(*focused).Key);
+}
+
+}  // namespace ui
