@@ -1,0 +1,114 @@
+// The scan over the real registry and a scratch folder, with a window that
+// records what it is shown and services that record every path asked about.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/app_error.h"
+#include "scan/registry_scan.h"
+#include "support/scratch.h"
+
+namespace scan_test_support {
+
+using test_support::Narrow;
+using test_support::TRecordingWindow;
+using test_support::TScratchFolder;
+using test_support::TScratchKey;
+
+inline const std::wstring kHkcuScratch = L"HKEY_CURRENT_USER: \\Software\\OrvaneTest\\Scan";
+inline const std::wstring kScratchTail = L"\\Software\\OrvaneTest\\Scan";
+
+// The system's answers, with every path the scan asked about kept.
+class TRecordingServices final : public scan::IReferenceServices {
+public:
+    std::vector<std::wstring> Asked;
+
+    UINT DriveType(const std::wstring& root) override { return FSystem.DriveType(root); }
+    scan::TPathAnswer EnterFolder(const std::wstring& folder) override {
+        Asked.push_back(folder);
+        return FSystem.EnterFolder(folder);
+    }
+    scan::TPathAnswer ReadAttributes(const std::wstring& path) override {
+        Asked.push_back(path);
+        return FSystem.ReadAttributes(path);
+    }
+
+private:
+    scan::TWin32ReferenceServices FSystem;
+};
+
+// A recording window whose pump can also report that no event ran, as when
+// another program, not one of our handlers, changes the registry meanwhile.
+class TPumpWindow final : public TRecordingWindow {
+public:
+    bool EventsRun = true;
+    bool ProcessMessages() override { return TRecordingWindow::ProcessMessages() && EventsRun; }
+};
+
+class ScanTest : public ::testing::Test {
+protected:
+    TScratchKey FScratch{L"Scan"};
+    TScratchFolder FFolder{L"Scan"};
+    std::wstring FBase = FFolder.Path();  // C:\OrvaneTest\Scan
+    scan::TRegistryCursor FCursor;
+    TPumpWindow FWindow;
+    TRecordingServices FServices;
+    scan::TRegistryScan FScan{FCursor, FWindow, FServices};
+
+    // "<key below the scratch key> | name | data" for the findings under the
+    // scratch key reached through `prefix`, sorted.
+    std::vector<std::string> RowsUnder(const std::wstring& prefix) const {
+        std::vector<std::string> rows;
+        for (const auto& f : FWindow.Findings)
+            if (f.Key.compare(0, prefix.size(), prefix) == 0)
+                rows.push_back(
+                    Narrow(f.Key.substr(prefix.size()) + L" | " + f.Name + L" | " + f.Data));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    // HKEY_CURRENT_USER as Wine keeps it under HKEY_USERS, from the findings.
+    std::wstring UsersPrefix() const {
+        const std::wstring users = L"HKEY_USERS: \\";
+        for (const auto& f : FWindow.Findings) {
+            const size_t tail = f.Key.find(kScratchTail + L"\\");
+            if (f.Key.compare(0, users.size(), users) == 0 && tail != std::wstring::npos)
+                return f.Key.substr(0, tail) + kScratchTail;
+        }
+        return L"(none under HKEY_USERS)";
+    }
+
+    int StatusCount(const std::wstring& text) const {
+        return static_cast<int>(
+            std::count(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(), text));
+    }
+
+    void ExpectButtons(bool start, bool stop, bool remove) const {
+        EXPECT_EQ(FWindow.StartEnabled, start);
+        EXPECT_EQ(FWindow.StopEnabled, stop);
+        EXPECT_EQ(FWindow.RemoveEnabled, remove);
+    }
+
+    void ExpectSummary() const {
+        EXPECT_EQ(Narrow(FWindow.Status),
+                  "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+        EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
+        EXPECT_EQ(FWindow.Scrolls, static_cast<int>(FWindow.Findings.size()));
+    }
+
+    // Runs Start and hands back the message of the error that ended it.
+    std::string StartExpectingError() {
+        try {
+            FScan.Start();
+        } catch (const base::EAppError& error) {
+            return Narrow(error.Message());
+        }
+        return "(no error)";
+    }
+};
+
+}  // namespace scan_test_support

@@ -1,0 +1,137 @@
+// Scans stopped part way, and scans during which the registry changes.
+#include "scan/registry_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "registry_scan_fixture.h"
+
+using scan::TMessageKind;
+using scan_test_support::kHkcuScratch;
+using scan_test_support::ScanTest;
+using test_support::Narrow;
+
+namespace {
+
+TEST_F(ScanTest, StopAtTheFirstPump) {
+    FScratch.SetString(L"OvStale", L"File", FBase + L"\\gone\\x.txt");
+    FWindow.OnPump = [&] { FScan.Stop(); };
+    FScan.Start();
+    EXPECT_EQ(FWindow.Pumps, 1);
+    EXPECT_TRUE(FWindow.Findings.empty());
+    EXPECT_EQ(Narrow(FWindow.Status), "Number of invalid references: 0");
+    ASSERT_EQ(FWindow.Messages.size(), 1u);
+    EXPECT_EQ(FWindow.Messages[0].Kind, TMessageKind::mkInformation);
+    EXPECT_EQ(Narrow(FWindow.Messages[0].Text), "No invalid references detected.");
+    ExpectButtons(true, false, false);
+}
+
+TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
+    for (const wchar_t* sub : {L"OvA", L"OvB", L"OvC"})
+        FScratch.SetString(std::wstring(L"OvSiblings\\") + sub, L"S",
+                           FBase + L"\\gone\\" + sub + L".txt");
+    size_t foundAtStop = 0;
+    int pumpsAtStop = 0;
+    FWindow.OnPump = [&] {
+        if (FWindow.Status != L"Analyzing: OvB" || pumpsAtStop != 0) return;
+        pumpsAtStop = FWindow.Pumps;
+        foundAtStop = FWindow.Findings.size();
+        EXPECT_TRUE(FScan.IsScanning());
+        FScan.Start();  // a scan is on the stack: nothing happens
+        ExpectButtons(false, true, false);
+        FScan.Stop();
+        ExpectButtons(true, false, false);
+        FScan.Start();  // Start is enabled now, and still does nothing
+        FScan.RunScan();
+        EXPECT_EQ(FWindow.DetailClears, 1);
+        EXPECT_EQ(FWindow.Findings.size(), foundAtStop);
+        EXPECT_EQ(FWindow.Pumps, pumpsAtStop);  // no scan ran inside
+    };
+    FScan.Start();
+    ASSERT_NE(pumpsAtStop, 0) << "never reached OvB";
+    EXPECT_FALSE(FScan.IsScanning());
+    EXPECT_EQ(FWindow.Pumps, pumpsAtStop);
+    EXPECT_EQ(FWindow.Findings.size(), foundAtStop);
+    EXPECT_TRUE(RowsUnder(kHkcuScratch + L"\\OvSiblings\\OvB").empty());
+    EXPECT_TRUE(RowsUnder(L"HKEY_USERS").empty());
+    ExpectSummary();
+    ExpectButtons(true, false, foundAtStop > 0);
+    EXPECT_EQ(FWindow.Messages.empty(), foundAtStop > 0);
+}
+
+TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
+    struct TCase {
+        const char* What;
+        bool EventsRun;                   // what the pump reports
+        std::vector<std::wstring> Below;  // keys below OvDoomed, each with a value
+    };
+    const std::vector<TCase> cases = {
+        {"events ran in the pump", true, {L"OvChild", L"OvChild\\OvGrandChild"}},
+        {"deleted meanwhile, seen at the child's listing",
+         false,
+         {L"OvChild", L"OvChild\\OvGrandChild"}},
+        {"deleted meanwhile, seen at the next sibling", false, {L"OvChild", L"OvChild2"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        FScratch.DeleteKey(L"OvDoomed");
+        FScratch.SetString(L"OvDoomed", L"Stale", FBase + L"\\gone\\doomed.txt");
+        for (const auto& key : c.Below) FScratch.SetString(L"OvDoomed\\" + key, L"A", L"text");
+        bool deleted = false;
+        FWindow.EventsRun = c.EventsRun;
+        FWindow.OnPump = [&] {
+            if (FWindow.Status == L"Analyzing: OvChild" && !deleted) {
+                FScratch.DeleteKey(L"OvDoomed");
+                deleted = true;
+            }
+        };
+        EXPECT_EQ(StartExpectingError(), "Can not open key \\Software\\OrvaneTest\\Scan\\OvDoomed");
+        EXPECT_TRUE(deleted);
+        ExpectButtons(false, true, false);
+        EXPECT_EQ(Narrow(FWindow.Status), "Analyzing: OvChild");  // the last text the scan set
+        EXPECT_TRUE(FWindow.Messages.empty());
+        const std::vector<std::string> sofar = {
+            Narrow(L"\\OvDoomed | Stale | " + FBase + L"\\gone\\doomed.txt")};
+        EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
+        EXPECT_FALSE(FScan.IsScanning());
+    }
+}
+
+TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
+    FScratch.SetString(L"OvVanish", L"Gone", FBase + L"\\gone\\vanish.txt");
+    FScratch.SetString(L"OvVanish", L"Stays", FBase + L"\\gone\\stays.txt");
+    FScratch.SetString(L"OvVanish", L"Changes", L"harmless");
+    FScratch.SetString(L"OvVanish\\OvAfter", L"Later", FBase + L"\\gone\\later.txt");
+    FWindow.OnPump = [&] {
+        if (FWindow.Status != L"Analyzing: OvVanish") return;
+        FScratch.DeleteValue(L"OvVanish", L"Gone");
+        FScratch.SetString(L"OvVanish", L"Changes", FBase + L"\\gone\\changed.txt");
+    };
+    FScan.Start();  // the vanished value reads as empty and passes
+    const std::vector<std::string> expected = {
+        Narrow(L"\\OvVanish | Changes | " + FBase + L"\\gone\\changed.txt"),  // read as it is now
+        Narrow(L"\\OvVanish | Stays | " + FBase + L"\\gone\\stays.txt"),
+        Narrow(L"\\OvVanish\\OvAfter | Later | " + FBase + L"\\gone\\later.txt"),
+    };
+    EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
+    EXPECT_EQ(RowsUnder(UsersPrefix()), expected);
+    ExpectSummary();
+    ExpectButtons(true, false, true);
+}
+
+TEST_F(ScanTest, ValueTurnedIntoAnIntegerBetweenListingAndRead) {
+    FScratch.SetString(L"OvChanged", L"Turned", FBase + L"\\gone\\turned.txt");
+    FWindow.OnPump = [&] {
+        if (FWindow.Status != L"Analyzing: OvChanged") return;
+        const DWORD number = 5;
+        FScratch.SetRaw(L"OvChanged", L"Turned", REG_DWORD, &number, sizeof number);
+    };
+    EXPECT_EQ(StartExpectingError(), "Invalid data type for 'Turned'");
+    ExpectButtons(false, true, false);
+    EXPECT_TRUE(RowsUnder(kHkcuScratch).empty());
+    EXPECT_TRUE(FWindow.Messages.empty());
+}
+
+}  // namespace
