@@ -44,6 +44,20 @@ LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name) {
     return System().DeleteValue(key, name);
 }
 
+LSTATUS WINAPI CreateKeyEx(HKEY key, LPCWSTR sub, DWORD reserved, LPWSTR cls, DWORD options,
+                           REGSAM access, const LPSECURITY_ATTRIBUTES security, PHKEY result,
+                           LPDWORD disposition) {
+    ++counts.Writes;
+    return System().CreateKeyEx(key, sub, reserved, cls, options, access, security, result,
+                                disposition);
+}
+
+LSTATUS WINAPI SetValueEx(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                          DWORD size) {
+    ++counts.Writes;
+    return System().SetValueEx(key, name, reserved, type, data, size);
+}
+
 NTSTATUS NTAPI QueryValueKey(HANDLE key, PUNICODE_STRING name, ULONG infoClass, PVOID info,
                              ULONG length, PULONG resultLength) {
     ++counts.ValueReads;
@@ -73,7 +87,9 @@ const scan::TRegistryApi& CountingRegistryApi() {
                                         DeleteValue,
                                         System().QueryValueKey ? QueryValueKey : nullptr,
                                         System().NativeOpenKeyEx ? NativeOpenKeyEx : nullptr,
-                                        System().EnumerateKey ? EnumerateKey : nullptr};
+                                        System().EnumerateKey ? EnumerateKey : nullptr,
+                                        CreateKeyEx,
+                                        SetValueEx};
     return api;
 }
 

@@ -15,7 +15,10 @@ struct TCallCounts {
     size_t ValueEnums = 0;
     size_t ValueReads = 0;  // RegQueryValueEx and the native value query
     size_t Deletes = 0;
-    size_t Total() const { return Opens + Infos + KeyEnums + ValueEnums + ValueReads + Deletes; }
+    size_t Writes = 0;  // RegCreateKeyEx and RegSetValueEx
+    size_t Total() const {
+        return Opens + Infos + KeyEnums + ValueEnums + ValueReads + Deletes + Writes;
+    }
 };
 
 const scan::TRegistryApi& CountingRegistryApi();

@@ -13,8 +13,6 @@
 namespace ui {
 namespace {
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // At 96 dpi: the client size made, and the smallest it may be sized to.
 constexpr SIZE kClientSize{560, 400};
 constexpr SIZE kMinimumClientSize{360, 260};
@@ -61,10 +59,11 @@ TBackupsForm::TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistry
     win32::TFormParams params;
     params.ClassName = kBackupsClassName;
     params.Caption = L"Backups";
-    params.Style = kStyle;
-    params.ExStyle = kExStyle;
+    params.Style = win32::kSizableDialogStyle;
+    params.ExStyle = win32::kSizableDialogExStyle;
     params.Size = kClientSize;
     params.SizeIsClient = true;
+    params.MinimumClientSize = kMinimumClientSize;
     params.Owner = owner;
     CreateForm(params);
     RefreshBackups();
@@ -203,13 +202,6 @@ void TBackupsForm::BindEvents() {
 LRESULT TBackupsForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE: CloseBtnClick(); return 0;
-    case WM_SIZE: Layout(); return 0;
-    case WM_GETMINMAXINFO: {
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        const SIZE outer = win32::OuterSizeFor(kMinimumClientSize, kStyle, kExStyle, false, Dpi());
-        limits->ptMinTrackSize = POINT{outer.cx, outer.cy};
-        return 0;
-    }
     default: return TForm::HandleMessage(message, wParam, lParam);
     }
 }

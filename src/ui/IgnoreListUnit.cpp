@@ -10,8 +10,6 @@
 namespace ui {
 namespace {
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // At 96 dpi.
 constexpr SIZE kClientSize{480, 280};
 constexpr SIZE kMinimumClientSize{300, 150};
@@ -46,10 +44,11 @@ TIgnoreListForm::TIgnoreListForm(win32::TApplication& app, HWND owner, std::wstr
     win32::TFormParams params;
     params.ClassName = kIgnoreListClassName;
     params.Caption = L"Ignore List";
-    params.Style = kStyle;
-    params.ExStyle = kExStyle;
+    params.Style = win32::kSizableDialogStyle;
+    params.ExStyle = win32::kSizableDialogExStyle;
     params.Size = kClientSize;
     params.SizeIsClient = true;
+    params.MinimumClientSize = kMinimumClientSize;
     params.Owner = owner;
     CreateForm(params);
 }
@@ -131,14 +130,6 @@ void TIgnoreListForm::FillDisplayInfo(LVITEMW& item) const {
 LRESULT TIgnoreListForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE: CloseBtnClick(); return 0;
-    case WM_SIZE: Layout(); return 0;
-    case WM_GETMINMAXINFO: {
-        const SIZE minimum = win32::OuterSizeFor(SIZE{win32::Scale(kMinimumClientSize.cx, Dpi()),
-                                                      win32::Scale(kMinimumClientSize.cy, Dpi())},
-                                                 kStyle, kExStyle, false, Dpi());
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
-        return 0;
-    }
     default: return TForm::HandleMessage(message, wParam, lParam);
     }
 }

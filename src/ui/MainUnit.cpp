@@ -271,7 +271,7 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         FormCreate();
         return 0;
     case WM_SIZE:
-        Layout();
+        TForm::HandleMessage(message, wParam, lParam);  // lays the controls out
         FormResize();
         return 0;
     case WM_INITMENUPOPUP:

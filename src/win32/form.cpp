@@ -40,6 +40,10 @@ void TForm::CreateForm(const TFormParams& params) {
     FOwner = params.Owner;
     FIconId = params.IconId;
     FWindowIcon = params.WindowIcon;
+    FStyle = params.Style;
+    FExStyle = params.ExStyle;
+    FHasMenu = params.Menu != nullptr;
+    FMinimumClientSize = params.MinimumClientSize;
     const UINT dpi = params.Owner != nullptr ? DpiOf(params.Owner) : SystemDpi();
     const SIZE scaled{Scale(params.Size.cx, dpi), Scale(params.Size.cy, dpi)};
     const SIZE outer = params.SizeIsClient ? OuterSizeFor(scaled, params.Style, params.ExStyle,
@@ -142,6 +146,16 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                        suggested->right - suggested->left, suggested->bottom - suggested->top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
         Layout();
+        return 0;
+    }
+    case WM_SIZE: Layout(); return 0;
+    case WM_GETMINMAXINFO: {
+        if (FMinimumClientSize.cx == 0 && FMinimumClientSize.cy == 0)
+            return DefaultMessage(message, wParam, lParam);
+        const SIZE minimum = OuterSizeFor(
+            SIZE{Scale(FMinimumClientSize.cx, FDpi), Scale(FMinimumClientSize.cy, FDpi)}, FStyle,
+            FExStyle, FHasMenu, FDpi);
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
         return 0;
     }
     // A command no control sent: a menu item, an accelerator, or Enter and

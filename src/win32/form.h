@@ -37,6 +37,11 @@ namespace win32 {
 // such face it stands in its dialog font.
 inline const TFontDesc kFormFont{L"MS Sans Serif", -11};
 
+// The style and extended style of a dialog the user may size.
+constexpr DWORD kSizableDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kSizableDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
 struct TFormParams {
     const wchar_t* ClassName;
     const wchar_t* Caption = L"";
@@ -46,6 +51,9 @@ struct TFormParams {
     // SizeIsClient.
     SIZE Size{};
     bool SizeIsClient = false;
+    // The smallest client size the user may size the form to, at 96 dpi
+    // (zero: no minimum).
+    SIZE MinimumClientSize{};
     HMENU Menu = nullptr;
     // The owner: disabled while the form shows modally; its DPI is the
     // form's first DPI (the primary monitor's without an owner).
@@ -100,8 +108,10 @@ protected:
     void RunLater(std::function<void()> task);
 
     // Handles WM_CREATE, WM_DPICHANGED, WM_DESTROY, commands, the modal-loop
-    // messages and the tasks of RunLater as described above; a form passes
-    // on what it does not handle itself.
+    // messages and the tasks of RunLater as described above; lays the form
+    // out on WM_SIZE, and on WM_GETMINMAXINFO keeps the client area at least
+    // the minimum client size scaled to Dpi(). A form passes on what it does
+    // not handle itself.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HWND FOwner = nullptr;
@@ -115,6 +125,9 @@ private:
     std::vector<std::function<void()>> FTasks;
 
     UINT FDpi = kDesignDpi;
+    DWORD FStyle = 0, FExStyle = 0;
+    bool FHasMenu = false;
+    SIZE FMinimumClientSize{};
     int FIconId = 0;
     bool FWindowIcon = false;
     bool FModalEnded = false;

@@ -14,32 +14,12 @@ using ignore::TIgnoreFile;
 using ignore::TIgnoreList;
 using ignore::TLoadState;
 using test_support::Narrow;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 namespace {
 
 const std::wstring kSid = L"S-1-5-21-11-22-33-1001";
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    const base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file) << Narrow(path);
-    DWORD written = 0;
-    ASSERT_TRUE(
-        ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-}
-
-// The file's bytes; "<none>" when it cannot be opened.
-std::string ReadBytes(const std::wstring& path) {
-    const base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return "<none>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    return bytes;
-}
 
 // Every name in the folder, sorted as listed.
 std::vector<std::wstring> FolderNames(const std::wstring& folder) {

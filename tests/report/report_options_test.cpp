@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/unique_handle.h"
 #include "ignore/ignore_file.h"
 #include "report_support.h"
 #include "support/scratch.h"
@@ -14,17 +13,9 @@ using report_test_support::Lines;
 using report_test_support::RunReport;
 using report_test_support::TRun;
 using test_support::Narrow;
+using test_support::WriteBytes;
 
 namespace {
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    const base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file) << Narrow(path);
-    DWORD written = 0;
-    ASSERT_TRUE(
-        ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-}
 
 TEST(ReportTool, VersionAndHelp) {
     const TRun version = RunReport(L"--version");

@@ -65,6 +65,11 @@ private:
 // Removes a folder and everything in it; missing folders are fine.
 void RemoveTree(const std::wstring& path);
 
+// Makes the file hold exactly `bytes` (a test failure when it cannot).
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+// The file's bytes; "<none>" when it cannot be opened.
+std::string ReadBytes(const std::wstring& path);
+
 // A window for the scan and Remove that records what they do to it.
 class TRecordingWindow : public scan::IScanWindow {
 public:

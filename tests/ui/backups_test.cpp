@@ -12,6 +12,8 @@
 #include "restore/backup_list.h"
 #include "restore/restore_command.h"
 #include "ui/BackupsUnit.h"
+#include "win32/dpi.h"
+#include "win32/form.h"
 
 namespace {
 
@@ -333,6 +335,13 @@ TEST_F(BackupsTest, ResizingAndADpiChangeLayTheWindowOutAgain) {
     EXPECT_EQ(window->ListView1.Bounds().bottom, 12 + ::MulDiv(130, 144, 96));
     EXPECT_EQ(window->ListView2.ColumnWidth(0), ::MulDiv(290, 144, 96));
     EXPECT_GT(scaled.right, client.right);
+    MINMAXINFO limits{};
+    ::SendMessageW(window->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const SIZE minimum =
+        win32::OuterSizeFor(SIZE{::MulDiv(360, 144, 96), ::MulDiv(260, 144, 96)},
+                            win32::kSizableDialogStyle, win32::kSizableDialogExStyle, false, 144);
+    EXPECT_EQ(limits.ptMinTrackSize.x, minimum.cx) << "the minimum client size, scaled";
+    EXPECT_EQ(limits.ptMinTrackSize.y, minimum.cy);
 }
 
 }  // namespace

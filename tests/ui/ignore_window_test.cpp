@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "ignore/ignore_file.h"
 #include "ignore/key_address.h"
@@ -18,20 +15,11 @@
 namespace {
 
 using test_support::Narrow;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 using ui_test_support::TPumpAction;
 
 constexpr int kIgnoreValue = 3, kIgnoreKey = 4;  // places on the list's menu
-
-std::string ReadBytes(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
-}
 
 class IgnoreWindowTest : public ::testing::Test {
 protected:
