@@ -294,6 +294,11 @@ TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
     return info;
 }
 
+TRegKeyInfo TRegistryCursor::ListedKeyInfo() {
+    const TRegKeyInfo* info = FCurrent ? ListingInfo() : nullptr;
+    return info ? *info : TRegKeyInfo{};
+}
+
 bool TRegistryCursor::HasSubKeys() const {
     DWORD subKeys = 0;
     return FCurrent &&

@@ -145,6 +145,9 @@ public:
     bool ReadRaw(const std::wstring& name, TRawValue& value) const;
 
     TRegKeyInfo GetKeyInfo() const;
+    // The current key's information as its listings read it: no registry
+    // call once a listing of this key asked, else GetKeyInfo's answer.
+    TRegKeyInfo ListedKeyInfo();
     bool HasSubKeys() const;
     // False when the value cannot be deleted, or its name holds a NUL.
     bool DeleteValue(const std::wstring& name);

@@ -164,8 +164,9 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
     std::vector<TValueEntry> values;
     FRegistry.GetValueNames(values);
     std::wstring status;  // the same for every value of this key
-    // The data listed with the names is current until an event runs; after
-    // that every value is read again.
+    // The data listed with the names, and the key's information read for the
+    // listing, are current until an event runs; after that every value, and
+    // the key's last-write time, are read again.
     bool listingCurrent = true;
     for (const TValueEntry& value : values) {
         if (!IsStringType(value.DataType)) continue;
@@ -183,16 +184,17 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
                                            ? std::wstring_view(value.Data)
                                            : FRegistry.ReadString(value.Name);
         if (CheckReference(value.Name, *FCheck) && CheckReference(data, *FCheck)) continue;
-        AddFinding(value.Name, value.DataType, data);
+        AddFinding(value.Name, value.DataType, data, listingCurrent);
     }
 }
 
 void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type,
-                               std::wstring_view data) {
+                               std::wstring_view data, bool listed) {
     TFinding finding;
     finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
     finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
-    finding.Modified = FormatLastModified(FRegistry.GetKeyInfo().FileTime, FSeparators);
+    const TRegKeyInfo info = listed ? FRegistry.ListedKeyInfo() : FRegistry.GetKeyInfo();
+    finding.Modified = FormatLastModified(info.FileTime, FSeparators);
     finding.Name = name;
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;

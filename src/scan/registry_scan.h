@@ -67,7 +67,10 @@ private:
     // Opens the current key again by its path; throws "Can not open key
     // <path>" when it is gone.
     void ReturnToCurrentKey();
-    void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data);
+    // listed: nothing ran since the key was listed, so its information read
+    // then still holds.
+    void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
+                    bool listed);
     // Grows whenever the registry may have changed under the walk: events
     // ran in the pump, or the cursor met a key that went away.
     size_t ChangesSeen() const noexcept;
