@@ -52,7 +52,7 @@ struct TPumpSettings {
 inline constexpr uint64_t kPumpShare = 19;        // the wait after a pump, in pump lengths
 inline constexpr uint64_t kPumpInterval = 40;     // the shortest wait between pumps
 inline constexpr uint64_t kMaxPumpGap = 60;       // the longest
-inline constexpr uint64_t kRowsInterval = 250;    // the shortest between new rows on show
+inline constexpr uint64_t kRowsInterval = 500;    // the shortest between new rows on show
 inline constexpr uint64_t kMaxRowsGap = 1000;     // the longest
 inline constexpr uint64_t kStatusInterval = 250;  // the shortest between status paints in pumps
 
