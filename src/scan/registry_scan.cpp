@@ -188,8 +188,8 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
     }
 }
 
-void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type,
-                               std::wstring_view data, bool listed) {
+void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
+                               bool listed) {
     TFinding finding;
     finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
     finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
