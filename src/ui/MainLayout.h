@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "win32/controls.h"
+
 namespace ui::main_layout {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -14,14 +16,10 @@ constexpr int kPanel4Width = 88;
 constexpr int kFieldHeight = 21;
 constexpr int kFieldMinimum = 100;
 
-struct TColumn {
-    const wchar_t* Caption;
-    int Width;
-};
-constexpr TColumn kColumns[] = {{L"Registry Key", 215},
-                                {L"Last Modification", 100},
-                                {L"String Value", 70},
-                                {L"File/Path references", 150}};
+constexpr win32::TListColumn kColumns[] = {{L"Registry Key", 215},
+                                           {L"Last Modification", 100},
+                                           {L"String Value", 70},
+                                           {L"File/Path references", 150}};
 
 constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 
