@@ -108,6 +108,14 @@ public:
     std::vector<scan::TFinding> FindingsUnder(const std::wstring& part) const;
 };
 
+// A recording window whose pump can also report that no event ran, as when
+// another program, not one of our handlers, changes the registry meanwhile.
+class TPumpWindow final : public TRecordingWindow {
+public:
+    bool EventsRun = true;
+    bool ProcessMessages() override { return TRecordingWindow::ProcessMessages() && EventsRun; }
+};
+
 // UTF-8 for test messages.
 std::string Narrow(const std::wstring& text);
 
