@@ -1,5 +1,7 @@
 // The main window's parts as the design places them: sizes and positions at
 // 96 dpi, the list's columns and the detail rows.
+//
+// Error model: none; constants only.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,9 @@
 // Helpers for the Remove and Restore tests: their scratch key and folder,
 // registry snapshots compared value by value, rows written as the scan
 // writes them, backup files and their import.
+//
+// Error model: a registry or file call that fails is a failure of the running
+// test (GoogleTest), and the helper hands back what it could read.
 #pragma once
 
 #include <windows.h>

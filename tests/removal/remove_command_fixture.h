@@ -1,5 +1,8 @@
 // A scratch key, a scratch folder for the backups, and the scan and Remove
 // over the real registry.
+//
+// Error model: as removal_support.h; the scan and Remove raise their own
+// errors to the test.
 #pragma once
 
 #include <gtest/gtest.h>

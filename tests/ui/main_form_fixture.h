@@ -1,5 +1,8 @@
 // The fixture of the main window's tests: the window made and shown, its
 // button states, rows added by hand, and a scratch key of stale values.
+//
+// Error model: a scratch key that cannot be written fails the running test
+// (support/scratch.h); errors of the window pass through to the test.
 #pragma once
 
 #include <gtest/gtest.h>
