@@ -1,5 +1,8 @@
 // A registry table for the cursor that counts every call, per function,
 // before passing it on to the system. Counts are process-wide.
+//
+// Error model: each entry answers exactly as the system's function does
+// (scan/registry_api_observer.h); counting cannot fail.
 #pragma once
 
 #include <cstddef>

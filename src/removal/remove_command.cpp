@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/app_error.h"
+#include "base/count_text.h"
 
 namespace removal {
 namespace {
@@ -13,16 +14,16 @@ std::wstring Question(size_t count) {
            L" selected entries from the Registry?";
 }
 
-std::wstring LeftNotice(size_t count) {
-    if (count == 1)
-        return L"1 of the selected entries was left in the Registry: it changed since the scan, "
-               L"or its backup could not hold it.";
-    return std::to_wstring(count) +
-           L" of the selected entries were left in the Registry: they changed since the scan, "
-           L"or their backup could not hold them.";
-}
-
 }  // namespace
+
+std::wstring LeftNotice(size_t count) {
+    return base::CountedText(
+        count,
+        L" of the selected entries was left in the Registry: it changed since the scan, or its "
+        L"backup could not hold it.",
+        L" of the selected entries were left in the Registry: they changed since the scan, or "
+        L"their backup could not hold them.");
+}
 
 void TRemoveCommand::Execute() {
     if (FScan.IsScanning()) return;  // pressed inside the scan's event pump

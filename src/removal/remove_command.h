@@ -55,4 +55,7 @@ private:
     IValueReader& FReader;
 };
 
+// The information box that counts the values left in the registry.
+std::wstring LeftNotice(size_t count);
+
 }  // namespace removal

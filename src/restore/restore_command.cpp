@@ -6,6 +6,7 @@
 #include "removal/reg_text.h"
 #include "restore/reg_reader.h"
 #include "scan/key_caption.h"
+#include "base/count_text.h"
 #include "base/system_message.h"
 
 namespace restore {
@@ -71,20 +72,19 @@ std::vector<removal::TBackupKey> ReplacedValues(const std::vector<TItem>& items)
 }  // namespace
 
 std::wstring ConflictQuestion(size_t conflicts) {
-    if (conflicts == 1)
-        return L"1 of these values was changed after the backup was made. Replace it with the "
-               L"backup's data?";
-    return std::to_wstring(conflicts) +
-           L" of these values were changed after the backup was made. Replace them with the "
-           L"backup's data?";
+    return base::CountedText(
+        conflicts,
+        L" of these values was changed after the backup was made. Replace it with the backup's "
+        L"data?",
+        L" of these values were changed after the backup was made. Replace them with the "
+        L"backup's data?");
 }
 
 std::wstring RestoreSummary(size_t restored, size_t left, size_t failed,
                             const std::wstring& firstReason) {
-    std::wstring text = restored == 1 ? std::wstring(L"1 value was restored")
-                                      : std::to_wstring(restored) + L" values were restored";
-    text += left == 1 ? std::wstring(L", 1 was left as it is.")
-                      : L", " + std::to_wstring(left) + L" were left as they are.";
+    std::wstring text =
+        base::CountedText(restored, L" value was restored", L" values were restored");
+    text += L", " + base::CountedText(left, L" was left as it is.", L" were left as they are.");
     if (failed == 1) text += L" 1 could not be written: " + firstReason + L".";
     if (failed > 1)
         text += L" " + std::to_wstring(failed) + L" could not be written; the first: " +

@@ -42,7 +42,7 @@ void TAboutForm::CreateControls() {
     BitBtn1.Create(self, idAboutBitBtn1, L"OK", BS_DEFPUSHBUTTON);
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BindCommand(IDOK, [this] { BitBtn1Click(); });
-    BindCommand(IDCANCEL, [this] { BitBtn1Click(); });
+    BindClose([this] { BitBtn1Click(); });
     Label1.SetColor(RGB(0, 128, 0));
     for (win32::TLabel* label : {&Label2, &Label3, &Label4, &Label5})
         label->SetSystemColor(COLOR_BTNTEXT);
@@ -104,7 +104,6 @@ void TAboutForm::BitBtn1Click() { EndModal(); }
 
 LRESULT TAboutForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE: BitBtn1Click(); return 0;
     case WM_PAINT: {
         const win32::UniquePaintDc paint(Handle());
         const HDC dc = paint.get();

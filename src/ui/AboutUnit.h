@@ -1,5 +1,8 @@
 // TAboutForm: the modal About box with the product's name, a notice line,
 // the maker's mail address and home page as link labels, and OK.
+//
+// Error model: as the form base's (win32/form.h): the constructor throws
+// base::EAppError when the box cannot be made; nothing of its own.
 #pragma once
 
 #include "ui/GlyphButton.h"

@@ -1,7 +1,6 @@
 #include "ui/BackupsUnit.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <utility>
 
 #include "restore/reg_reader.h"
@@ -20,35 +19,8 @@ constexpr int kMargin = 8;
 constexpr int kUpperListHeight = 130;
 constexpr SIZE kButtonSize{75, 25};
 
-struct TColumn {
-    const wchar_t* Caption;
-    int Width;  // at 96 dpi
-};
-constexpr TColumn kBackupColumns[] = {{L"Date", 140}, {L"Values", 70}};
-constexpr TColumn kValueColumns[] = {{L"Key", 290}, {L"Name", 90}, {L"Data", 150}};
-
-template <size_t N>
-void AddColumns(const win32::TListView& list, const TColumn (&columns)[N]) {
-    for (size_t i = 0; i < N; ++i)
-        list.AddColumn(static_cast<int>(i), columns[i].Caption, columns[i].Width);
-}
-
-template <size_t N>
-void ScaleColumns(const win32::TListView& list, const TColumn (&columns)[N], UINT oldDpi,
-                  UINT dpi) {
-    for (size_t i = 0; i < N; ++i) {
-        const int index = static_cast<int>(i);
-        list.SetColumnWidth(index, oldDpi == dpi ? win32::Scale(columns[i].Width, dpi)
-                                                 : ::MulDiv(list.ColumnWidth(index), dpi, oldDpi));
-    }
-}
-
-void CopyText(LVITEMW& item, const std::wstring& text) {
-    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
-    const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-    std::wmemcpy(item.pszText, text.data(), count);
-    item.pszText[count] = L'\0';
-}
+constexpr win32::TListColumn kBackupColumns[] = {{L"Date", 140}, {L"Values", 70}};
+constexpr win32::TListColumn kValueColumns[] = {{L"Key", 290}, {L"Name", 90}, {L"Data", 150}};
 
 }  // namespace
 
@@ -56,16 +28,8 @@ TBackupsForm::TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistry
                            std::wstring folder)
     : TForm(app), FRegistry(registry), FFolder(std::move(folder)) {
     BindEvents();
-    win32::TFormParams params;
-    params.ClassName = kBackupsClassName;
-    params.Caption = L"Backups";
-    params.Style = win32::kSizableDialogStyle;
-    params.ExStyle = win32::kSizableDialogExStyle;
-    params.Size = kClientSize;
-    params.SizeIsClient = true;
-    params.MinimumClientSize = kMinimumClientSize;
-    params.Owner = owner;
-    CreateForm(params);
+    CreateForm(win32::SizableDialogParams(kBackupsClassName, L"Backups", kClientSize,
+                                          kMinimumClientSize, owner));
     RefreshBackups();
 }
 
@@ -78,8 +42,8 @@ void TBackupsForm::CreateControls() {
     ListView2.Create(self, idBackupsListView2, LVS_OWNERDATA | LVS_NOSORTHEADER);
     for (const win32::TListView* list : {&ListView1, &ListView2})
         list->SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumns(ListView1, kBackupColumns);
-    AddColumns(ListView2, kValueColumns);
+    ListView1.AddColumns(kBackupColumns);
+    ListView2.AddColumns(kValueColumns);
     RestoreBtn.Create(self, idBackupsRestoreBtn, L"&Restore", WS_DISABLED);
     DeleteBtn.Create(self, idBackupsDeleteBtn, L"&Delete", WS_DISABLED);
     CloseBtn.Create(self, idBackupsCloseBtn, L"Close");
@@ -87,8 +51,8 @@ void TBackupsForm::CreateControls() {
 
 void TBackupsForm::ApplyDpi(UINT oldDpi) {
     SetFontOfChildren();
-    ScaleColumns(ListView1, kBackupColumns, oldDpi, Dpi());
-    ScaleColumns(ListView2, kValueColumns, oldDpi, Dpi());
+    ListView1.ScaleColumns(kBackupColumns, oldDpi, Dpi());
+    ListView2.ScaleColumns(kValueColumns, oldDpi, Dpi());
 }
 
 void TBackupsForm::Layout() {
@@ -176,15 +140,18 @@ void TBackupsForm::CloseBtnClick() { EndModal(); }
 
 void TBackupsForm::FillBackupInfo(LVITEMW& item) const {
     const size_t row = static_cast<size_t>(item.iItem);
-    if (item.iItem < 0 || row >= FBackups.size()) return CopyText(item, {});
-    CopyText(item, item.iSubItem == 0 ? FBackups[row].Date : ValuesText(FBackups[row]));
+    if (item.iItem < 0 || row >= FBackups.size()) return win32::SetDisplayText(item, {});
+    win32::SetDisplayText(item,
+                          item.iSubItem == 0 ? FBackups[row].Date : ValuesText(FBackups[row]));
 }
 
 void TBackupsForm::FillValueInfo(LVITEMW& item) const {
     const size_t row = static_cast<size_t>(item.iItem);
-    if (item.iItem < 0 || row >= FValues.size()) return CopyText(item, {});
+    if (item.iItem < 0 || row >= FValues.size()) return win32::SetDisplayText(item, {});
     const TBackupRow& value = FValues[row];
-    CopyText(item, item.iSubItem == 0 ? value.Key : item.iSubItem == 1 ? value.Name : value.Data);
+    win32::SetDisplayText(item, item.iSubItem == 0   ? value.Key
+                                : item.iSubItem == 1 ? value.Name
+                                                     : value.Data);
 }
 
 void TBackupsForm::BindEvents() {
@@ -196,14 +163,7 @@ void TBackupsForm::BindEvents() {
     RestoreBtn.OnClick = [this] { RestoreBtnClick(); };
     DeleteBtn.OnClick = [this] { DeleteBtnClick(); };
     CloseBtn.OnClick = [this] { CloseBtnClick(); };
-    BindCommand(IDCANCEL, [this] { CloseBtnClick(); });
-}
-
-LRESULT TBackupsForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CLOSE: CloseBtnClick(); return 0;
-    default: return TForm::HandleMessage(message, wParam, lParam);
-    }
+    BindClose([this] { CloseBtnClick(); });
 }
 
 }  // namespace ui

@@ -61,9 +61,6 @@ public:
     win32::TListView ListView1, ListView2;
     win32::TButton RestoreBtn, DeleteBtn, CloseBtn;
 
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
     // win32::TForm.
     void CreateControls() override;

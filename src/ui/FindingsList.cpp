@@ -1,7 +1,6 @@
 #include "ui/FindingsList.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace ui {
 namespace {
@@ -108,14 +107,9 @@ std::vector<const scan::TFinding*> TFindingsList::SelectedRows() const {
 }
 
 void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
-    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
     const size_t row = static_cast<size_t>(item.iItem);
-    const std::wstring empty;
-    const std::wstring& text =
-        item.iItem >= 0 && row < FRows.size() ? FieldOf(FRows[row], item.iSubItem) : empty;
-    const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-    std::wmemcpy(item.pszText, text.data(), count);
-    item.pszText[count] = L'\0';
+    if (item.iItem < 0 || row >= FRows.size()) return win32::SetDisplayText(item, {});
+    win32::SetDisplayText(item, FieldOf(FRows[row], item.iSubItem));
 }
 
 }  // namespace ui

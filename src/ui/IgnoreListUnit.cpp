@@ -1,7 +1,6 @@
 #include "ui/IgnoreListUnit.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -18,11 +17,7 @@ constexpr int kButtonHeight = 25;
 constexpr int kCloseWidth = 75;
 constexpr int kStopIgnoringWidth = 90;
 
-struct TColumn {
-    const wchar_t* Caption;
-    int Width;
-};
-constexpr TColumn kColumns[] = {{L"Key", 320}, {L"Value", 130}};
+constexpr win32::TListColumn kColumns[] = {{L"Key", 320}, {L"Value", 130}};
 
 bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
 
@@ -39,18 +34,9 @@ TIgnoreListForm::TIgnoreListForm(win32::TApplication& app, HWND owner, std::wstr
     CloseBtn.OnClick = [this] { CloseBtnClick(); };
     ListView1.OnGetDisplayInfo = [this](LVITEMW& item) { FillDisplayInfo(item); };
     ListView1.OnKeyDown = [this](WORD key) { ListView1KeyDown(key); };
-    BindCommand(IDCANCEL, [this] { CloseBtnClick(); });
-
-    win32::TFormParams params;
-    params.ClassName = kIgnoreListClassName;
-    params.Caption = L"Ignore List";
-    params.Style = win32::kSizableDialogStyle;
-    params.ExStyle = win32::kSizableDialogExStyle;
-    params.Size = kClientSize;
-    params.SizeIsClient = true;
-    params.MinimumClientSize = kMinimumClientSize;
-    params.Owner = owner;
-    CreateForm(params);
+    BindClose([this] { CloseBtnClick(); });
+    CreateForm(win32::SizableDialogParams(kIgnoreListClassName, L"Ignore List", kClientSize,
+                                          kMinimumClientSize, owner));
 }
 
 TIgnoreListForm::~TIgnoreListForm() { DestroyHandle(); }
@@ -59,19 +45,15 @@ void TIgnoreListForm::CreateControls() {
     const HWND self = Handle();
     ListView1.Create(self, idIgnoreListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
     ListView1.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    for (int i = 0; i < 2; ++i) ListView1.AddColumn(i, kColumns[i].Caption, kColumns[i].Width);
+    ListView1.AddColumns(kColumns);
     ListView1.SetItemCount(FList.Entries().size());
     StopIgnoringBtn.Create(self, idStopIgnoringBtn, L"&Stop Ignoring");
     CloseBtn.Create(self, idIgnoreCloseBtn, L"Close");
 }
 
 void TIgnoreListForm::ApplyDpi(UINT oldDpi) {
-    const UINT dpi = Dpi();
     SetFontOfChildren();
-    for (int i = 0; i < 2; ++i)
-        ListView1.SetColumnWidth(i, oldDpi == dpi
-                                        ? win32::Scale(kColumns[i].Width, dpi)
-                                        : ::MulDiv(ListView1.ColumnWidth(i), dpi, oldDpi));
+    ListView1.ScaleColumns(kColumns, oldDpi, Dpi());
 }
 
 void TIgnoreListForm::Layout() {
@@ -116,22 +98,11 @@ void TIgnoreListForm::ListView1KeyDown(WORD key) {
 }
 
 void TIgnoreListForm::FillDisplayInfo(LVITEMW& item) const {
-    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
     const std::vector<ignore::TIgnoreEntry>& entries = FList.Entries();
     const size_t row = static_cast<size_t>(item.iItem);
-    std::wstring text;
-    if (item.iItem >= 0 && row < entries.size())
-        text = item.iSubItem == 0 ? entries[row].Key : IgnoreEntryValueText(entries[row]);
-    const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-    std::wmemcpy(item.pszText, text.data(), count);
-    item.pszText[count] = L'\0';
-}
-
-LRESULT TIgnoreListForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CLOSE: CloseBtnClick(); return 0;
-    default: return TForm::HandleMessage(message, wParam, lParam);
-    }
+    if (item.iItem < 0 || row >= entries.size()) return win32::SetDisplayText(item, {});
+    win32::SetDisplayText(
+        item, item.iSubItem == 0 ? entries[row].Key : IgnoreEntryValueText(entries[row]));
 }
 
 }  // namespace ui

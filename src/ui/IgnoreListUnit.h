@@ -53,9 +53,6 @@ public:
     win32::TListView ListView1;
     win32::TButton StopIgnoringBtn, CloseBtn;
 
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
     // win32::TForm.
     void CreateControls() override;

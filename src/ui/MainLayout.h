@@ -1,9 +1,13 @@
 // The main window's parts as the design places them: sizes and positions at
 // 96 dpi, the list's columns and the detail rows.
+//
+// Error model: none; constants only.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
+
+#include "win32/controls.h"
 
 namespace ui::main_layout {
 
@@ -14,14 +18,10 @@ constexpr int kPanel4Width = 88;
 constexpr int kFieldHeight = 21;
 constexpr int kFieldMinimum = 100;
 
-struct TColumn {
-    const wchar_t* Caption;
-    int Width;
-};
-constexpr TColumn kColumns[] = {{L"Registry Key", 215},
-                                {L"Last Modification", 100},
-                                {L"String Value", 70},
-                                {L"File/Path references", 150}};
+constexpr win32::TListColumn kColumns[] = {{L"Registry Key", 215},
+                                           {L"Last Modification", 100},
+                                           {L"String Value", 70},
+                                           {L"File/Path references", 150}};
 
 constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 

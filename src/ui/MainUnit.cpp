@@ -65,7 +65,7 @@ void TMainForm::CreateControls() {
     EnhListView1.Create(Panel2.Handle(), idEnhListView1,
                         LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
     EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES, kListExtendedStyles);
-    for (int i = 0; i < 4; ++i) EnhListView1.AddColumn(i, kColumns[i].Caption, kColumns[i].Width);
+    EnhListView1.AddColumns(kColumns);
     FScanWindow.AttachList();
 
     FToolTip = win32::TToolTip::Create(self);
@@ -92,10 +92,7 @@ void TMainForm::ApplyDpi(UINT oldDpi) {
     StopBtn.SetGlyph(TGlyphKind::gkCross, dpi);
     RemoveBtn.SetGlyph(TGlyphKind::gkDoubleCheck, dpi);
 
-    for (int i = 0; i < 4; ++i)
-        EnhListView1.SetColumnWidth(i, oldDpi == dpi
-                                           ? win32::Scale(kColumns[i].Width, dpi)
-                                           : ::MulDiv(EnhListView1.ColumnWidth(i), dpi, oldDpi));
+    EnhListView1.ScaleColumns(kColumns, oldDpi, dpi);
 }
 
 int TMainForm::FieldWidth(int reduction) const {

@@ -22,7 +22,9 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace win32 {
 
@@ -146,13 +148,26 @@ struct TListSelectionChange {
     size_t Row = 0;  // for scRow
 };
 
+// A column of a report-view list: its caption and its width at 96 dpi.
+struct TListColumn {
+    const wchar_t* Caption;
+    int Width;
+};
+
 class TListView : public TEventControl {
 public:
     // A visible report-view list, sunken, reached by Tab.
     void Create(HWND parent, int id, DWORD style = 0);
     void AddColumn(int index, const std::wstring& caption, int width) const;
+    // Adds the columns in their order at their 96-dpi widths; ScaleColumns
+    // sizes them once the form knows its DPI.
+    void AddColumns(std::span<const TListColumn> columns) const;
     void SetColumnWidth(int index, int width) const;
     int ColumnWidth(int index) const;
+    // Sizes the columns for `dpi`: when the DPI is first set (oldDpi equals
+    // dpi) their 96-dpi widths scaled; after a change each present width,
+    // the user's once dragged, scaled from oldDpi.
+    void ScaleColumns(std::span<const TListColumn> columns, UINT oldDpi, UINT dpi) const;
     // For a list of owner data: the number of rows, keeping the scroll
     // position and repainting only what changes.
     void SetItemCount(size_t count) const;
@@ -190,6 +205,10 @@ private:
     TListSelectionChange DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const;
     POINT KeyboardMenuPoint() const;
 };
+
+// Answers a list's request for a cell's text (OnGetDisplayInfo): copies
+// `text` into the item's buffer, cut to fit, when the request asks for text.
+void SetDisplayText(LVITEMW& item, std::wstring_view text);
 
 // The tooltip window of a form: a popup owned by the form, shown even when
 // the form is inactive, its texts shown as they are. Create does not throw:

@@ -36,6 +36,20 @@ BOOL CALLBACK SetFontOfChild(HWND child, LPARAM font) {
 
 }  // namespace
 
+TFormParams SizableDialogParams(const wchar_t* className, const wchar_t* caption, SIZE clientSize,
+                                SIZE minimumClientSize, HWND owner) {
+    TFormParams params;
+    params.ClassName = className;
+    params.Caption = caption;
+    params.Style = kSizableDialogStyle;
+    params.ExStyle = kSizableDialogExStyle;
+    params.Size = clientSize;
+    params.SizeIsClient = true;
+    params.MinimumClientSize = minimumClientSize;
+    params.Owner = owner;
+    return params;
+}
+
 void TForm::CreateForm(const TFormParams& params) {
     FOwner = params.Owner;
     FIconId = params.IconId;
@@ -105,6 +119,11 @@ void TForm::BindCommand(int id, std::function<void()> handler) {
     FCommands[id] = std::move(handler);
 }
 
+void TForm::BindClose(std::function<void()> handler) {
+    FClose = handler;
+    BindCommand(IDCANCEL, std::move(handler));
+}
+
 bool TForm::RunCommand(int id) {
     const auto found = FCommands.find(id);
     if (found == FCommands.end() || !found->second) return false;
@@ -149,6 +168,10 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SIZE: Layout(); return 0;
+    case WM_CLOSE:
+        if (!FClose) return DefaultMessage(message, wParam, lParam);
+        FClose();
+        return 0;
     case WM_GETMINMAXINFO: {
         if (FMinimumClientSize.cx == 0 && FMinimumClientSize.cy == 0)
             return DefaultMessage(message, wParam, lParam);

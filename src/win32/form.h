@@ -10,9 +10,10 @@
 // A form binds handlers: each control's events on the control
 // (win32/controls.h), and each menu command, and each command that comes
 // with no control (Enter as IDOK, Escape as IDCANCEL), in its table of
-// commands (BindCommand). The base also tells the application of the modal
-// loops of menus and of moving and sizing, and when the application's main
-// window is destroyed it clears it and ends the event loop.
+// commands (BindCommand); a dialog binds the handler that closes it
+// (BindClose). The base also tells the application of the modal loops of
+// menus and of moving and sizing, and when the application's main window is
+// destroyed it clears it and ends the event loop.
 //
 // Error model: CreateForm throws base::EAppError when the window cannot be made
 // (an error in the form's CreateControls goes the same way). A missing font
@@ -64,6 +65,11 @@ struct TFormParams {
     bool WindowIcon = false;
 };
 
+// A dialog the user may size, owned by `owner`, without icon or menu: its
+// client size and the smallest it may be sized to, at 96 dpi.
+TFormParams SizableDialogParams(const wchar_t* className, const wchar_t* caption, SIZE clientSize,
+                                SIZE minimumClientSize, HWND owner);
+
 class TForm : public TWindow {
 public:
     explicit TForm(TApplication& app) : TWindow(app) {}
@@ -101,17 +107,20 @@ protected:
     // The handler of a command id (a menu item, or a command no control
     // sent); binding it again replaces it.
     void BindCommand(int id, std::function<void()> handler);
+    // The handler of the close box (WM_CLOSE) and of Escape (IDCANCEL), as
+    // a dialog closes. Without one the close box destroys the window.
+    void BindClose(std::function<void()> handler);
     // Runs the handler of id; false when none is bound.
     bool RunCommand(int id);
     // Runs `task` once the messages waiting now have been handled (posted to
     // the form; dropped when the window goes first).
     void RunLater(std::function<void()> task);
 
-    // Handles WM_CREATE, WM_DPICHANGED, WM_DESTROY, commands, the modal-loop
-    // messages and the tasks of RunLater as described above; lays the form
-    // out on WM_SIZE, and on WM_GETMINMAXINFO keeps the client area at least
-    // the minimum client size scaled to Dpi(). A form passes on what it does
-    // not handle itself.
+    // Handles WM_CREATE, WM_DPICHANGED, WM_CLOSE, WM_DESTROY, commands, the
+    // modal-loop messages and the tasks of RunLater as described above; lays
+    // the form out on WM_SIZE, and on WM_GETMINMAXINFO keeps the client area
+    // at least the minimum client size scaled to Dpi(). A form passes on what
+    // it does not handle itself.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HWND FOwner = nullptr;
@@ -122,6 +131,7 @@ private:
     static constexpr UINT kRunTasks = WM_APP + 0x3F00;
 
     std::map<int, std::function<void()>> FCommands;
+    std::function<void()> FClose;
     std::vector<std::function<void()>> FTasks;
 
     UINT FDpi = kDesignDpi;

@@ -1,5 +1,7 @@
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "win32/controls.h"
 #include "win32/dpi.h"
 
@@ -18,6 +20,19 @@ void TListView::AddColumn(int index, const std::wstring& caption, int width) con
     column.cx = width;
     column.iSubItem = index;
     ::SendMessageW(FHandle, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+}
+
+void TListView::AddColumns(std::span<const TListColumn> columns) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        AddColumn(static_cast<int>(i), columns[i].Caption, columns[i].Width);
+}
+
+void TListView::ScaleColumns(std::span<const TListColumn> columns, UINT oldDpi, UINT dpi) const {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int index = static_cast<int>(i);
+        SetColumnWidth(index, oldDpi == dpi ? Scale(columns[i].Width, dpi)
+                                            : ::MulDiv(ColumnWidth(index), dpi, oldDpi));
+    }
 }
 
 void TListView::SetColumnWidth(int index, int width) const {
@@ -163,6 +178,13 @@ POINT TListView::KeyboardMenuPoint() const {
     POINT at{row.left + Scale(16, DpiOf(FHandle)), onRow ? row.bottom : 0};
     ::ClientToScreen(FHandle, &at);
     return at;
+}
+
+void SetDisplayText(LVITEMW& item, std::wstring_view text) {
+    if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+    const size_t count = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+    std::copy_n(text.data(), count, item.pszText);
+    item.pszText[count] = L'\0';
 }
 
 }  // namespace win32

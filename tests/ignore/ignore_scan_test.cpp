@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ignore/ignore_matcher.h"
+#include "scan/registry_api_observer.h"
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
 
@@ -28,67 +29,31 @@ std::wstring PathOf(HKEY key) {
     return known == handlePaths.end() ? L"?" : known->second;
 }
 
-void Touch(HKEY key) { touched.push_back(PathOf(key)); }
+void Touch(scan::TRegistryCall, HANDLE key) { touched.push_back(PathOf(static_cast<HKEY>(key))); }
 
-const scan::TRegistryApi& System() { return scan::SystemRegistryApi(); }
-
+// Records the path it opens, and learns the path of the handle it gives.
 LSTATUS WINAPI OpenKeyEx(HKEY key, LPCWSTR sub, DWORD options, REGSAM access, PHKEY result) {
     std::wstring path = PathOf(key);
     std::wstring_view below = sub ? sub : L"";
     while (!below.empty() && below.front() == L'\\') below.remove_prefix(1);
     if (!below.empty()) path.append(L"\\").append(below);
     touched.push_back(path);
-    const LSTATUS rc = System().OpenKeyEx(key, sub, options, access, result);
+    const LSTATUS rc = scan::SystemRegistryApi().OpenKeyEx(key, sub, options, access, result);
     if (rc == ERROR_SUCCESS) handlePaths[*result] = path;
     return rc;
 }
 
-LSTATUS WINAPI QueryInfoKey(HKEY key, LPWSTR cls, LPDWORD clsLength, LPDWORD reserved,
-                            LPDWORD subKeys, LPDWORD maxSubKey, LPDWORD maxClass, LPDWORD values,
-                            LPDWORD maxValueName, LPDWORD maxData, LPDWORD security,
-                            PFILETIME written) {
-    Touch(key);
-    return System().QueryInfoKey(key, cls, clsLength, reserved, subKeys, maxSubKey, maxClass,
-                                 values, maxValueName, maxData, security, written);
-}
-
-LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
-                         LPWSTR cls, LPDWORD clsLength, PFILETIME written) {
-    Touch(key);
-    return System().EnumKeyEx(key, index, name, nameLength, reserved, cls, clsLength, written);
-}
-
-LSTATUS WINAPI EnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
-                         LPDWORD type, LPBYTE data, LPDWORD size) {
-    Touch(key);
-    return System().EnumValue(key, index, name, nameLength, reserved, type, data, size);
-}
-
-LSTATUS WINAPI QueryValueEx(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                            LPDWORD size) {
-    Touch(key);
-    return System().QueryValueEx(key, name, reserved, type, data, size);
-}
-
-LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name) {
-    Touch(key);
-    return System().DeleteValue(key, name);
-}
-
-NTSTATUS NTAPI QueryValueKey(HANDLE key, PUNICODE_STRING name, ULONG infoClass, PVOID info,
-                             ULONG length, PULONG resultLength) {
-    Touch(static_cast<HKEY>(key));
-    return System().QueryValueKey(key, name, infoClass, info, length, resultLength);
-}
-
+// Every other call records its key. Without the native open and
+// enumeration the cursor opens every key through OpenKeyEx above, so that
+// each handle's path is known.
 const scan::TRegistryApi& RecordingApi() {
-    static const scan::TRegistryApi api{OpenKeyEx,
-                                        QueryInfoKey,
-                                        EnumKeyEx,
-                                        EnumValue,
-                                        QueryValueEx,
-                                        DeleteValue,
-                                        System().QueryValueKey ? QueryValueKey : nullptr};
+    static const scan::TRegistryApi api = [] {
+        scan::TRegistryApi table = scan::ObservedRegistryApi<Touch>();
+        table.OpenKeyEx = OpenKeyEx;
+        table.NativeOpenKeyEx = nullptr;
+        table.EnumerateKey = nullptr;
+        return table;
+    }();
     return api;
 }
 

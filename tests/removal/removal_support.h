@@ -1,17 +1,42 @@
-// Helpers for the Remove tests: registry snapshots compared value by value,
-// rows written as the scan writes them, backup files and their import.
+// Helpers for the Remove and Restore tests: their scratch key and folder,
+// registry snapshots compared value by value, rows written as the scan
+// writes them, backup files and their import.
+//
+// Error model: a registry or file call that fails is a failure of the running
+// test (GoogleTest), and the helper hands back what it could read.
 #pragma once
 
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "scan/finding.h"
+#include "scan/registry_cursor.h"
 #include "support/scratch.h"
 
 namespace removal_test_support {
+
+// A scratch key and a scratch folder of one name, the backup folder at
+// `backupsBelow` in the folder, and a cursor over the real registry.
+class BackupScratchTest : public ::testing::Test {
+protected:
+    BackupScratchTest(const std::wstring& name, const std::wstring& backupsBelow)
+        : key(name), folder(name), backups(folder.PathOf(backupsBelow)) {}
+
+    // The scratch key's `sub` as a backup names it: "HKEY_CURRENT_USER\...".
+    std::wstring Full(const std::wstring& sub) const {
+        return L"HKEY_CURRENT_USER\\" + key.PathOf(sub);
+    }
+
+    test_support::TScratchKey key;
+    test_support::TScratchFolder folder;
+    std::wstring backups;
+    scan::TRegistryCursor registry;
+};
 
 struct TStoredValue {
     DWORD Type = REG_NONE;

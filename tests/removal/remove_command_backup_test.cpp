@@ -13,12 +13,7 @@
 
 namespace {
 
-using removal_test_support::BytesOf;
-using removal_test_support::Difference;
-using removal_test_support::EntryOf;
-using removal_test_support::RemoveTest;
-using removal_test_support::Snapshot;
-using removal_test_support::TSnapshot;
+using namespace removal_test_support;
 using test_support::Narrow;
 
 TEST(DefaultBackupFolder, LiesInTheLocalApplicationData) {

@@ -1,5 +1,8 @@
 // A scratch key, a scratch folder for the backups, and the scan and Remove
 // over the real registry.
+//
+// Error model: as removal_support.h; the scan and Remove raise their own
+// errors to the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,12 +18,10 @@
 
 namespace removal_test_support {
 
-class RemoveTest : public ::testing::Test {
+class RemoveTest : public BackupScratchTest {
 protected:
-    test_support::TScratchKey key{L"Removal"};
-    test_support::TScratchFolder folder{L"Removal"};
-    std::wstring backups = folder.PathOf(L"Backups\\Nested");
-    scan::TRegistryCursor registry;
+    RemoveTest() : BackupScratchTest(L"Removal", L"Backups\\Nested") {}
+
     test_support::TRecordingWindow window;
     scan::TWin32ReferenceServices services;
     scan::TRegistryScan scanner{registry, window, services};

@@ -19,12 +19,7 @@
 namespace {
 
 using removal::TRemoveCommand;
-using removal_test_support::BytesOf;
-using removal_test_support::Difference;
-using removal_test_support::EntryOf;
-using removal_test_support::RemoveTest;
-using removal_test_support::Snapshot;
-using removal_test_support::TSnapshot;
+using namespace removal_test_support;
 using scan::TMessageKind;
 
 // How the command's reads of one value go: as the cursor answers, or failing
@@ -50,15 +45,6 @@ public:
         return removal::CursorValueReader().Read(registry, name, value);
     }
 };
-
-std::wstring LeftNotice(size_t count) {
-    if (count == 1)
-        return L"1 of the selected entries was left in the Registry: it changed since the scan, "
-               L"or its backup could not hold it.";
-    return std::to_wstring(count) +
-           L" of the selected entries were left in the Registry: they changed since the scan, "
-           L"or their backup could not hold them.";
-}
 
 TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
     const std::wstring listed = L"C:\\OrvaneGone\\listed.exe";
@@ -120,9 +106,6 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
     };
     const std::wstring staleText = L"C:\\OrvaneGone\\stale.exe";
     const std::wstring rewritten = L"C:\\OrvaneGone\\rewritten.exe";
-    const auto rootOf = [&](const std::wstring& sub) {
-        return L"HKEY_CURRENT_USER\\" + key.PathOf(sub);
-    };
     TScriptedReader reader;
     TRemoveCommand scripted{registry, window, scanner, backups, reader};
     // The fresh scan after each Remove starts, and stops at its first value:
@@ -162,8 +145,8 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
             AddSelected(c.Sub, c.Name, REG_SZ, listed);
             AddSelected(stale, L"Stale", REG_SZ, staleText);
             reader.Scripts[c.Name] = c.Script;
-            if (c.InBackup) expectedBackup.push_back({rootOf(c.Sub), {{c.Name, {c.Type, c.Data}}}});
-            expectedBackup.push_back({rootOf(stale), {{L"Stale", {REG_SZ, BytesOf(staleText)}}}});
+            if (c.InBackup) expectedBackup.push_back({Full(c.Sub), {{c.Name, {c.Type, c.Data}}}});
+            expectedBackup.push_back({Full(stale), {{L"Stale", {REG_SZ, BytesOf(staleText)}}}});
             left += c.Left ? 1 : 0;
         }
         reader.Rewrite = [&](const std::wstring& name) {
@@ -193,7 +176,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
         if (left > 0) {  // right after the question, before the fresh scan's messages
             ASSERT_GE(window.Messages.size(), 2u);
             EXPECT_EQ(window.Messages[1].Kind, TMessageKind::mkInformation);
-            EXPECT_EQ(window.Messages[1].Text, LeftNotice(left));
+            EXPECT_EQ(window.Messages[1].Text, removal::LeftNotice(left));
         }
         EXPECT_EQ(window.SelectedFindingCount(), 0u);  // the list is a fresh scan's
         EXPECT_EQ(window.Status,
@@ -230,7 +213,9 @@ TEST_F(RemoveTest, AVanishedKeyStillCountsTheValuesLeft) {
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
         EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished"));
-        EXPECT_EQ(error.Notice(), LeftNotice(2));
+        EXPECT_EQ(error.Notice(),
+                  L"2 of the selected entries were left in the Registry: they changed since the "
+                  L"scan, or their backup could not hold them.");
     }
     EXPECT_EQ(Snapshot(key.Path()), before);
 }

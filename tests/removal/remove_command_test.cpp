@@ -13,13 +13,7 @@
 namespace {
 
 using removal::TRemoveCommand;
-using removal_test_support::Difference;
-using removal_test_support::EntryOf;
-using removal_test_support::RegFilesIn;
-using removal_test_support::RemoveTest;
-using removal_test_support::RowFor;
-using removal_test_support::Snapshot;
-using removal_test_support::TSnapshot;
+using namespace removal_test_support;
 using scan::TMessageKind;
 using test_support::Narrow;
 

@@ -14,12 +14,7 @@
 namespace {
 
 using removal::TBackupKey;
-using removal_test_support::BytesOf;
-using removal_test_support::Difference;
-using removal_test_support::EntryOf;
-using removal_test_support::RegFilesIn;
-using removal_test_support::Snapshot;
-using removal_test_support::TSnapshot;
+using namespace removal_test_support;
 using restore::TRestoreAnswer;
 using test_support::Narrow;
 
@@ -43,17 +38,11 @@ LSTATUS WINAPI DenyOne(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const
     return scan::SystemRegistryApi().SetValueEx(key, name, reserved, type, data, size);
 }
 
-class RestoreTest : public ::testing::Test {
+class RestoreTest : public BackupScratchTest {
 protected:
-    test_support::TScratchKey key{L"Restore"};
-    test_support::TScratchFolder folder{L"Restore"};
-    std::wstring backups = folder.PathOf(L"Backups");
-    scan::TRegistryCursor registry;
-    TScriptedPrompt prompt;
+    RestoreTest() : BackupScratchTest(L"Restore", L"Backups") {}
 
-    std::wstring Full(const std::wstring& sub) const {
-        return L"HKEY_CURRENT_USER\\" + key.PathOf(sub);
-    }
+    TScriptedPrompt prompt;
     // The backup to restore, written as Remove writes one.
     std::wstring Backup(const std::vector<TBackupKey>& keys, const std::wstring& text = {}) {
         std::wstring path;

@@ -15,7 +15,7 @@
 namespace scan_test_support {
 
 using test_support::Narrow;
-using test_support::TRecordingWindow;
+using test_support::TPumpWindow;
 using test_support::TScratchFolder;
 using test_support::TScratchKey;
 
@@ -39,14 +39,6 @@ public:
 
 private:
     scan::TWin32ReferenceServices FSystem;
-};
-
-// A recording window whose pump can also report that no event ran, as when
-// another program, not one of our handlers, changes the registry meanwhile.
-class TPumpWindow final : public TRecordingWindow {
-public:
-    bool EventsRun = true;
-    bool ProcessMessages() override { return TRecordingWindow::ProcessMessages() && EventsRun; }
 };
 
 class ScanTest : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "base/unique_handle.h"
 
 using test_support::Narrow;
-using test_support::TRecordingWindow;
+using test_support::TPumpWindow;
 using test_support::TScratchFolder;
 using test_support::TScratchKey;
 
@@ -90,14 +90,6 @@ private:
     std::wstring FName;
     base::UniqueHkey FParent;
     base::UniqueHkey FKey;
-};
-
-// A recording window whose pump can also report that no event ran, as when
-// another program, not one of our handlers, changes the registry meanwhile.
-class TPumpWindow final : public TRecordingWindow {
-public:
-    bool EventsRun = true;
-    bool ProcessMessages() override { return TRecordingWindow::ProcessMessages() && EventsRun; }
 };
 
 class WalkTest : public ::testing::Test {

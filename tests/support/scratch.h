@@ -1,6 +1,10 @@
 // Scratch material for tests on the real registry and file system: keys under
 // HKEY_CURRENT_USER\Software\OrvaneTest and folders under C:\OrvaneTest, each
 // removed before it is made and again when the test is done.
+//
+// Error model: a key, value, folder or file that cannot be made or written
+// is a failure of the running test (GoogleTest); removing what is already
+// gone is fine.
 #pragma once
 
 #include <windows.h>
@@ -106,6 +110,14 @@ public:
 
     // The findings whose key text contains `part`.
     std::vector<scan::TFinding> FindingsUnder(const std::wstring& part) const;
+};
+
+// A recording window whose pump can also report that no event ran, as when
+// another program, not one of our handlers, changes the registry meanwhile.
+class TPumpWindow final : public TRecordingWindow {
+public:
+    bool EventsRun = true;
+    bool ProcessMessages() override { return TRecordingWindow::ProcessMessages() && EventsRun; }
 };
 
 // UTF-8 for test messages.

@@ -19,12 +19,7 @@ namespace {
 
 using main_form_test::StaleKey;
 using removal::TBackupKey;
-using removal_test_support::BytesOf;
-using removal_test_support::Difference;
-using removal_test_support::EntryOf;
-using removal_test_support::RegFilesIn;
-using removal_test_support::Snapshot;
-using removal_test_support::TSnapshot;
+using namespace removal_test_support;
 using test_support::Narrow;
 using ui_test_support::TPumpAction;
 

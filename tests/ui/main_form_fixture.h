@@ -1,5 +1,8 @@
 // The fixture of the main window's tests: the window made and shown, its
 // button states, rows added by hand, and a scratch key of stale values.
+//
+// Error model: a scratch key that cannot be written fails the running test
+// (support/scratch.h); errors of the window pass through to the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,13 +51,16 @@ protected:
         ::SendMessageW(button.Handle(), BM_CLICK, 0, 0);
     }
 
-    // True once the list holds a finding from the scratch key.
-    bool FoundScratch() const {
+    // The rows whose key text contains `part`.
+    size_t RowsUnder(const std::wstring& part) const {
+        size_t rows = 0;
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
-            if (form.ScanWindow().FindingAt(i).Key.find(L"OrvaneTest") != std::wstring::npos)
-                return true;
-        return false;
+            if (form.ScanWindow().FindingAt(i).Key.find(part) != std::wstring::npos) ++rows;
+        return rows;
     }
+
+    // True once the list holds a finding from the scratch key.
+    bool FoundScratch() const { return RowsUnder(L"OrvaneTest") > 0; }
 
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
@@ -88,5 +94,14 @@ public:
 private:
     TScratchKey FKey;
 };
+
+// Gives the key `count` values V0, V1, ... that each name a file in a folder
+// that is not there.
+inline void SetStaleValues(const TScratchKey& key, int count) {
+    key.CreateKey(L"");
+    for (int i = 0; i < count; ++i)
+        key.SetString(L"", L"V" + std::to_wstring(i),
+                      L"C:\\OrvaneGone\\v" + std::to_wstring(i) + L".exe");
+}
 
 }  // namespace main_form_test

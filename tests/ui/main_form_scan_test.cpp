@@ -261,21 +261,11 @@ TEST_F(MainFormTest, MessageBoxesOfTheScan) {
 // the view still ends on the newest row.
 TEST_F(MainFormTest, TheListFollowsTheNewestRowOfALongScan) {
     constexpr int kStale = 3000;
-    TScratchKey many(L"UiManyStale");
-    many.CreateKey(L"");
-    for (int i = 0; i < kStale; ++i)
-        many.SetString(L"", L"V" + std::to_wstring(i),
-                       L"C:\\OrvaneGone\\many" + std::to_wstring(i) + L".exe");
-    const auto scratchRows = [&] {
-        size_t rows = 0;
-        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
-            if (form.ScanWindow().FindingAt(i).Key.find(L"UiManyStale") != std::wstring::npos)
-                ++rows;
-        return rows;
-    };
+    const TScratchKey many(L"UiManyStale");
+    SetStaleValues(many, kStale);
     size_t rowPumps = 0;
     TPumpAction stop([&] {
-        if (scratchRows() < static_cast<size_t>(kStale)) return false;
+        if (RowsUnder(L"UiManyStale") < static_cast<size_t>(kStale)) return false;
         rowPumps = form.ScanWindow().PumpStats().RowPumps;
         Click(form.StopBtn);
         return true;

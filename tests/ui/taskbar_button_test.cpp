@@ -40,24 +40,14 @@ protected:
         form.ScanWindow().SetTaskbarButton(nullptr);
     }
 
-    size_t RowsUnder(const std::wstring& path) const {
-        size_t rows = 0;
-        for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
-            if (form.ScanWindow().FindingAt(i).Key.find(path) != std::wstring::npos) ++rows;
-        return rows;
-    }
-
     TRecordingButton button;
 };
 
 TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
     const StaleKey stale;
     constexpr int kTurned = 2000;
-    TScratchKey turned(L"UiTurned");
-    turned.CreateKey(L"");
-    for (int i = 0; i < kTurned; ++i)
-        turned.SetString(L"", L"V" + std::to_wstring(i),
-                         L"C:\\OrvaneGone\\t" + std::to_wstring(i) + L".exe");
+    const TScratchKey turned(L"UiTurned");
+    SetStaleValues(turned, kTurned);
 
     enum class TEnd { teDone, teStopped, teError };
     struct TCase {
