@@ -42,6 +42,39 @@ public:
     void AddFinding(scan::TFinding) override { ++Findings; }
 };
 
+// The system's reference services, counting what the scan asks them: these
+// are calls to the system beside the registry's (the cache above them
+// answers the rest).
+class TCountingServices final : public scan::IReferenceServices {
+    template <typename F>
+    auto Timed(F ask) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = ask();
+        Seconds += bench::SecondsSince(start);
+        return answer;
+    }
+
+public:
+    size_t DriveTypes = 0, Folders = 0, Attributes = 0;
+    double Seconds = 0;  // spent in them
+
+    UINT DriveType(const std::wstring& root) override {
+        ++DriveTypes;
+        return Timed([&] { return FSystem.DriveType(root); });
+    }
+    scan::TPathAnswer EnterFolder(const std::wstring& folder) override {
+        ++Folders;
+        return Timed([&] { return FSystem.EnterFolder(folder); });
+    }
+    scan::TPathAnswer ReadAttributes(const std::wstring& path) override {
+        ++Attributes;
+        return Timed([&] { return FSystem.ReadAttributes(path); });
+    }
+
+private:
+    scan::TWin32ReferenceServices FSystem;
+};
+
 void PrintCalls(const char* what, const bench::TCallCounts& calls, size_t keys) {
     const double k = static_cast<double>(std::max<size_t>(keys, 1));
     std::printf(
@@ -95,15 +128,18 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     bench::CallCounts() = {};
+    const auto walkStart = std::chrono::steady_clock::now();
     const bench::TWalkCounts walked = bench::BareWalk(bench::CountingRegistryApi());
+    const double walkSeconds = bench::SecondsSince(walkStart);
     const bench::TCallCounts walkCalls = bench::CallCounts();
 
     bench::CallCounts() = {};
     size_t findings = 0;
+    TCountingServices services;
+    const auto scanStart = std::chrono::steady_clock::now();
     {
         scan::TRegistryCursor registry(bench::CountingRegistryApi());
         TQuietWindow window;
-        scan::TWin32ReferenceServices services;
         scan::TRegistryScan scanner(registry, window, services);
         try {
             scanner.Start();
@@ -113,6 +149,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         findings = window.Findings;
     }
+    const double scanSeconds = bench::SecondsSince(scanStart);
     const bench::TCallCounts scanCalls = bench::CallCounts();
     ::SetCurrentDirectoryW(L"C:\\");
     if (options.BuildTree && !options.KeepTree) bench::RemoveSyntheticTree(kTreePath);
@@ -125,6 +162,14 @@ int wmain(int argc, wchar_t** argv) {
                 walked.Keys, walked.Values, walked.Bytes / 1e6, findings);
     PrintCalls("walk", walkCalls, walked.Keys);
     PrintCalls("scan", scanCalls, walked.Keys);
+    std::printf(
+        "scan's questions to the file system: %zu folders entered, %zu attribute reads, %zu "
+        "drive types (%.3f per key), %.3f s\n",
+        services.Folders, services.Attributes, services.DriveTypes,
+        (services.Folders + services.Attributes + services.DriveTypes) /
+            static_cast<double>(std::max<size_t>(walked.Keys, 1)),
+        services.Seconds);
+    std::printf("in this process, one round: walk %.3f s, scan %.3f s\n", walkSeconds, scanSeconds);
     std::printf("calls per key, scan/walk: %.3f (target 1.1 or less)\n",
                 static_cast<double>(scanCalls.Total()) / std::max<size_t>(walkCalls.Total(), 1));
     std::printf("peak working set: %.1f MB, peak private: %.1f MB\n",
