@@ -15,9 +15,9 @@ namespace {
 // At 96 dpi: the client size made, and the smallest it may be sized to.
 constexpr SIZE kClientSize{560, 400};
 constexpr SIZE kMinimumClientSize{360, 260};
-constexpr int kMargin = 8;
+constexpr int kMargin = win32::kDialogMargin;
 constexpr int kUpperListHeight = 130;
-constexpr SIZE kButtonSize{75, 25};
+constexpr SIZE kButtonSize = win32::kDialogButtonSize;
 
 constexpr win32::TListColumn kBackupColumns[] = {{L"Date", 140}, {L"Values", 70}};
 constexpr win32::TListColumn kValueColumns[] = {{L"Key", 290}, {L"Name", 90}, {L"Data", 150}};

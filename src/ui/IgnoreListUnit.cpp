@@ -12,9 +12,9 @@ namespace {
 // At 96 dpi.
 constexpr SIZE kClientSize{480, 280};
 constexpr SIZE kMinimumClientSize{300, 150};
-constexpr int kMargin = 8;
-constexpr int kButtonHeight = 25;
-constexpr int kCloseWidth = 75;
+constexpr int kMargin = win32::kDialogMargin;
+constexpr int kButtonHeight = win32::kDialogButtonSize.cy;
+constexpr int kCloseWidth = win32::kDialogButtonSize.cx;
 constexpr int kStopIgnoringWidth = 90;
 
 constexpr win32::TListColumn kColumns[] = {{L"Key", 320}, {L"Value", 130}};

@@ -42,6 +42,10 @@ inline const TFontDesc kFormFont{L"MS Sans Serif", -11};
 constexpr DWORD kSizableDialogStyle =
     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kSizableDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+// A sizable dialog's figures at 96 dpi: the margin around and between its
+// parts, and the size of a push button such as Close.
+constexpr int kDialogMargin = 8;
+constexpr SIZE kDialogButtonSize{75, 25};
 
 struct TFormParams {
     const wchar_t* ClassName;
