@@ -4,9 +4,10 @@
 // Builds a synthetic tree under HKEY_CURRENT_USER\Software\OrvaneWindowBench
 // (a few thousand keys, tens of thousands of string values, a few percent of
 // them naming files in a missing folder), then times in one run, round by
-// round: the scan with a window that does nothing, TMainForm's StartBtnClick
-// with the pump and status throttling on, and the same with it off. Prints
-// the times and their ratios, and removes the tree.
+// round: the scan with a window that does nothing and TMainForm's
+// StartBtnClick with the pump and status throttling on, in turn first, then
+// (when asked) the same with it off. Prints the times, the ratio of their
+// medians and the median of each round's ratio, and removes the tree.
 #include <windows.h>
 
 #include <algorithm>
@@ -118,20 +119,33 @@ int wmain(int argc, wchar_t** argv) {
         form.ScanWindow().ClearFindings();
     }
 
-    std::vector<double> headless, throttled, unthrottled;
+    std::vector<double> headless, throttled, unthrottled, ratios;
     size_t headlessFindings = 0, examined = 0;
     for (int round = 0; round < options.Rounds; ++round) {
         scan::TRegistryCursor registry;
         scan::TWin32ReferenceServices services;
         TQuietWindow quiet;
         scan::TRegistryScan scan(registry, quiet, services);
-        headless.push_back(Time([&] { scan.Start(); }));
-        headlessFindings = quiet.Findings;
-        examined = quiet.Pumps;
-
-        form.ScanWindow().SetPumpSettings(ui::TPumpSettings{true});
-        form.ScanWindow().ResetPumpStats();
-        throttled.push_back(Time([&] { form.StartBtnClick(); }));
+        const auto runHeadless = [&] {
+            headless.push_back(Time([&] { scan.Start(); }));
+            headlessFindings = quiet.Findings;
+            examined = quiet.Pumps;
+        };
+        const auto runWindow = [&] {
+            form.ScanWindow().SetPumpSettings(ui::TPumpSettings{true});
+            form.ScanWindow().ResetPumpStats();
+            throttled.push_back(Time([&] { form.StartBtnClick(); }));
+        };
+        // Every other round the window goes first, so that neither gains
+        // from running second.
+        if (round % 2 == 0) {
+            runHeadless();
+            runWindow();
+        } else {
+            runWindow();
+            runHeadless();
+        }
+        ratios.push_back(throttled.back() / headless.back());
         const size_t windowFindings = form.ScanWindow().FindingCount();
         const ui::TPumpStats stats = form.ScanWindow().PumpStats();
 
@@ -158,6 +172,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("string values examined per scan: %zu\n", examined);
     std::printf("median headless scan:             %.3f s\n", h);
     std::printf("median Start in the window:       %.3f s  (%.2f x headless)\n", w, w / h);
+    std::printf("median of the rounds' ratios:     %.3f (window / headless, each round's pair)\n",
+                Median(ratios));
     if (options.Unthrottled) {
         const double u = Median(unthrottled);
         std::printf("median Start, pump not throttled: %.3f s  (%.2f x headless)\n", u, u / h);
