@@ -75,14 +75,11 @@ time_processes
 "$root/scripts/wine-exec" "$bench" --remove-tree
 "$wineserver" -w
 
-data="$root/../shared/testdata/real-registry"
-if [ -f "$data/README.md" ]; then
-  echo "== registry content from real machines"
-  bash "$root/tests/real/import-real-registry.sh" "$build/realprefix" "$data"
-  export WINEPREFIX="$build/realprefix"
-  "$root/scripts/wine-exec" "$bench" --no-tree
-  time_processes
-fi
+echo "== registry content from real machines"
+bash "$root/tests/real/import-real-registry.sh" "$build/realprefix" "$root/tests/data/real-registry"
+export WINEPREFIX="$build/realprefix"
+"$root/scripts/wine-exec" "$bench" --no-tree
+time_processes
 echo "== Start in the window against the same scan without one"
 WINEPREFIX="$build/wineprefix" "$root/bench/window/run-window-bench" \
   "$build/bench/window/orvane-window-bench.exe"

@@ -9,18 +9,26 @@ data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 exec_wine="$here/../../scripts/wine-exec"
 export WINEPREFIX=$prefix
-stamp="$prefix/.orvane-real-registry"
-[ -f "$stamp" ] && exit 0
-
-rm -rf "$prefix" "$prefix.lock"
-work="$prefix-import"
-rm -rf "$work" && mkdir -p "$work"
 files=(
   notatin_win7_ntuser.dat.HKEY_CURRENT_USER
   regipy_UsrClass.dat.HKEY_CURRENT_USER_Software_Classes
   regipy_NTUSER-WSL.DAT.HKEY_USERS_.DEFAULT
   regipy_ntuser_software_partial.HKEY_LOCAL_MACHINE_Software
 )
+for name in "${files[@]}"; do
+  for part in "$name.reg.xz" "$name.empty.reg"; do
+    if [ ! -f "$data/$part" ]; then
+      echo "The registry content from real machines is missing: no $data/$part (the repository keeps it in tests/data/real-registry)." >&2
+      exit 1
+    fi
+  done
+done
+stamp="$prefix/.orvane-real-registry"
+[ -f "$stamp" ] && exit 0
+
+rm -rf "$prefix" "$prefix.lock"
+work="$prefix-import"
+rm -rf "$work" && mkdir -p "$work"
 for name in "${files[@]}"; do
   xz -dc "$data/$name.reg.xz" > "$work/$name.reg"
   cp "$data/$name.empty.reg" "$work/$name.empty.reg"
