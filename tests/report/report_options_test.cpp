@@ -28,6 +28,15 @@ TEST(ReportTool, VersionAndHelp) {
     for (const char* option : {"--json", "--all", "--ignore-list FILE", "--help", "-h", "/?",
                                "--version", "ignore.json"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+    // Every line fits a console of 80 columns without wrapping: at most 79
+    // characters, the cursor stopping before the last column.
+    for (size_t start = 0; start < help.Out.size();) {
+        const size_t end = help.Out.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the help text ends without a line break";
+        const std::string line = help.Out.substr(start, end - start);
+        EXPECT_LE(line.size(), 79u) << line;
+        start = end + 1;
+    }
 
     struct TCase {
         std::wstring Arguments;
