@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Shows Orvane on a virtual display in a real browser, for a person to look
-# at: starts scripts/run-window without a display, loads the address it
-# prints in Debian's chromium (headless) and saves a screenshot of the page to
-# build/browser-check.png; then ends Orvane and checks that the virtual
-# display and the servers for the browser ended with it. Installs chromium
-# with apt-get when it is missing. Not part of CI.
+# Shows Orvane on a virtual display in a real browser and checks that the page
+# shows its window: starts scripts/run-window without a display, loads the
+# address it prints in Debian's chromium (headless) and waits, in real time,
+# until noVNC has connected and its picture of the display shows a window
+# (scripts/browser-page-check.py); the screenshot of the page is saved to
+# build/browser-check.png. Then it ends Orvane and checks that the virtual
+# display and the servers for the browser ended with it. With --url it only
+# checks the page at an address that is already served (the run command's,
+# for one). Installs chromium with apt-get when it is missing. Not part of CI
+# (tests/run/browser_check_test.sh tests it).
 #   scripts/check-browser.sh [path/to/Orvane.exe]
-# WINEPREFIX names the prefix to run in (build/browser-prefix otherwise).
+#   scripts/check-browser.sh --url http://localhost:6080/vnc.html?autoconnect=1
+# WINEPREFIX names the prefix to run in (build/browser-prefix otherwise);
+# ORVANE_BROWSER_CHECK_SECONDS the time the page has to show the window (90).
+# Exit status 0 when it does (and everything ended), 1 when not.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-window=${1:-$root/build/x86_64/src/ui/Orvane.exe}
-if [ ! -f "$window" ]; then
-  echo "$0: no $window: build it first (scripts/build.sh)" >&2
-  exit 2
+seconds=${ORVANE_BROWSER_CHECK_SECONDS:-90}
+screenshot="$root/build/browser-check.png"
+given_url=""
+if [ "${1:-}" = --url ]; then
+  given_url=${2:?usage: $0 --url URL}
+else
+  window=${1:-$root/build/x86_64/src/ui/Orvane.exe}
+  if [ ! -f "$window" ]; then
+    echo "$0: no $window: build it first (scripts/build.sh)" >&2
+    exit 2
+  fi
 fi
 if ! command -v chromium >/dev/null; then
   sudo=""
@@ -20,13 +34,28 @@ if ! command -v chromium >/dev/null; then
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends chromium
 fi
+mkdir -p "$root/build"
+rm -f "$screenshot"
+
+# check_page URL: does the page show a window within the time?
+check_page() {
+  if python3 "$root/scripts/browser-page-check.py" "$1" "$screenshot" "$seconds"; then
+    echo "browser check: ok      the page shows the window; screenshot: $screenshot"
+  else
+    echo "browser check: FAILED  the page at $1 showed no window within $seconds s (see above)"
+    return 1
+  fi
+}
+
+if [ -n "$given_url" ]; then
+  check_page "$given_url"
+  exit
+fi
 export WINEPREFIX=${WINEPREFIX:-$root/build/browser-prefix}
 "$root/scripts/wine-exec" reg query "HKCU\\Software" >/dev/null  # makes the prefix on first use
 
-screenshot="$root/build/browser-check.png"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-rm -f "$screenshot"
 
 # In a session of its own, so that whatever it starts can be found after.
 env -u DISPLAY setsid "$root/scripts/run-window" "$window" >"$scratch/run.log" 2>&1 &
@@ -45,14 +74,8 @@ if [ -z "$url" ]; then
   exit 1
 fi
 echo "run-window serves the display at $url"
-sleep 8  # Wine starts and Orvane shows its window
-# The virtual-time budget gives noVNC the time to connect and draw before the
-# screenshot (10 s of it were not enough).
-
-chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-  --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$scratch/profile" --window-size=1100,850 --virtual-time-budget=30000 \
-  --screenshot="$screenshot" "$url" >"$scratch/chromium.log" 2>&1 || true
+page_status=0
+check_page "$url" || page_status=1
 
 # Orvane ends; everything run-window started must end with it.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
@@ -76,14 +99,7 @@ port=$(echo "$url" | sed 's|http://localhost:\([0-9]*\)/.*|\1|')
 still_listening=no
 (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && still_listening=yes
 
-failed=0
-if [ -s "$screenshot" ]; then
-  echo "browser check: ok      screenshot of the page: $screenshot (look at it)"
-else
-  echo "browser check: FAILED  chromium made no screenshot:"
-  cat "$scratch/chromium.log"
-  failed=1
-fi
+failed=$page_status
 if [ $ended = yes ] && [ -z "$left" ] && [ $still_listening = no ]; then
   echo "browser check: ok      run-window, the virtual display, x11vnc and noVNC ended with Orvane"
 else

@@ -7,8 +7,9 @@
 # top; its own SHA256SUMS must name the other five and verify in an unpacked
 # copy; each program must be built for the processor its name says; both
 # window programs must carry the release's version in their version
-# resource; and README.txt and LICENSE.txt must be the repository's
-# README.md and LICENSE. Each MSI's tables are checked by
+# resource; LICENSE.txt must be the repository's LICENSE, and README.txt the
+# user's part of README.md as the package build made it: plain text with CRLF
+# line ends, no developers' sections, no Markdown images or links. Each MSI's tables are checked by
 # tests/package/check-msi.sh, the manifests by tests/package/check-winget.py.
 # Prints one line per check and a closing verdict; exits 1 when any fails.
 set -euo pipefail
@@ -112,13 +113,31 @@ for file in Orvane.exe Orvane-32bit.exe; do
   done
 done
 
-for pair in README.txt:README.md LICENSE.txt:LICENSE; do
-  if cmp -s "${pair%%:*}" "$root/${pair#*:}"; then
-    ok "${pair%%:*} is the repository's ${pair#*:}"
-  else
-    bad "${pair%%:*} differs from the repository's ${pair#*:}"
-  fi
-done
+if cmp -s LICENSE.txt "$root/LICENSE"; then
+  ok "LICENSE.txt is the repository's LICENSE"
+else
+  bad "LICENSE.txt differs from the repository's LICENSE"
+fi
+made="$root/cmake/package/user_readme.py"
+expected_readme=$(mktemp)
+if python3 "$made" "$root/README.md" "$expected_readme" && cmp -s README.txt "$expected_readme"; then
+  ok "README.txt is the user's part of the repository's README.md"
+else
+  bad "README.txt is not what $made makes of README.md"
+fi
+rm -f "$expected_readme"
+if [ -s README.txt ] && ! grep -qv $'\r$' README.txt; then
+  ok "README.txt ends every line with CRLF"
+else
+  bad "README.txt has lines without CRLF (or is empty)"
+fi
+found=$(grep -nE $'^(Two commands|Benchmarks|Layout)\r?$|!\[|\]\(|docs/|\*\*|`' README.txt || true)
+if [ -z "$found" ] && grep -q $'^Download and run\r$' README.txt && grep -q $'^The report tool\r$' README.txt; then
+  ok "README.txt holds the user's sections and none of the developers' or Markdown's marks"
+else
+  bad "README.txt: developers' sections or Markdown marks, or user's sections missing:
+$found"
+fi
 
 # The Windows Installer packages, against the zip's files.
 for arch in x64 x86; do

@@ -5,7 +5,7 @@
 # tool's JSON lines), Wine 8 and Xvfb; wixl and msitools to build and inspect
 # the Windows Installer packages, Python's YAML module for the winget
 # manifests, unzip for the package check; x11vnc, noVNC and websockify to show
-# a virtual display in a browser; curl and x11-utils (xwininfo) for the test
+# a virtual display in a browser, openbox to give its windows title bars; curl and x11-utils (xwininfo) for the test
 # of the run command; xdotool and imagemagick (import) for
 # docs/make-screenshot.sh. Packages already
 # present are left alone.
@@ -19,7 +19,7 @@ packages=(
   xvfb xauth
   wixl msitools python3 python3-yaml
   unzip
-  x11vnc novnc websockify
+  x11vnc novnc websockify openbox
   curl x11-utils
   xdotool imagemagick
 )
