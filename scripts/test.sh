@@ -6,13 +6,27 @@
 # Wine, on a virtual display (Xvfb) unless one is given, and last the run
 # command as a new user meets it without a display
 # (tests/run/run_command_test.sh).
+# Each stage prints the seconds it took. Where chromium is installed, last
+# of all tests/run/browser_check_test.sh checks scripts/check-browser.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+stage_start=$SECONDS
+stage_name=""
+stage() {  # name: ends the stage before (printing its time) and starts the next
+  [ -z "$stage_name" ] || echo "== stage: $stage_name took $((SECONDS - stage_start)) s"
+  stage_name=$1
+  stage_start=$SECONDS
+  [ -z "$stage_name" ] || echo "== stage: $stage_name"
+}
+stage "set-up"
 "$root/scripts/setup.sh"
+stage "format check"
 format_status=0
 "$root/scripts/check-format.sh" || format_status=1
+stage "build (both archs, the tests)"
 "$root/scripts/build.sh"
 
+stage "package and its checks"
 package_status=0
 if dist=$("$root/scripts/package.sh"); then
   "$root/scripts/check-package.sh" "$dist" || package_status=1
@@ -22,6 +36,7 @@ else
   package_status=1
 fi
 
+stage "ctest"
 cd "$root/build/x86_64"
 status=0
 if [ -n "${DISPLAY:-}" ]; then
@@ -33,12 +48,23 @@ fi
 for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/realprefix "$root"/build/x86_64/nodisplay-prefix; do
   [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 done
+stage "run command test"
 run_status=0
 "$root/tests/run/run_command_test.sh" || run_status=1
 if [ $run_status -ne 0 ]; then
   echo "The run command failed its test (see \"Run command test\" above)."
   [ $status -ne 0 ] || status=1
 fi
+if command -v chromium >/dev/null; then
+  stage "browser check test"
+  if ! "$root/tests/run/browser_check_test.sh"; then
+    echo "scripts/check-browser.sh failed its test (see \"Browser check test\" above)."
+    [ $status -ne 0 ] || status=1
+  fi
+else
+  echo "Browser check test: not run: no chromium (scripts/check-browser.sh installs it)."
+fi
+stage ""
 if [ $format_status -ne 0 ]; then
   echo "The code is not laid out as .clang-format says (see \"Format check\" above)."
   [ $status -ne 0 ] || status=1

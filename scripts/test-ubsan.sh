@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the 64-bit programs and their tests with the undefined-behaviour
+# sanitizer in trap mode (-fsanitize=undefined
+# -fsanitize-undefined-trap-on-error: no run-time library, undefined
+# behaviour ends the program at once) into build/x86_64-ubsan, and runs the
+# GoogleTest programs under Wine there, in that build's own prefix, on a
+# virtual display (Xvfb) unless one is given. The tests over registry content
+# from real machines are left to scripts/test.sh: they run the same code over
+# a large registry and take long. Run by CI after scripts/test.sh.
+#   scripts/test-ubsan.sh [ctest arguments...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/x86_64-ubsan"
+flags="-fsanitize=undefined -fsanitize-undefined-trap-on-error"
+cmake -S "$root" -B "$build" -G "Unix Makefiles" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+status=0
+tests=(-R '_tests$' -E '^orvane_real_registry_tests$')
+if [ -n "${DISPLAY:-}" ]; then
+  ctest --output-on-failure "${tests[@]}" "$@" || status=$?
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "${tests[@]}" "$@" || status=$?
+fi
+WINEPREFIX="$build/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+if [ $status -ne 0 ]; then
+  echo "The tests built with the undefined-behaviour sanitizer FAILED (above); a test that ends with an illegal instruction (0xc000001d) met undefined behaviour."
+fi
+exit $status
