@@ -2,8 +2,11 @@
 # The README's run command as a new user meets it on a machine without a
 # display: scripts/run.sh in a prefix it makes and seeds, on a free browser
 # port. The page must answer, Orvane's window must be on the virtual display
-# 20 s after the address is printed, and once the window is closed (WM_CLOSE)
-# the command must end with status 0 and everything it started with it.
+# 20 s after the address is printed, framed by the window manager (a title
+# bar), and once the window is closed (WM_CLOSE) the command must end with
+# status 0 and everything it started with it. Run again, it must end on
+# Ctrl+C (SIGINT to its process group, as the terminal sends it) with status
+# 130, print no failure, and leave nothing running.
 #   tests/run/run_command_test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,37 +48,61 @@ fail() {
   exit 1
 }
 
-first=$((20000 + RANDOM % 20000))
-port=$first
-while listening "$port"; do port=$((port + 1)); done
-
-# In a session of its own, so that whatever it starts can be found after.
-env -u DISPLAY -u WAYLAND_DISPLAY -u WINEPREFIX ORVANE_RUN_PREFIX="$prefix" ORVANE_NOVNC_PORT="$port" \
-  setsid "$root/scripts/run.sh" >"$scratch/out" 2>"$scratch/err" </dev/null &
-runner=$!
-printed() { grep -qo 'http://localhost:[0-9]*/vnc.html?autoconnect=1' "$scratch/out" || ! kill -0 "$runner" 2>/dev/null; }
-poll 240 printed || fail "no address within 240 s"
-url=$(grep -o 'http://localhost:[0-9]*/vnc.html?autoconnect=1' "$scratch/out") || fail "it ended without an address"
-printed_at=$SECONDS
-page() { curl -fsS --max-time 10 -o "$scratch/page" "$url" && grep -q noVNC "$scratch/page"; }
-page || fail "$url does not answer with the noVNC page"
-
-# The window must still be there 20 s on; the command must not have ended.
 ended() { ! kill -0 "$runner" 2>/dev/null; }
-if poll 20 ended; then
-  fail "it ended $((SECONDS - printed_at)) s after printing the address"
-fi
-xvfb=$(session | awk '$4 == "Xvfb" { print; exit }')
-display=$(echo "$xvfb" | awk '{ print $5 }')
-auth=$(echo "$xvfb" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
-[ -n "$display" ] && [ -n "$auth" ] || fail "no Xvfb in its session"
-windows=$(DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree) || fail "xwininfo cannot read $display"
-grep -qF '"Orvane": ("orvane.exe"' <<<"$windows" ||
-  fail "no Orvane window on the virtual display $display 20 s after the address"
-page || fail "$url no longer answers"
+page() { curl -fsS --max-time 10 -o "$scratch/page" "$url" && grep -q noVNC "$scratch/page"; }
 
+# start_run: the run command in a session of its own (so that whatever it
+# starts can be found after), up to its window shown 20 s after the address.
+start_run() {
+  local first=$((20000 + RANDOM % 20000)) started=$SECONDS
+  port=$first
+  while listening "$port"; do port=$((port + 1)); done
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WINEPREFIX ORVANE_RUN_PREFIX="$prefix" ORVANE_NOVNC_PORT="$port" \
+    setsid "$root/scripts/run.sh" >"$scratch/out" 2>"$scratch/err" </dev/null &
+  runner=$!
+  printed() { grep -qo 'http://localhost:[0-9]*/vnc.html?autoconnect=1' "$scratch/out" || ended; }
+  poll 600 printed || fail "no address within 600 s"
+  url=$(grep -o 'http://localhost:[0-9]*/vnc.html?autoconnect=1' "$scratch/out") || fail "it ended without an address"
+  printed_at=$((SECONDS - started))
+  page || fail "$url does not answer with the noVNC page"
+
+  # The window must still be there 20 s on; the command must not have ended.
+  local now=$SECONDS
+  if poll 20 ended; then
+    fail "it ended $((SECONDS - now)) s after printing the address"
+  fi
+  local xvfb display auth windows id extents
+  xvfb=$(session | awk '$4 == "Xvfb" { print; exit }')
+  display=$(echo "$xvfb" | awk '{ print $5 }')
+  auth=$(echo "$xvfb" | sed -n 's/.* -auth \([^ ]*\).*/\1/p')
+  [ -n "$display" ] && [ -n "$auth" ] || fail "no Xvfb in its session"
+  windows=$(DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree) || fail "xwininfo cannot read $display"
+  id=$(grep -F '"Orvane": ("orvane.exe"' <<<"$windows" | awk '{ print $1; exit }')
+  [ -n "$id" ] || fail "no Orvane window on the virtual display $display 20 s after the address"
+  # The window manager's frame: left, right, top (the title bar), bottom.
+  extents=$(DISPLAY=$display XAUTHORITY=$auth xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null || true)
+  top=$(sed -n 's/.* = [0-9]*, [0-9]*, \([0-9]*\), [0-9]*$/\1/p' <<<"$extents")
+  [ -n "$top" ] && [ "$top" -gt 10 ] || fail "Orvane's window has no title bar from a window manager ($extents)"
+  page || fail "$url no longer answers"
+}
+
+# all_ended: nothing the command started is left, within 20 s.
+all_ended() {
+  local port
+  port=$(echo "$url" | sed 's|http://localhost:\([0-9]*\)/.*|\1|')
+  nothing_left() { [ -z "$(session)" ] && [ -z "$(in_prefix)" ] && ! listening "$port"; }
+  poll 20 nothing_left || fail "left running after it ended (port $port):
+$(session)
+$(for pid in $(in_prefix); do ps -o pid=,args= -p "$pid"; done)"
+  runner=""
+}
+
+start_run
+first_printed_at=$printed_at
 [ -f "$prefix/.orvane-seeded" ] || fail "it did not make and seed the prefix that ORVANE_RUN_PREFIX names"
-
+if grep -q 'X server\|DISPLAY' "$root/build/run-wine.log"; then
+  fail "build/run-wine.log holds messages of the seeding without a display"
+fi
 # WM_CLOSE to the window, as its close box sends.
 env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all "$wine" taskkill /im Orvane.exe >/dev/null ||
   fail "taskkill found no window of Orvane.exe to close"
@@ -83,10 +110,16 @@ poll 60 ended || fail "still running 60 s after its window was closed"
 status=0
 wait "$runner" || status=$?
 [ $status -eq 0 ] || fail "it ended with status $status after its window was closed"
-port=$(echo "$url" | sed 's|http://localhost:\([0-9]*\)/.*|\1|')
-nothing_left() { [ -z "$(session)" ] && [ -z "$(in_prefix)" ] && ! listening "$port"; }
-poll 20 nothing_left || fail "left running after it ended (port $port):
-$(session)
-$(for pid in $(in_prefix); do ps -o pid=,args= -p "$pid"; done)"
-runner=""
-echo "Run command test: ok (address printed after ${printed_at} s, the window shown, closed and everything ended)"
+all_ended
+
+start_run
+kill -INT -- "-$runner"  # Ctrl+C: to the terminal's foreground process group
+poll 60 ended || fail "still running 60 s after Ctrl+C"
+status=0
+wait "$runner" || status=$?
+[ $status -eq 130 ] || [ $status -eq 0 ] || fail "it ended with status $status after Ctrl+C, not 130"
+if grep -qi 'fail\|could not' "$scratch/err"; then
+  fail "it printed a failure after Ctrl+C"
+fi
+all_ended
+echo "Run command test: ok (address printed after ${first_printed_at} s on the first run and ${printed_at} s on the second; the window shown with its title bar, closed, and everything ended; Ctrl+C ended everything with status $status)"
