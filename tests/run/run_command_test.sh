@@ -48,6 +48,7 @@ fail() {
   exit 1
 }
 
+sigint_default='import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execvp(sys.argv[1], sys.argv[1:])'
 ended() { ! kill -0 "$runner" 2>/dev/null; }
 page() { curl -fsS --max-time 10 -o "$scratch/page" "$url" && grep -q noVNC "$scratch/page"; }
 
@@ -57,8 +58,10 @@ start_run() {
   local first=$((20000 + RANDOM % 20000)) started=$SECONDS
   port=$first
   while listening "$port"; do port=$((port + 1)); done
+  # A command started with & has SIGINT ignored, as no terminal's would:
+  # the command runs with SIGINT as a terminal gives it.
   env -u DISPLAY -u WAYLAND_DISPLAY -u WINEPREFIX ORVANE_RUN_PREFIX="$prefix" ORVANE_NOVNC_PORT="$port" \
-    setsid "$root/scripts/run.sh" >"$scratch/out" 2>"$scratch/err" </dev/null &
+    setsid python3 -c "$sigint_default" "$root/scripts/run.sh" >"$scratch/out" 2>"$scratch/err" </dev/null &
   runner=$!
   printed() { grep -qo 'http://localhost:[0-9]*/vnc.html?autoconnect=1' "$scratch/out" || ended; }
   poll 600 printed || fail "no address within 600 s"
