@@ -16,6 +16,11 @@ cmake -S "$root" -B "$build" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+# A trap starts Wine's debugger, which on a display would wait at its crash
+# dialog until the test's time is up: it only prints the backtrace.
+WINEPREFIX="$build/wineprefix" "$root/scripts/wine-exec" reg add 'HKCU\Software\Wine\WineDbg' \
+  /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+WINEPREFIX="$build/wineprefix" /usr/lib/wine/wineserver -w
 cd "$build"
 status=0
 tests=(-R '_tests$' -E '^orvane_real_registry_tests$')

@@ -37,7 +37,7 @@ constexpr char kUsage[] =
     "Deletes nothing. Keys and values on the ignore list\n"
     "(%LOCALAPPDATA%\\Orvane\\ignore.json) are left out.\n"
     "\n"
-    "  --json              one JSON object per line (keys: key, modified, name, data)\n"
+    "  --json              one JSON object per line, keys key, modified, name, data\n"
     "  --all               leave nothing out: the ignore list is not read\n"
     "  --ignore-list FILE  read the ignore list from FILE instead\n"
     "  --help, -h, /?      show this text\n"
