@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: Orvane.exe under Wine on a virtual display, with
+# Takes docs/screenshot.png: Orvane.exe under Wine on a virtual display with
+# the browser view's window manager (openbox, as scripts/run-window starts
+# it; the pictures hold its frames), with
 # a few stale values seeded in a throw-away prefix, after a scan and with one
 # row selected; then docs/screenshot-backups.png: the Backups window over two
 # seeded backup files, the newest selected.
@@ -16,10 +18,6 @@ wine=/usr/lib/wine/wine64
 seed=$(mktemp --suffix=.reg)
 cat > "$seed" <<'REG'
 Windows Registry Editor Version 5.00
-
-; Wine draws the window frames itself: there is no window manager.
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Vendor\OldApp]
 "Path"="C:\\OldApp\\app.exe"
@@ -58,6 +56,28 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 export DISPLAY=$display
 sleep 1
+openbox --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm $xvfb 2>/dev/null || true; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+sleep 1
+# geometry WINDOW: X, Y, WIDTH and HEIGHT of the window without its frame,
+# on the screen (xwininfo's absolute position; xdotool's is off by the frame).
+geometry() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+# shoot WINDOW FILE: the window with its frame (the window manager's
+# _NET_FRAME_EXTENTS: left, right, top, bottom).
+shoot() {
+    local left right top bottom
+    IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.* = //')
+    import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" \
+        +repage "$2"
+}
 find_window() {  # the first window named $1, waiting up to 60 seconds for it
     local found=""
     for _ in $(seq 60); do
@@ -70,24 +90,23 @@ find_window() {  # the first window named $1, waiting up to 60 seconds for it
 "$wine" "$exe" &
 window=$(find_window '^Orvane$')
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$window")"
+geometry "$window"
 # Start (at 8,8 in the bottom panel), wait for the scan, then a row.
 xdotool mousemove $((X + 45)) $((Y + HEIGHT - 118)) click 1
 sleep "${SHOT_SCAN_SECONDS:-25}"
-xdotool mousemove $((X + 120)) $((Y + 70)) click 1 mousemove 1000 760
+xdotool mousemove $((X + 120)) $((Y + 60)) click 1 mousemove 1000 760
 sleep 1
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+shoot "$window" "$out"
 echo "wrote $out"
 
 # Settings > Backups..., then the newest backup (the upper list's first row).
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
 xdotool key alt+s
 sleep 1
 xdotool key b
 window=$(find_window '^Backups$')
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 60)) $((Y + 62)) click 1 mousemove 1000 760
+geometry "$window"
+xdotool mousemove $((X + 60)) $((Y + 42)) click 1 mousemove 1000 760
 sleep 1
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$backups_out"
+shoot "$window" "$backups_out"
 echo "wrote $backups_out"
