@@ -91,8 +91,8 @@ find_window() {  # the first window named $1, waiting up to 60 seconds for it
 window=$(find_window '^Orvane$')
 sleep 2
 geometry "$window"
-# Start (at 8,8 in the bottom panel), wait for the scan, then a row.
-xdotool mousemove $((X + 45)) $((Y + HEIGHT - 118)) click 1
+# Start (the bottom panel's first button), wait for the scan, then a row.
+xdotool mousemove $((X + 45)) $((Y + HEIGHT - 104)) click 1
 sleep "${SHOT_SCAN_SECONDS:-25}"
 xdotool mousemove $((X + 120)) $((Y + 60)) click 1 mousemove 1000 760
 sleep 1
@@ -106,7 +106,7 @@ xdotool key b
 window=$(find_window '^Backups$')
 sleep 2
 geometry "$window"
-xdotool mousemove $((X + 60)) $((Y + 42)) click 1 mousemove 1000 760
+xdotool mousemove $((X + 60)) $((Y + 32)) click 1 mousemove 1000 760
 sleep 1
 shoot "$window" "$backups_out"
 echo "wrote $backups_out"
