@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the 64-bit programs and their tests with the undefined-behaviour
-# sanitizer in trap mode (-fsanitize=undefined
+# Builds the 64-bit GoogleTest programs (and the programs they run) with the
+# undefined-behaviour sanitizer in trap mode (-fsanitize=undefined
 # -fsanitize-undefined-trap-on-error: no run-time library, undefined
-# behaviour ends the program at once) into build/x86_64-ubsan, and runs the
-# GoogleTest programs under Wine there, in that build's own prefix, on a
-# virtual display (Xvfb) unless one is given. The tests over registry content
-# from real machines are left to scripts/test.sh: they run the same code over
-# a large registry and take long. Run by CI after scripts/test.sh.
+# behaviour ends the program at once) into build/x86_64-ubsan, and runs them
+# under Wine there, in that build's own prefix, on a virtual display (Xvfb)
+# unless one is given. The tests over registry content from real machines
+# are left to scripts/test.sh: they run the same code over a large registry
+# and take long. Run by CI after scripts/test.sh.
 #   scripts/test-ubsan.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +15,14 @@ flags="-fsanitize=undefined -fsanitize-undefined-trap-on-error"
 cmake -S "$root" -B "$build" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# Only the test programs it runs (and what they run), named as their tests.
+tests=(-R '_tests$' -E '^orvane_real_registry_tests$')
+mapfile -t targets < <(cd "$build" && ctest -N "${tests[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "scripts/test-ubsan.sh: CTest names no test programs in $build" >&2
+  exit 1
+fi
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 # A trap starts Wine's debugger, which on a display would wait at its crash
 # dialog until the test's time is up: it only prints the backtrace.
 WINEPREFIX="$build/wineprefix" "$root/scripts/wine-exec" reg add 'HKCU\Software\Wine\WineDbg' \
@@ -23,7 +30,6 @@ WINEPREFIX="$build/wineprefix" "$root/scripts/wine-exec" reg add 'HKCU\Software\
 WINEPREFIX="$build/wineprefix" /usr/lib/wine/wineserver -w
 cd "$build"
 status=0
-tests=(-R '_tests$' -E '^orvane_real_registry_tests$')
 if [ -n "${DISPLAY:-}" ]; then
   ctest --output-on-failure "${tests[@]}" "$@" || status=$?
 else
