@@ -7,8 +7,9 @@
 # build/browser-check.png. Then it ends Orvane and checks that the virtual
 # display and the servers for the browser ended with it. With --url it only
 # checks the page at an address that is already served (the run command's,
-# for one). Installs chromium with apt-get when it is missing. Not part of CI
-# (tests/run/browser_check_test.sh tests it).
+# for one). Installs chromium with apt-get when it is missing.
+# tests/run/browser_check_test.sh tests it (scripts/test.sh runs that test
+# where chromium is installed).
 #   scripts/check-browser.sh [path/to/Orvane.exe]
 #   scripts/check-browser.sh --url http://localhost:6080/vnc.html?autoconnect=1
 # WINEPREFIX names the prefix to run in (build/browser-prefix otherwise);
