@@ -25,6 +25,20 @@ private:
     T FOld;
 };
 
+// Leaves the key entered in the walked keys when it goes, errors included.
+class TLeaveOnExit {
+public:
+    TLeaveOnExit(TWalkedKeys& keys, bool entered) : FKeys(entered ? &keys : nullptr) {}
+    ~TLeaveOnExit() {
+        if (FKeys) FKeys->Leave();
+    }
+    TLeaveOnExit(const TLeaveOnExit&) = delete;
+    TLeaveOnExit& operator=(const TLeaveOnExit&) = delete;
+
+private:
+    TWalkedKeys* FKeys;
+};
+
 bool IsStringType(TRegDataType type) {
     return type == TRegDataType::rdString || type == TRegDataType::rdExpandString;
 }
@@ -64,12 +78,17 @@ void TRegistryScan::ScanRegistry() {
     FSeparators = UserDateSeparators();
     TReferenceCache answers(FServices);
     const TValueReset<IReferenceServices*> answering(FCheck, &answers);
+    FWalked.Clear();
+    FDepth = 0;
     for (const TRootEntry& root : Roots()) {
         if (FStopScan) break;
         if (FFilter && FFilter->SkipsKey(root.Handle, L"", root.StartPath.substr(1))) continue;
         FRootName = root.Name;
         FRegistry.SetRootKey(root.Handle);
         FRegistry.OpenKey(root.StartPath);
+        const bool named = FRegistry.HasCurrentKey() && FRegistry.NativeName(FNative);
+        if (named) FWalked.Enter(FNative, FRegistry.CurrentPath().size(), false);
+        const TLeaveOnExit leave(FWalked, named);
         ScanSubKeys();
     }
     FWindow.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
@@ -124,8 +143,9 @@ void TRegistryScan::WalkSubKeys(size_t changesAtOpen) {
 bool TRegistryScan::WalkSubKey(const std::wstring& name) {
     if (FFilter && FFilter->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))
         return true;  // not opened: nothing below it is asked
+    const size_t parentPathLength = FRegistry.CurrentPath().size();
     size_t changes = ChangesSeen();
-    bool opened = FRegistry.OpenSubKey(name);
+    bool opened = FDepth < kMaxWalkDepth && FRegistry.OpenSubKey(name);
     if (!opened && ChangesSeen() != changes) {
         // Not refused but not there: this key may have been deleted and made
         // again since its handle was taken. Open it again by its path, once,
@@ -136,12 +156,17 @@ bool TRegistryScan::WalkSubKey(const std::wstring& name) {
     }
     if (opened) {
         const size_t atOpen = ChangesSeen();
-        ScanValues(name);
-        if (FStopScan) return false;
-        // A key without subkeys lists no names below, so walking it
-        // directly answers the same as asking first whether it has any.
-        WalkSubKeys(atOpen);
-        if (FStopScan) return false;
+        const TEntry entry = EnterKey(parentPathLength);
+        if (entry != TEntry::enLoop) {
+            const TLeaveOnExit leave(FWalked, entry == TEntry::enNamed);
+            const TValueReset<size_t> deeper(FDepth, FDepth + 1);
+            ScanValues(name);
+            if (FStopScan) return false;
+            // A key without subkeys lists no names below, so walking it
+            // directly answers the same as asking first whether it has any.
+            WalkSubKeys(atOpen);
+            if (FStopScan) return false;
+        }
         FRegistry.ReturnToParent();  // the kept handle: no registry call
     }
     if (FStopScan) return false;
@@ -149,6 +174,17 @@ bool TRegistryScan::WalkSubKey(const std::wstring& name) {
     // away, the kept key may be gone: open it again by its path.
     if (ChangesSeen() != changes) ReturnToCurrentKey();
     return true;
+}
+
+TRegistryScan::TEntry TRegistryScan::EnterKey(size_t parentPathLength) {
+    // A key the walk is inside of has a subkey (the way down to here): a key
+    // without any is walked without asking its name. Its listings ask the
+    // same information, so this costs no call.
+    if (FRegistry.ListedKeyInfo().NumSubKeys == 0 || !FRegistry.NativeName(FNative))
+        return TEntry::enPlain;
+    if (FWalked.InsideOf(FNative) != TWalkedKeys::kNone) return TEntry::enLoop;
+    FWalked.Enter(FNative, FRegistry.CurrentPath().size(), FWalked.InnermostAt(parentPathLength));
+    return TEntry::enNamed;
 }
 
 void TRegistryScan::ReturnToCurrentKey() {

@@ -10,6 +10,12 @@
 // the subkeys it listed, it asks the registry for one more past the listing's
 // end, and walks the subkeys that were added while it was below that key.
 //
+// Each key with subkeys is known by its native name (scan/walked_keys.h): a
+// key that is one the walk is inside of (a registry link to a key above it)
+// is not entered, and nothing is listed through it. No key deeper than
+// kMaxWalkDepth below its start key is entered: the registry holds none, and
+// only a chain of links could lead there.
+//
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened ("Can not open key ...") and the cursor's
 // read errors throw base::EAppError out of Start; the window's buttons are
@@ -24,6 +30,7 @@
 #include "scan/registry_cursor.h"
 #include "scan/scan_filter.h"
 #include "scan/scan_window.h"
+#include "scan/walked_keys.h"
 
 namespace scan {
 
@@ -59,6 +66,17 @@ private:
     // Listings of one key: the first, and those that follow subkeys added
     // while the walk was below it.
     static constexpr int kMaxListings = 8;
+    // Levels below a start key; the registry's own trees are at most 512 deep.
+    static constexpr size_t kMaxWalkDepth = 512;
+
+    // How the walk goes into a key it just opened.
+    enum class TEntry {
+        enPlain,  // walked; no key can be inside it, or it cannot be named
+        enNamed,  // walked, and entered in FWalked (left again after it)
+        enLoop,   // one the walk is inside of: not walked
+    };
+    // For the key just opened below the key at parentPathLength.
+    TEntry EnterKey(size_t parentPathLength);
 
     // ScanSubKeys, for a key opened when ChangesSeen() was changesAtOpen.
     void WalkSubKeys(size_t changesAtOpen);
@@ -89,6 +107,9 @@ private:
     bool FScanning = false;
     TDateSeparators FSeparators;
     size_t FEventsRun = 0;  // pumps that ran events
+    TWalkedKeys FWalked;
+    size_t FDepth = 0;     // levels below the start key
+    std::wstring FNative;  // the native name last asked, reused
 };
 
 }  // namespace scan
