@@ -1,8 +1,6 @@
 // Registry links on the real registry: keys made with REG_OPTION_CREATE_LINK
 // whose SymbolicLinkValue names another key, as any program of the user may
 // make them. The scan follows them as every open does, never round a loop.
-#include <winternl.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,63 +9,17 @@
 
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
-#include "base/unique_handle.h"
 
 using test_support::Narrow;
+using test_support::NativeNameOf;
 using test_support::TPumpWindow;
 using test_support::TScratchFolder;
 using test_support::TScratchKey;
+using test_support::TScratchLink;
 
 namespace {
 
 const std::wstring kScratch = L"Software\\OrvaneTest\\Links";
-
-// The native name of the key at `path` below HKEY_CURRENT_USER.
-std::wstring NativeNameOf(const std::wstring& path) {
-    scan::TRegistryCursor cursor;
-    cursor.SetRootKey(HKEY_CURRENT_USER);
-    std::wstring name;
-    EXPECT_TRUE(cursor.OpenKey(L"\\" + path) && cursor.NativeName(name)) << Narrow(path);
-    return name;
-}
-
-// Removes the link itself, never the key it leads to.
-void DeleteLink(const std::wstring& path) {
-    base::UniqueHkey link;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK, DELETE,
-                        link.put()) != ERROR_SUCCESS)
-        return;
-    using TNtDeleteKey = NTSTATUS(NTAPI*)(HANDLE);
-    const auto deleteKey = reinterpret_cast<TNtDeleteKey>(reinterpret_cast<void (*)()>(
-        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
-    deleteKey(link.get());
-}
-
-// A link below HKEY_CURRENT_USER to the key with a native name, removed
-// again (before the scratch key, which would be deleted through it).
-class TScratchLink {
-public:
-    TScratchLink(const std::wstring& path, const std::wstring& target) : FPath(path) {
-        DeleteLink(FPath);
-        base::UniqueHkey link;
-        EXPECT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, FPath.c_str(), 0, nullptr,
-                                    REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
-                                    KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, link.put(), nullptr),
-                  ERROR_SUCCESS)
-            << Narrow(FPath);
-        // The native path, without a terminator.
-        EXPECT_EQ(::RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK,
-                                   reinterpret_cast<const BYTE*>(target.data()),
-                                   static_cast<DWORD>(target.size() * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
-    }
-    ~TScratchLink() { DeleteLink(FPath); }
-    TScratchLink(const TScratchLink&) = delete;
-    TScratchLink& operator=(const TScratchLink&) = delete;
-
-private:
-    std::wstring FPath;
-};
 
 // The links these tests make, removed before the scratch key when a run
 // before this one ended without removing them.
@@ -76,7 +28,7 @@ const wchar_t* const kLinks[] = {L"Loop\\Self", L"Loop\\B\\Up", L"Loop\\B\\Top",
 
 struct TLeftoverLinks {
     TLeftoverLinks() {
-        for (const wchar_t* link : kLinks) DeleteLink(kScratch + L"\\" + link);
+        for (const wchar_t* link : kLinks) TScratchLink::Delete(kScratch + L"\\" + link);
     }
 };
 
@@ -113,6 +65,23 @@ protected:
         }
         return rows;
     }
+
+    // The findings of a scan that walks every key however often it is
+    // reached, with the same window settings.
+    std::vector<scan::TFinding> Reference() {
+        scan::TRegistryCursor cursor;
+        TPumpWindow window;
+        window.OnPump = FWindow.OnPump;
+        scan::TRegistryScan scanner(cursor, window, FServices);
+        scanner.SetListingAgain(false);
+        if (FStopAt)
+            window.OnPump = [&] {
+                if (window.Status == *FStopAt) scanner.Stop();
+            };
+        scanner.Start();
+        return window.Findings;
+    }
+    const std::wstring* FStopAt = nullptr;
 
     void ExpectRows(const std::vector<std::string>& expected) const {
         EXPECT_EQ(RowsUnder(L"HKEY_CURRENT_USER: "), expected);
@@ -184,6 +153,7 @@ TEST_F(LinksTest, ALinkToAnotherKeyListsThatKeysRowsUnderEachName) {
                 std::make_unique<TScratchLink>(LinkPath(at), Target(L"Tree\\M\\Target")));
         FScan.Start();
         ExpectRows(c.Expected);
+        test_support::ExpectSameFindings(FWindow.Findings, Reference(), L"\\" + kScratch + L"\\");
     }
 }
 
@@ -193,6 +163,31 @@ TEST_F(LinksTest, ALinkToAMissingKeyIsPassedOver) {
     const TScratchLink link(LinkPath(L"Miss\\M"), Target(L"Nowhere"));
     FScan.Start();
     ExpectRows({"\\Miss\\A | A", "\\Miss\\Z | Z"});
+}
+
+TEST_F(LinksTest, StopWhileRowsAreListedAgain) {
+    Stale(L"Tree\\M\\Target", L"T");
+    Stale(L"Tree\\M\\Target\\Deep", L"D");
+    Stale(L"Tree\\Z", L"Z");
+    const TScratchLink link(LinkPath(L"Tree\\N"), Target(L"Tree\\M\\Target"));
+    const std::wstring stopAt = L"Analyzing: N";
+    FStopAt = &stopAt;
+    int pumpsAtN = 0;
+    FWindow.OnPump = [&] {
+        if (FWindow.Status != stopAt) return;
+        ++pumpsAtN;
+        FScan.Stop();
+    };
+    FScan.Start();
+    EXPECT_EQ(pumpsAtN, 1);
+    EXPECT_EQ(RowsUnder(L"HKEY_CURRENT_USER: "),
+              (std::vector<std::string>{"\\Tree\\M\\Target | T", "\\Tree\\M\\Target\\Deep | D"}));
+    EXPECT_TRUE(RowsUnder(L"HKEY_USERS: ").empty());
+    EXPECT_EQ(Narrow(FWindow.Status),
+              "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+    EXPECT_TRUE(FWindow.RemoveEnabled == !FWindow.Findings.empty());
+    test_support::ExpectSameFindings(FWindow.Findings, Reference(),
+                                     L"\\" + kScratch + L"\\");  // as a walk stopped there
 }
 
 }  // namespace
