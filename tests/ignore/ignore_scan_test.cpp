@@ -143,8 +143,8 @@ TEST_F(IgnoreScanTest, AKeyReachedUnderTwoNamesIsIgnoredUnderTheNameOnTheList) {
     // link and its key are two. What is ignored under one is walked under
     // the other, never listed again from a walk that passed it over.
     test_support::TScratchLink::Delete(FScratch.PathOf(L"Alias"));
-    const test_support::TScratchLink alias(
-        FScratch.PathOf(L"Alias"), test_support::NativeNameOf(FScratch.PathOf(L"Skipped")));
+    const test_support::TScratchLink alias(FScratch.PathOf(L"Alias"),
+                                           test_support::NativeNameOf(FScratch.PathOf(L"Skipped")));
     ignore::TIgnoreList probe;
     const std::wstring hku = L"HKEY_USERS\\" + probe.CurrentUserSid() + L"\\";
     struct TCase {
@@ -176,9 +176,12 @@ TEST_F(IgnoreScanTest, AKeyReachedUnderTwoNamesIsIgnoredUnderTheNameOnTheList) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         ignore::TIgnoreList list;
-        if (!c.Key.empty()) ASSERT_EQ(list.AddKey(c.Key), ignore::TAddOutcome::aoAdded);
-        if (!c.ValueKey.empty())
+        if (!c.Key.empty()) {
+            ASSERT_EQ(list.AddKey(c.Key), ignore::TAddOutcome::aoAdded);
+        }
+        if (!c.ValueKey.empty()) {
             ASSERT_EQ(list.AddValue(c.ValueKey, c.ValueName), ignore::TAddOutcome::aoAdded);
+        }
         ignore::TIgnoreMatcher matcher(list);
         std::vector<std::wstring> expected;
         for (const wchar_t* root : {L"HKCU ", L"HKU "})
