@@ -3,6 +3,12 @@
 // information query per key, then its values with their data and its
 // subkeys, by the counts that query gave. Nothing else. Every registry call
 // goes through the given table, so the walk can be counted like the scan.
+//
+// The full walk goes through the user's keys twice, as any program that does
+// not look would: under HKEY_CURRENT_USER and under HKEY_USERS\<SID>. The
+// walk that enters each key once leaves out HKEY_USERS\<SID> and
+// <SID>_Classes (the same keys as HKEY_CURRENT_USER and its
+// Software\Classes): the least any walk of these areas must do.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +23,8 @@ struct TWalkCounts {
     size_t Bytes = 0;
 };
 
-TWalkCounts BareWalk(const scan::TRegistryApi& api);
+enum class TWalkKind { wkFull, wkEachKeyOnce };
+
+TWalkCounts BareWalk(const scan::TRegistryApi& api, TWalkKind kind = TWalkKind::wkFull);
 
 }  // namespace bench

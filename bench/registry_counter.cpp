@@ -21,6 +21,7 @@ void Count(scan::TRegistryCall which, HANDLE) {
     case rcDeleteValue: ++counts.Deletes; return;
     case rcCreateKeyEx:
     case rcSetValueEx: ++counts.Writes; return;
+    case rcQueryKey: ++counts.Names; return;
     }
 }
 

@@ -19,8 +19,9 @@ struct TCallCounts {
     size_t ValueReads = 0;  // RegQueryValueEx and the native value query
     size_t Deletes = 0;
     size_t Writes = 0;  // RegCreateKeyEx and RegSetValueEx
+    size_t Names = 0;   // the native key query, for native names
     size_t Total() const {
-        return Opens + Infos + KeyEnums + ValueEnums + ValueReads + Deletes + Writes;
+        return Opens + Infos + KeyEnums + ValueEnums + ValueReads + Deletes + Writes + Names;
     }
 };
 

@@ -1,12 +1,14 @@
 // Counts the scan's registry calls against the bare walk's over the same
-// registry areas.
+// registry areas: the full walk (the user's keys twice), the walk that enters
+// each key once (the least a walk must do), and the scan both as it runs
+// (each key walked once) and walking every key however often it is reached.
 //
 // Builds a synthetic tree under HKEY_CURRENT_USER\Software\OrvaneBench (unless
 // --no-tree; --tree-only builds it and stops, --remove-tree removes it and
 // stops), then walks the registry once bare and scans it once through the
 // report tool's headless window, both through a counting layer under the
 // registry functions, and prints the calls per key of each, by function, with
-// their ratio and the scan's peak memory. Times are taken from outside, whole
+// their ratios and the scan's peak memory. Times are taken from outside, whole
 // process against whole process, by scripts/bench.sh.
 #include <windows.h>
 #include <psapi.h>
@@ -79,9 +81,45 @@ void PrintCalls(const char* what, const bench::TCallCounts& calls, size_t keys) 
     const double k = static_cast<double>(std::max<size_t>(keys, 1));
     std::printf(
         "%-5s calls per key: %.3f (opens %.3f, information %.3f, key listing %.3f, "
-        "value listing %.3f, value reads %.3f); %zu calls in all\n",
+        "value listing %.3f, value reads %.3f, names %.3f); %zu calls in all\n",
         what, calls.Total() / k, calls.Opens / k, calls.Infos / k, calls.KeyEnums / k,
-        calls.ValueEnums / k, calls.ValueReads / k, calls.Total());
+        calls.ValueEnums / k, calls.ValueReads / k, calls.Names / k, calls.Total());
+}
+
+double Ratio(const bench::TCallCounts& a, const bench::TCallCounts& b) {
+    return static_cast<double>(a.Total()) / static_cast<double>(std::max<size_t>(b.Total(), 1));
+}
+
+struct TScanRound {
+    bench::TCallCounts Calls;
+    double Seconds = 0;
+    size_t Findings = 0;
+    bool Failed = false;
+};
+
+// One scan through the counting table; listAgain as the scan runs, or
+// walking every key however often it is reached.
+TScanRound CountScan(TCountingServices& services, bool listAgain) {
+    TScanRound round;
+    bench::CallCounts() = {};
+    const auto start = std::chrono::steady_clock::now();
+    {
+        scan::TRegistryCursor registry(bench::CountingRegistryApi());
+        TQuietWindow window;
+        scan::TRegistryScan scanner(registry, window, services);
+        scanner.SetListingAgain(listAgain);
+        try {
+            scanner.Start();
+        } catch (const base::EAppError& error) {
+            std::fprintf(stderr, "scan ended by an error: %ls\n", error.Message().c_str());
+            round.Failed = true;
+        }
+        round.Findings = window.Findings;
+    }
+    round.Seconds = bench::SecondsSince(start);
+    round.Calls = bench::CallCounts();
+    ::SetCurrentDirectoryW(L"C:\\");
+    return round;
 }
 
 }  // namespace
@@ -134,34 +172,34 @@ int wmain(int argc, wchar_t** argv) {
     const bench::TCallCounts walkCalls = bench::CallCounts();
 
     bench::CallCounts() = {};
-    size_t findings = 0;
-    TCountingServices services;
-    const auto scanStart = std::chrono::steady_clock::now();
-    {
-        scan::TRegistryCursor registry(bench::CountingRegistryApi());
-        TQuietWindow window;
-        scan::TRegistryScan scanner(registry, window, services);
-        try {
-            scanner.Start();
-        } catch (const base::EAppError& error) {
-            std::fprintf(stderr, "scan ended by an error: %ls\n", error.Message().c_str());
-            return 1;
-        }
-        findings = window.Findings;
-    }
-    const double scanSeconds = bench::SecondsSince(scanStart);
-    const bench::TCallCounts scanCalls = bench::CallCounts();
-    ::SetCurrentDirectoryW(L"C:\\");
+    const auto onceStart = std::chrono::steady_clock::now();
+    const bench::TWalkCounts walkedOnce =
+        bench::BareWalk(bench::CountingRegistryApi(), bench::TWalkKind::wkEachKeyOnce);
+    const double onceSeconds = bench::SecondsSince(onceStart);
+    const bench::TCallCounts onceCalls = bench::CallCounts();
+
+    TCountingServices everyKeyServices;
+    const TScanRound everyKey = CountScan(everyKeyServices, false);
+    TCountingServices services;  // the scan's own, printed below
+    const TScanRound scanned = CountScan(services, true);
     if (options.BuildTree && !options.KeepTree) bench::RemoveSyntheticTree(kTreePath);
+    if (scanned.Failed || everyKey.Failed) return 1;
+    const bench::TCallCounts& scanCalls = scanned.Calls;
 
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
 
-    std::printf("registry walked: %zu keys, %zu values, %.1f MB of data; the scan found %zu\n",
-                walked.Keys, walked.Values, walked.Bytes / 1e6, findings);
+    std::printf(
+        "registry walked: %zu keys, %zu values, %.1f MB of data; each key once: %zu keys, %zu "
+        "values; the scan found %zu (%zu walking every key)\n",
+        walked.Keys, walked.Values, walked.Bytes / 1e6, walkedOnce.Keys, walkedOnce.Values,
+        scanned.Findings, everyKey.Findings);
+    std::printf("calls per key of the full walk:\n");
     PrintCalls("walk", walkCalls, walked.Keys);
+    PrintCalls("once", onceCalls, walked.Keys);
     PrintCalls("scan", scanCalls, walked.Keys);
+    PrintCalls("every", everyKey.Calls, walked.Keys);
     std::printf(
         "scan's questions to the file system: %zu folders entered, %zu attribute reads, %zu "
         "drive types (%.3f per key), %.3f s\n",
@@ -169,9 +207,16 @@ int wmain(int argc, wchar_t** argv) {
         (services.Folders + services.Attributes + services.DriveTypes) /
             static_cast<double>(std::max<size_t>(walked.Keys, 1)),
         services.Seconds);
-    std::printf("in this process, one round: walk %.3f s, scan %.3f s\n", walkSeconds, scanSeconds);
-    std::printf("calls per key, scan/walk: %.3f (target 1.1 or less)\n",
-                static_cast<double>(scanCalls.Total()) / std::max<size_t>(walkCalls.Total(), 1));
+    std::printf(
+        "in this process, one round: walk %.3f s, walk each key once %.3f s, scan %.3f s, scan "
+        "walking every key %.3f s\n",
+        walkSeconds, onceSeconds, scanned.Seconds, everyKey.Seconds);
+    std::printf(
+        "calls, scan/walk each key once: %.3f (target 1.05 or less); scan/full walk: %.3f\n",
+        Ratio(scanCalls, onceCalls), Ratio(scanCalls, walkCalls));
+    std::printf(
+        "calls, scan walking every key (as before)/walk each key once: %.3f; /full walk: %.3f\n",
+        Ratio(everyKey.Calls, onceCalls), Ratio(everyKey.Calls, walkCalls));
     std::printf("peak working set: %.1f MB, peak private: %.1f MB\n",
                 memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
     return 0;

@@ -4,9 +4,11 @@
 # test prefix, and over the registry content from real machines. For each it
 # counts the registry calls per key of both (orvane-scan-bench), then times
 # the report tool against the bare-walk program, whole process against whole
-# process, in alternating rounds (walk, scan, walk, scan...) in two regimes:
-# one core kept busy by a spinning process, and both cores idle. Prints the
-# medians and their ratios. Last it times Start in the real window against
+# process, in alternating rounds (walk, walk each key once, scan, walk...) in
+# two regimes: one core kept busy by a spinning process, and both cores idle.
+# Prints the medians and their ratios, against the walk that enters each key
+# once (without HKEY_USERS\<SID> and <SID>_Classes, the least a walk must do)
+# and against the full walk (the user's keys twice). Last it times Start in the real window against
 # the same scan without one.
 #   ORVANE_BENCH_ROUNDS (default 7) sets the rounds per regime.
 set -euo pipefail
@@ -41,7 +43,7 @@ run_seconds() {
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Times the bare walk against the report tool in $WINEPREFIX, in both regimes.
+# Times the bare walks against the report tool in $WINEPREFIX, in both regimes.
 time_processes() {
   "$wineserver" -w  # the server of the last program has gone
   "$wineserver" -p  # one server for all rounds, as a session has
@@ -51,18 +53,20 @@ time_processes() {
       ( while :; do :; done ) &
       spinner=$!
     fi
-    local walks=() scans=()
+    local walks=() onces=() scans=()
     for _ in $(seq "$rounds"); do
       walks+=("$(run_seconds "$walk")")
+      onces+=("$(run_seconds "$walk" --once)")
       scans+=("$(run_seconds "$report")")
     done
     stop_spinner
-    local w s
+    local w o s
     w=$(median "${walks[@]}")
+    o=$(median "${onces[@]}")
     s=$(median "${scans[@]}")
-    printf '%-4s (%s): bare walk %s s, scan %s s, ratio scan/walk %s (target 1.2 or less; medians of %d alternating rounds)\n' \
+    printf '%-4s (%s): bare walk %s s, each key once %s s, scan %s s; ratio scan/once %s (target 1.15 or less), scan/walk %s (medians of %d alternating rounds)\n' \
       "$regime" "$([ "$regime" = work ] && echo 'one core kept busy' || echo 'both cores idle')" \
-      "$w" "$s" "$(echo "scale=3; $s / $w" | bc)" "$rounds"
+      "$w" "$o" "$s" "$(echo "scale=3; $s / $o" | bc)" "$(echo "scale=3; $s / $w" | bc)" "$rounds"
   done
   "$wineserver" -k
 }

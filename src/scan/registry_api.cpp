@@ -14,7 +14,8 @@ const TRegistryApi& SystemRegistryApi() {
                            nullptr,
                            nullptr,
                            ::RegCreateKeyExW,
-                           ::RegSetValueExW};
+                           ::RegSetValueExW,
+                           nullptr};
         if (const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
             table.QueryValueKey = reinterpret_cast<decltype(table.QueryValueKey)>(
                 reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryValueKey")));
@@ -22,6 +23,8 @@ const TRegistryApi& SystemRegistryApi() {
                 reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtOpenKeyEx")));
             table.EnumerateKey = reinterpret_cast<decltype(table.EnumerateKey)>(
                 reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtEnumerateKey")));
+            table.QueryKey = reinterpret_cast<decltype(table.QueryKey)>(
+                reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryKey")));
         }
         return table;
     }();

@@ -33,6 +33,15 @@ struct TBasicKeyInfo {
 };
 constexpr ULONG kBasicKeyInfoClass = 0;  // KeyBasicInformation
 
+// What the native key query hands back for its "name" class: the key's full
+// native name (\REGISTRY\...), counted. A key opened through a registry
+// link names the key the link leads to.
+struct TKeyNameInfo {
+    ULONG NameLength;  // in bytes
+    WCHAR Name[1];
+};
+constexpr ULONG kNameKeyInfoClass = 3;  // KeyNameInformation
+
 struct TRegistryApi {
     decltype(&::RegOpenKeyExW) OpenKeyEx;
     decltype(&::RegQueryInfoKeyW) QueryInfoKey;
@@ -56,6 +65,10 @@ struct TRegistryApi {
     // RegSetValueExW.
     decltype(&::RegCreateKeyExW) CreateKeyEx;
     decltype(&::RegSetValueExW) SetValueEx;
+    // NtQueryKey: the walk asks it for a key's native name (kNameKeyInfoClass).
+    // Null when ntdll does not export it.
+    NTSTATUS(NTAPI* QueryKey)
+    (HANDLE key, ULONG infoClass, PVOID info, ULONG length, PULONG resultLength);
 };
 
 // The system's functions. Handles are closed by base::UniqueHkey, outside

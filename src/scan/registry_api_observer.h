@@ -37,7 +37,8 @@ namespace scan {
     X(NativeOpenKeyEx)             \
     X(EnumerateKey)                \
     X(CreateKeyEx)                 \
-    X(SetValueEx)
+    X(SetValueEx)                  \
+    X(QueryKey)
 
 // The entry of TRegistryApi a call went through: rc + the entry's name.
 enum class TRegistryCall {

@@ -126,6 +126,14 @@ public:
     enum class TKeyNameAnswer { knName, knNoMore, knFailed };
     TKeyNameAnswer KeyNameAt(DWORD index, std::wstring& name);
 
+    // The current key's native name (\REGISTRY\User\..., \REGISTRY\Machine\...)
+    // as the registry names the key itself: one native query, and for a
+    // predefined root one more call for a handle the query takes. Two ways to
+    // one key (HKEY_CURRENT_USER and HKEY_USERS\<SID>, a registry link and
+    // the key it leads to) give one name. False, `name` unspecified, when no
+    // key is open or the registry cannot name it.
+    bool NativeName(std::wstring& name);
+
     // Value names of the current key with their types, in enumeration order,
     // by the count the key's information gives, each name once; the default
     // value is listed with an empty name. String data up to a bounded total
@@ -202,7 +210,7 @@ private:
     size_t FChangeAnswers = 0;
     // Buffers reused across calls, so the walk does not allocate per key.
     std::wstring FSubkeyBuffer;        // the terminated subkey path of an open
-    std::vector<BYTE> FKeyNameBuffer;  // KeyNameAt
+    std::vector<BYTE> FKeyNameBuffer;  // KeyNameAt, NativeName
     std::wstring FValueNameBuffer;     // GetValueNames
     std::vector<BYTE> FDataBuffer;     // ReadString
     std::vector<BYTE> FListBuffer;     // GetValueNames

@@ -167,4 +167,38 @@ TRegistryCursor::TKeyNameAnswer TRegistryCursor::KeyNameAt(DWORD index, std::wst
     return TKeyNameAnswer::knName;
 }
 
+bool TRegistryCursor::NativeName(std::wstring& name) {
+    if (!FCurrent || !FApi.QueryKey) return false;
+    HKEY key = FCurrent.get();
+    base::UniqueHkey own;  // a predefined root has no handle the query takes
+    if (IsPredefined(key)) {
+        // An empty subkey gives a new handle to the key itself; nothing is made.
+        if (FApi.CreateKeyEx(key, L"", 0, nullptr, 0, KEY_READ, nullptr, own.put(), nullptr) !=
+            ERROR_SUCCESS)
+            return false;
+        key = own.get();
+    }
+    constexpr size_t kHeader = offsetof(TKeyNameInfo, Name);
+    if (FKeyNameBuffer.size() < kHeader + kMaxKeyNameChars * sizeof(wchar_t))
+        FKeyNameBuffer.resize(kHeader + kMaxKeyNameChars * sizeof(wchar_t));
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        ULONG needed = 0;
+        const NTSTATUS status = FApi.QueryKey(key, kNameKeyInfoClass, FKeyNameBuffer.data(),
+                                              static_cast<ULONG>(FKeyNameBuffer.size()), &needed);
+        if (status == kStatusBufferOverflow || status == kStatusBufferTooSmall) {
+            FKeyNameBuffer.resize(std::max<size_t>(needed, FKeyNameBuffer.size() * 2));
+            continue;  // a longer name than the buffer holds
+        }
+        if (status < 0) return false;
+        TKeyNameInfo header;
+        std::copy_n(FKeyNameBuffer.data(), kHeader, reinterpret_cast<BYTE*>(&header));
+        if (header.NameLength > FKeyNameBuffer.size() - kHeader) return false;
+        name.resize(header.NameLength / sizeof(wchar_t));
+        std::copy_n(FKeyNameBuffer.data() + kHeader, name.size() * sizeof(wchar_t),
+                    reinterpret_cast<BYTE*>(name.data()));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace scan

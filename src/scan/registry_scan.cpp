@@ -5,6 +5,7 @@
 
 #include "scan/key_path.h"
 #include "scan/reference_cache.h"
+#include "scan/relisted_finding.h"
 #include "scan/roots.h"
 #include "base/app_error.h"
 
@@ -25,6 +26,42 @@ private:
     T FOld;
 };
 
+// Leaves the key entered in the walked keys when it goes, errors included,
+// with the findings listed by then.
+class TLeaveOnExit {
+public:
+    TLeaveOnExit(TWalkedKeys& keys, bool entered, const std::vector<TFinding>& listed)
+        : FKeys(entered ? &keys : nullptr), FListed(listed) {}
+    ~TLeaveOnExit() {
+        if (FKeys) FKeys->Leave(FListed.size());
+    }
+    TLeaveOnExit(const TLeaveOnExit&) = delete;
+    TLeaveOnExit& operator=(const TLeaveOnExit&) = delete;
+
+private:
+    TWalkedKeys* FKeys;
+    const std::vector<TFinding>& FListed;
+};
+
+// Frees what one scan kept of its walk when it ends, errors included.
+class TForgetOnExit {
+public:
+    TForgetOnExit(TWalkedKeys& keys, std::vector<TFinding>& listed) : FKeys(keys), FListed(listed) {
+        Forget();
+    }
+    ~TForgetOnExit() { Forget(); }
+    TForgetOnExit(const TForgetOnExit&) = delete;
+    TForgetOnExit& operator=(const TForgetOnExit&) = delete;
+
+private:
+    void Forget() noexcept {
+        FKeys.Clear();
+        std::vector<TFinding>().swap(FListed);
+    }
+    TWalkedKeys& FKeys;
+    std::vector<TFinding>& FListed;
+};
+
 bool IsStringType(TRegDataType type) {
     return type == TRegDataType::rdString || type == TRegDataType::rdExpandString;
 }
@@ -40,6 +77,7 @@ void TRegistryScan::Start() {
 
 void TRegistryScan::Stop() {
     FStopScan = true;
+    FWalked.CutAll();
     FWindow.EnableButton(TCommandButton::cbStart, true);
     FWindow.EnableButton(TCommandButton::cbStop, false);
 }
@@ -64,12 +102,20 @@ void TRegistryScan::ScanRegistry() {
     FSeparators = UserDateSeparators();
     TReferenceCache answers(FServices);
     const TValueReset<IReferenceServices*> answering(FCheck, &answers);
+    const TForgetOnExit forget(FWalked, FListed);
+    FDepth = 0;
     for (const TRootEntry& root : Roots()) {
         if (FStopScan) break;
         if (FFilter && FFilter->SkipsKey(root.Handle, L"", root.StartPath.substr(1))) continue;
         FRootName = root.Name;
         FRegistry.SetRootKey(root.Handle);
         FRegistry.OpenKey(root.StartPath);
+        // A start key is always walked; its own values never are.
+        const bool named = FRegistry.HasCurrentKey() && FRegistry.NativeName(FNative);
+        if (named)
+            FWalked.Enter(FNative, FRegistry.CurrentPath().size(), false, FListed.size(),
+                          KeyTextLength(), false);
+        const TLeaveOnExit leave(FWalked, named, FListed);
         ScanSubKeys();
     }
     FWindow.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
@@ -122,8 +168,12 @@ void TRegistryScan::WalkSubKeys(size_t changesAtOpen) {
 }
 
 bool TRegistryScan::WalkSubKey(const std::wstring& name) {
-    if (FFilter && FFilter->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))
-        return true;  // not opened: nothing below it is asked
+    if (FDepth >= kMaxWalkDepth ||
+        (FFilter && FFilter->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))) {
+        FWalked.CutAll();  // under another name it may not be passed over
+        return true;       // not opened: nothing below it is asked
+    }
+    const size_t parentPathLength = FRegistry.CurrentPath().size();
     size_t changes = ChangesSeen();
     bool opened = FRegistry.OpenSubKey(name);
     if (!opened && ChangesSeen() != changes) {
@@ -136,19 +186,98 @@ bool TRegistryScan::WalkSubKey(const std::wstring& name) {
     }
     if (opened) {
         const size_t atOpen = ChangesSeen();
-        ScanValues(name);
-        if (FStopScan) return false;
-        // A key without subkeys lists no names below, so walking it
-        // directly answers the same as asking first whether it has any.
-        WalkSubKeys(atOpen);
-        if (FStopScan) return false;
-        FRegistry.ReturnToParent();  // the kept handle: no registry call
+        const TEntry entry = EnterKey(name, parentPathLength);
+        if (entry == TEntry::enPlain || entry == TEntry::enNamed) {
+            const TLeaveOnExit leave(FWalked, entry == TEntry::enNamed, FListed);
+            const TValueReset<size_t> deeper(FDepth, FDepth + 1);
+            ScanValues(name);
+            if (FStopScan) return false;
+            // A key without subkeys lists no names below, so walking it
+            // directly answers the same as asking first whether it has any.
+            WalkSubKeys(atOpen);
+            if (FStopScan) return false;
+        }
+        if (FStopScan) return false;  // during a copy
+        FRegistry.ReturnToParent();   // the kept handle: no registry call
     }
     if (FStopScan) return false;
     // Once events have run, or the registry answered that something went
     // away, the kept key may be gone: open it again by its path.
     if (ChangesSeen() != changes) ReturnToCurrentKey();
     return true;
+}
+
+TRegistryScan::TEntry TRegistryScan::EnterKey(const std::wstring& name, size_t parentPathLength) {
+    // A key the walk is inside of has a subkey (the way down to here): a key
+    // without any is walked without asking its name. Its listings ask the
+    // same information, so this costs no call.
+    if (FRegistry.ListedKeyInfo().NumSubKeys == 0 || !FRegistry.NativeName(FNative))
+        return TEntry::enPlain;
+    const size_t loop = FWalked.InsideOf(FNative);
+    if (loop != TWalkedKeys::kNone) {
+        FWalked.CutBelow(loop);  // a second walk from elsewhere might go on here
+        return TEntry::enLoop;
+    }
+    const bool belowInnermost = FWalked.InnermostAt(parentPathLength);
+    if (FListAgain) {
+        const TWalkedKeys::TSource source = FWalked.WalkedWhole(FNative, belowInnermost);
+        if (source.Walked) {
+            ListAgain(name, source);
+            FWalked.Relisted(FNative, *source.Walked);
+            return TEntry::enListedAgain;
+        }
+    }
+    FWalked.Enter(FNative, FRegistry.CurrentPath().size(), belowInnermost, FListed.size(),
+                  KeyTextLength(), true);
+    return TEntry::enNamed;
+}
+
+size_t TRegistryScan::KeyTextLength() const noexcept {
+    return FRootName.size() + 2 + FRegistry.CurrentPath().size();
+}
+
+void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source) {
+    const TWalkedKeys::TWalked& walked = *source.Walked;
+    // A start key's own values were never examined; this key's are.
+    if (!walked.ValuesChecked && source.Below.empty()) {
+        ScanValues(keyName);
+        if (FStopScan) return;
+    }
+    const std::wstring keyText = FRootName + L": " + FRegistry.CurrentPath();
+    const size_t belowLength = walked.TextLength + source.Below.size();
+    bool announced = false;
+    for (size_t index = walked.First; index < walked.Last; ++index) {
+        const std::wstring_view below =
+            std::wstring_view(FListed[index].Key).substr(walked.TextLength);
+        if (!IsAtOrBelow(source.Below, below)) continue;
+        if (FFilter && SkippedHere(FListed[index], belowLength)) {
+            FWalked.CutAll();  // passed over under this name, perhaps not under another
+            continue;
+        }
+        if (!announced) {
+            // As for a walked key: the status names it, events run, Stop ends it.
+            FWindow.SetStatusText(L"Analyzing: " + keyName);
+            if (FWindow.ProcessMessages()) ++FEventsRun;
+            if (FStopScan) return;
+            announced = true;
+        }
+        ListFinding(RelistedFinding(FListed[index], belowLength, keyText));
+    }
+}
+
+bool TRegistryScan::SkippedHere(const TFinding& found, size_t belowLength) {
+    // The keys from the current one down to the finding's, and its value, as
+    // the walk would ask about them under this name.
+    std::wstring path = FRegistry.CurrentPath();
+    std::wstring_view rest = std::wstring_view(found.Key).substr(belowLength);
+    while (!rest.empty()) {
+        rest.remove_prefix(1);  // the backslash
+        const std::wstring_view name = rest.substr(0, rest.find(L'\\'));
+        if (FFilter->SkipsKey(FRegistry.RootKey(), path, name)) return true;
+        path.append(1, L'\\').append(name);
+        rest.remove_prefix(name.size());
+    }
+    return FFilter->SkipsValue(FRegistry.RootKey(), path, found.Name);
 }
 
 void TRegistryScan::ReturnToCurrentKey() {
@@ -171,8 +300,10 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
     for (const TValueEntry& value : values) {
         if (!IsStringType(value.DataType)) continue;
         if (FFilter &&
-            FFilter->SkipsValue(FRegistry.RootKey(), FRegistry.CurrentPath(), value.Name))
+            FFilter->SkipsValue(FRegistry.RootKey(), FRegistry.CurrentPath(), value.Name)) {
+            FWalked.CutAll();  // under another name it may not be passed over
             continue;
+        }
         if (status.empty()) status = L"Analyzing: " + keyName;
         FWindow.SetStatusText(status);
         if (FWindow.ProcessMessages()) {
@@ -198,6 +329,11 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std:
     finding.Name = name;
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;
+    ListFinding(std::move(finding));
+}
+
+void TRegistryScan::ListFinding(TFinding finding) {
+    FListed.push_back(finding);  // kept for the same keys under another name
     FWindow.AddFinding(std::move(finding));
     FWindow.ScrollFindings(0, 10);
     ++FFoundCount;

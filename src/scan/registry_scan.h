@@ -10,6 +10,17 @@
 // the subkeys it listed, it asks the registry for one more past the listing's
 // end, and walks the subkeys that were added while it was below that key.
 //
+// Each key with subkeys is known by its native name (scan/walked_keys.h): a
+// key that is one the walk is inside of (a registry link to a key above it)
+// is not entered, and nothing is listed through it. A key that is one walked
+// whole before under another name (HKEY_USERS\<SID> after HKEY_CURRENT_USER,
+// a link to a key walked before) is not walked again: the findings listed
+// below it are listed again, in their order, with this key's texts, as a
+// second walk would have found them had nothing changed meanwhile. The
+// status line names it once, and events run once, as for a walked key. No
+// key deeper than kMaxWalkDepth below its start key is entered: the
+// registry holds none, and only a chain of links could lead there.
+//
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened ("Can not open key ...") and the cursor's
 // read errors throw base::EAppError out of Start; the window's buttons are
@@ -24,6 +35,7 @@
 #include "scan/registry_cursor.h"
 #include "scan/scan_filter.h"
 #include "scan/scan_window.h"
+#include "scan/walked_keys.h"
 
 namespace scan {
 
@@ -40,6 +52,11 @@ public:
     // The keys and values every later scan passes over (nullptr: none). The
     // filter must outlive the scans that use it.
     void SetFilter(IScanFilter* filter) noexcept { FFilter = filter; }
+
+    // Whether a key walked whole before under another name is listed again
+    // from what that walk found (the default), or walked again as any key:
+    // the tests and the benchmark compare the two.
+    void SetListingAgain(bool listAgain) noexcept { FListAgain = listAgain; }
 
     // The scan with its button states, as Start and Remove both run it:
     // Stop enabled while it runs, Start enabled once it returns.
@@ -59,6 +76,30 @@ private:
     // Listings of one key: the first, and those that follow subkeys added
     // while the walk was below it.
     static constexpr int kMaxListings = 8;
+    // Levels below a start key; the registry's own trees are at most 512 deep.
+    static constexpr size_t kMaxWalkDepth = 512;
+
+    // How the walk goes into a key it just opened.
+    enum class TEntry {
+        enPlain,        // walked; no key can be inside it, or it cannot be named
+        enNamed,        // walked, and entered in FWalked (left again after it)
+        enLoop,         // one the walk is inside of: not walked
+        enListedAgain,  // walked whole before: its findings listed again
+    };
+    // For the key `name` just opened below the key at parentPathLength.
+    TEntry EnterKey(const std::wstring& name, size_t parentPathLength);
+    // The length of the current key's text (root name, ": ", path).
+    size_t KeyTextLength() const noexcept;
+    // Lists again, under the current key's texts, the findings of the key
+    // walked whole that it is the same as.
+    void ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source);
+    // True when the filter passes over, under the current key's name, the
+    // key or the value of a finding listed belowLength characters into its
+    // key text below the same key under another name.
+    bool SkippedHere(const TFinding& found, size_t belowLength);
+    // Adds a finding to the window and keeps it for the same keys under
+    // another name.
+    void ListFinding(TFinding finding);
 
     // ScanSubKeys, for a key opened when ChangesSeen() was changesAtOpen.
     void WalkSubKeys(size_t changesAtOpen);
@@ -89,6 +130,11 @@ private:
     bool FScanning = false;
     TDateSeparators FSeparators;
     size_t FEventsRun = 0;  // pumps that ran events
+    TWalkedKeys FWalked;
+    bool FListAgain = true;
+    std::vector<TFinding> FListed;  // this scan's findings, in their order
+    size_t FDepth = 0;              // levels below the start key
+    std::wstring FNative;           // the native name last asked, reused
 };
 
 }  // namespace scan

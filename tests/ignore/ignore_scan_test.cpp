@@ -85,7 +85,7 @@ protected:
 
     // The scratch findings of one whole scan, as "key tail|name", sorted;
     // the keys its calls touched are in `touched`.
-    std::vector<std::wstring> Scan(scan::IScanFilter* filter) {
+    std::vector<std::wstring> Scan(scan::IScanFilter* filter, bool listAgain = true) {
         handlePaths.clear();
         touched.clear();
         scan::TRegistryCursor registry(RecordingApi());
@@ -93,6 +93,7 @@ protected:
         scan::TWin32ReferenceServices services;
         scan::TRegistryScan scan(registry, window, services);
         scan.SetFilter(filter);
+        scan.SetListingAgain(listAgain);
         scan.Start();
         std::vector<std::wstring> rows;
         for (const scan::TFinding& finding : window.FindingsUnder(L"\\OrvaneTest\\IgnoreScan\\")) {
@@ -134,6 +135,61 @@ TEST_F(IgnoreScanTest, AnIgnoredKeyIsNeverOpened) {
     EXPECT_TRUE(below.empty()) << below.size() << " calls, the first at "
                                << Narrow(below.empty() ? L"" : below.front());
     EXPECT_FALSE(TouchedAtOrBelow(L"\\OrvaneTest\\IgnoreScan\\SkippedToo").empty());
+}
+
+TEST_F(IgnoreScanTest, AKeyReachedUnderTwoNamesIsIgnoredUnderTheNameOnTheList) {
+    // Alias is a registry link to Skipped: the same keys under another name.
+    // HKEY_USERS\<SID> and HKEY_CURRENT_USER are one name to the list; a
+    // link and its key are two. What is ignored under one is walked under
+    // the other, never listed again from a walk that passed it over.
+    test_support::TScratchLink::Delete(FScratch.PathOf(L"Alias"));
+    const test_support::TScratchLink alias(FScratch.PathOf(L"Alias"),
+                                           test_support::NativeNameOf(FScratch.PathOf(L"Skipped")));
+    ignore::TIgnoreList probe;
+    const std::wstring hku = L"HKEY_USERS\\" + probe.CurrentUserSid() + L"\\";
+    struct TCase {
+        const char* What;
+        std::wstring Key;  // on the list with everything below it
+        std::wstring ValueKey, ValueName;
+        std::vector<std::wstring> Shown;  // of each root, "HKCU " left off
+    };
+    const std::vector<TCase> cases = {
+        {"the key under its own name",
+         L"HKEY_CURRENT_USER\\" + FScratch.PathOf(L"Skipped"),
+         L"",
+         L"",
+         {L"Alias\\Deep\\Deeper|Stale", L"Alias|Stale", L"Kept|Hidden", L"Kept|Stale",
+          L"SkippedToo|Stale"}},
+        {"the key under the link's name, below HKEY_USERS",
+         hku + FScratch.PathOf(L"Alias"),
+         L"",
+         L"",
+         {L"Kept|Hidden", L"Kept|Stale", L"SkippedToo|Stale", L"Skipped\\Deep\\Deeper|Stale",
+          L"Skipped|Stale"}},
+        {"a value under the link's name",
+         L"",
+         L"HKEY_CURRENT_USER\\" + FScratch.PathOf(L"Alias\\Deep\\Deeper"),
+         L"Stale",
+         {L"Alias|Stale", L"Kept|Hidden", L"Kept|Stale", L"SkippedToo|Stale",
+          L"Skipped\\Deep\\Deeper|Stale", L"Skipped|Stale"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ignore::TIgnoreList list;
+        if (!c.Key.empty()) {
+            ASSERT_EQ(list.AddKey(c.Key), ignore::TAddOutcome::aoAdded);
+        }
+        if (!c.ValueKey.empty()) {
+            ASSERT_EQ(list.AddValue(c.ValueKey, c.ValueName), ignore::TAddOutcome::aoAdded);
+        }
+        ignore::TIgnoreMatcher matcher(list);
+        std::vector<std::wstring> expected;
+        for (const wchar_t* root : {L"HKCU ", L"HKU "})
+            for (const std::wstring& row : c.Shown) expected.push_back(root + row);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Scan(&matcher), expected);
+        EXPECT_EQ(Scan(&matcher, false), expected);  // as a walk that does not list again
+    }
 }
 
 }  // namespace

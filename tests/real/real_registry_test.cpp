@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
@@ -66,6 +67,24 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
     }
     EXPECT_EQ(roots,
               (std::set<std::wstring>{L"HKEY_CURRENT_USER", L"HKEY_USERS", L"HKEY_LOCAL_MACHINE"}));
+}
+
+TEST(RealRegistry, TheSameRowsAsAWalkThatDoesNotListAgain) {
+    // HKEY_USERS\<SID> is listed again from HKEY_CURRENT_USER's walk: row by
+    // row what walking it again finds.
+    std::vector<scan::TFinding> found[2];
+    for (const bool listAgain : {true, false}) {
+        scan::TRegistryCursor registry;
+        scan::TWin32ReferenceServices services;
+        test_support::TRecordingWindow window;
+        scan::TRegistryScan scanner(registry, window, services);
+        scanner.SetListingAgain(listAgain);
+        ASSERT_NO_THROW(scanner.Start());
+        found[listAgain ? 0 : 1] = std::move(window.Findings);
+    }
+    ::SetCurrentDirectoryW(L"C:\\");
+    EXPECT_GT(found[0].size(), 100u);
+    test_support::ExpectSameFindings(found[0], found[1]);
 }
 
 }  // namespace

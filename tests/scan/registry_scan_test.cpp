@@ -207,14 +207,37 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     };
     EXPECT_LT(indexOf(kHkcuScratch + L"\\OvStale"), indexOf(kHkcuScratch + L"\\OvStale\\OvDeeper"));
 
-    // One pump per examined string value, each after its status text.
+    // One pump per examined string value, each after its status text. The
+    // user's keys are walked once, under HKEY_CURRENT_USER; under
+    // HKEY_USERS\<SID> their rows are listed again, with one status text.
     int stringValues = 0;
     for (const TValueCase& c : cases) stringValues += c.Key == S && c.Type != REG_MULTI_SZ;
     ++stringValues;  // NoNul
-    EXPECT_EQ(StatusCount(L"Analyzing: OvStale"), 2 * stringValues);
-    EXPECT_EQ(StatusCount(L"Analyzing: OvClean"), 2 * 3);
+    EXPECT_EQ(StatusCount(L"Analyzing: OvStale"), stringValues);
+    EXPECT_EQ(StatusCount(L"Analyzing: OvClean"), 3);
     EXPECT_EQ(StatusCount(L"Analyzing: OvNoStrings"), 0);
     EXPECT_EQ(StatusCount(L"Analyzing: OvSiblings"), 0);
+    const std::wstring sid = hkuRoot.substr(std::wstring(L"HKEY_USERS: \\").size());
+    // Its own string values first (OvRootValue among them), as a walked
+    // key's, then once for the rows listed again.
+    int rootStrings = 0;
+    wchar_t valueName[16384];
+    DWORD type = 0;
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 16384;
+        if (::RegEnumValueW(HKEY_CURRENT_USER, i, valueName, &length, nullptr, &type, nullptr,
+                            nullptr) != ERROR_SUCCESS)
+            break;
+        rootStrings += type == REG_SZ || type == REG_EXPAND_SZ;
+    }
+    // (A key under HKEY_LOCAL_MACHINE may have the same name: the first
+    // stretch of such texts is the one under HKEY_USERS.)
+    const auto& history = FWindow.StatusHistory;
+    const auto first = std::find(history.begin(), history.end(), L"Analyzing: " + sid);
+    ASSERT_NE(first, history.end());
+    const auto stretch =
+        std::find_if(first, history.end(), [&](const std::wstring& s) { return s != *first; });
+    EXPECT_EQ(stretch - first, rootStrings + 1) << Narrow(sid);
     const auto analyzing =
         std::count_if(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(),
                       [](const std::wstring& s) { return s.rfind(L"Analyzing: ", 0) == 0; });

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/unique_handle.h"
+#include "scan/registry_cursor.h"
 
 namespace test_support {
 namespace {
@@ -40,6 +43,61 @@ TScratchKey::TScratchKey(const std::wstring& name) : FPath(std::wstring(kKeyBase
 TScratchKey::~TScratchKey() {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
     ::RegDeleteKeyW(HKEY_CURRENT_USER, kKeyBase);  // only when no other test still uses it
+}
+
+void ExpectSameFindings(const std::vector<scan::TFinding>& found,
+                        const std::vector<scan::TFinding>& reference, const std::wstring& part) {
+    auto rows = [&](const std::vector<scan::TFinding>& findings) {
+        std::vector<std::wstring> texts;
+        for (const scan::TFinding& f : findings)
+            if (f.Key.find(part) != std::wstring::npos)
+                texts.push_back(f.Key + L" | " + f.Modified + L" | " + f.Name + L" | " + f.Data +
+                                L" | " + std::to_wstring(f.Type));
+        return texts;
+    };
+    const std::vector<std::wstring> a = rows(found);
+    const std::vector<std::wstring> b = rows(reference);
+    EXPECT_EQ(a.size(), b.size());
+    int reported = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()) && reported < 10; ++i) {
+        if (a[i] == b[i]) continue;
+        ++reported;
+        ADD_FAILURE() << "row " << i << ": " << Narrow(a[i]) << "\n  instead of " << Narrow(b[i]);
+    }
+}
+
+std::wstring NativeNameOf(const std::wstring& path) {
+    scan::TRegistryCursor cursor;
+    cursor.SetRootKey(HKEY_CURRENT_USER);
+    std::wstring name;
+    EXPECT_TRUE(cursor.OpenKey(L"\\" + path) && cursor.NativeName(name)) << Narrow(path);
+    return name;
+}
+
+TScratchLink::TScratchLink(const std::wstring& path, const std::wstring& target) : FPath(path) {
+    Delete(FPath);
+    base::UniqueHkey link;
+    EXPECT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, FPath.c_str(), 0, nullptr,
+                                REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                                KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, link.put(), nullptr),
+              ERROR_SUCCESS)
+        << Narrow(FPath);
+    // The native path, without a terminator.
+    EXPECT_EQ(::RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK,
+                               reinterpret_cast<const BYTE*>(target.data()),
+                               static_cast<DWORD>(target.size() * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
+void TScratchLink::Delete(const std::wstring& path) {
+    base::UniqueHkey link;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK, DELETE,
+                        link.put()) != ERROR_SUCCESS)
+        return;
+    using TNtDeleteKey = LONG(NTAPI*)(HANDLE);
+    const auto deleteKey = reinterpret_cast<TNtDeleteKey>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    if (deleteKey) deleteKey(link.get());
 }
 
 std::wstring TScratchKey::PathOf(const std::wstring& sub) const {

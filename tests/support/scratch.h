@@ -48,6 +48,29 @@ private:
     std::wstring FPath;
 };
 
+// The native name (\REGISTRY\User\<SID>\...) of the key at `path` below
+// HKEY_CURRENT_USER.
+std::wstring NativeNameOf(const std::wstring& path);
+
+// A registry link at `path` below HKEY_CURRENT_USER to the key with the
+// native name `target`, made as any program may (REG_OPTION_CREATE_LINK and
+// SymbolicLinkValue), volatile. It removes the link itself, never the key it
+// leads to, before it is made and when it goes: it must go before a scratch
+// key above it, whose removal would follow it.
+class TScratchLink {
+public:
+    TScratchLink(const std::wstring& path, const std::wstring& target);
+    ~TScratchLink() { Delete(FPath); }
+    TScratchLink(const TScratchLink&) = delete;
+    TScratchLink& operator=(const TScratchLink&) = delete;
+
+    // Removes the link at `path` itself, if there is one.
+    static void Delete(const std::wstring& path);
+
+private:
+    std::wstring FPath;
+};
+
 // C:\OrvaneTest\<name>.
 class TScratchFolder {
 public:
@@ -119,6 +142,13 @@ public:
     bool EventsRun = true;
     bool ProcessMessages() override { return TRecordingWindow::ProcessMessages() && EventsRun; }
 };
+
+// A test failure for each row in which two lists of findings differ (key,
+// last modification, name, data, type), and when their lengths differ;
+// only the rows whose key text holds `part` count (all for "").
+void ExpectSameFindings(const std::vector<scan::TFinding>& found,
+                        const std::vector<scan::TFinding>& reference,
+                        const std::wstring& part = L"");
 
 // UTF-8 for test messages.
 std::string Narrow(const std::wstring& text);
