@@ -1,15 +1,9 @@
 #include "ignore/ignore_matcher.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace ignore {
 namespace {
-
-int CompareValues(TKeyView keyA, std::wstring_view nameA, TKeyView keyB, std::wstring_view nameB) {
-    const int byKey = CompareKeys(keyA, keyB);
-    return byKey != 0 ? byKey : CompareRegistryNames(nameA, nameB);
-}
 
 std::wstring_view WithoutLeadingBackslash(std::wstring_view path) {
     if (!path.empty() && path.front() == L'\\') path.remove_prefix(1);
@@ -24,16 +18,10 @@ TIgnoreMatcher::TIgnoreMatcher(const TIgnoreList& list) : FSid(list.CurrentUserS
         if (!key) continue;  // the list holds none such
         const TKeyView view = SameKeyUnderCurrentUser(TKeyView{key->Root, key->Path}, FSid);
         if (entry.Kind == TIgnoreKind::ikKey)
-            FKeys.push_back(THeldKey{view.Root, std::wstring(view.Path)});
+            FKeys.insert(THeldKey{view.Root, std::wstring(view.Path)});
         else
-            FValues.push_back(THeldValue{view.Root, std::wstring(view.Path), entry.Name});
+            FValues.insert(THeldValue{view.Root, std::wstring(view.Path), entry.Name});
     }
-    std::sort(FKeys.begin(), FKeys.end(), [](const THeldKey& a, const THeldKey& b) {
-        return CompareKeys({a.Root, a.Path}, {b.Root, b.Path}) < 0;
-    });
-    std::sort(FValues.begin(), FValues.end(), [](const THeldValue& a, const THeldValue& b) {
-        return CompareValues({a.Root, a.Path}, a.Name, {b.Root, b.Path}, b.Name) < 0;
-    });
 }
 
 bool TIgnoreMatcher::IgnoresKey(const TKeyAddress& key) const {
@@ -75,23 +63,6 @@ bool TIgnoreMatcher::KeyOrAboveHeld(TKeyView key) const {
          end = key.Path.find(L'\\', end + 1))
         if (KeyHeld(TKeyView{key.Root, key.Path.substr(0, end)})) return true;
     return !key.Path.empty() && KeyHeld(key);
-}
-
-bool TIgnoreMatcher::KeyHeld(TKeyView key) const {
-    const auto place =
-        std::lower_bound(FKeys.begin(), FKeys.end(), key, [](const THeldKey& held, TKeyView k) {
-            return CompareKeys({held.Root, held.Path}, k) < 0;
-        });
-    return place != FKeys.end() && CompareKeys({place->Root, place->Path}, key) == 0;
-}
-
-bool TIgnoreMatcher::ValueHeld(TKeyView key, std::wstring_view name) const {
-    const auto before = [&](const THeldValue& held) {
-        return CompareValues({held.Root, held.Path}, held.Name, key, name) < 0;
-    };
-    const auto place = std::partition_point(FValues.begin(), FValues.end(), before);
-    return place != FValues.end() &&
-           CompareValues({place->Root, place->Path}, place->Name, key, name) == 0;
 }
 
 }  // namespace ignore
