@@ -12,8 +12,10 @@
 //
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened ("Can not open key ...") and the cursor's
-// read errors throw base::EAppError out of Start; the window's buttons are
-// then left as they were at that moment, as is the list.
+// read errors throw base::EAppError out of Start. The scan has then ended as
+// a stopped one does, without its box: the status line counts the rows found
+// so far, which stay listed, Start is enabled, Stop disabled, and Remove
+// enabled when there are rows.
 #pragma once
 
 #include <string>
@@ -42,7 +44,8 @@ public:
     void SetFilter(IScanFilter* filter) noexcept { FFilter = filter; }
 
     // The scan with its button states, as Start and Remove both run it:
-    // Stop enabled while it runs, Start enabled once it returns.
+    // Stop enabled while it runs, Start enabled once it returns, also when
+    // an error ended it.
     void RunScan();
 
     // True while a scan is on the stack. Start and Remove do nothing then:
@@ -64,6 +67,9 @@ private:
     void WalkSubKeys(size_t changesAtOpen);
     // Walks one subkey of the current key and comes back; false on Stop.
     bool WalkSubKey(const std::wstring& name);
+    // An error ends the scan: the status line and the buttons as after a
+    // stopped scan (no box; the error's own follows).
+    void EndAfterError();
     // Opens the current key again by its path; throws "Can not open key
     // <path>" when it is gone.
     void ReturnToCurrentKey();
