@@ -21,6 +21,17 @@ public:
 
 }  // namespace
 
+TSelectedValue SelectedValueOf(const scan::TFinding& finding) {
+    return TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name, finding.Type,
+                          finding.Data};
+}
+
+TSelectedValues::TSelectedValues(const scan::IScanWindow& window) : FWindow(window) {
+    FRows.reserve(window.SelectedFindingCount());
+    for (size_t index = 0; index < window.FindingCount(); ++index)
+        if (window.IsFindingSelected(index)) FRows.push_back(index);
+}
+
 IValueReader& CursorValueReader() {
     static TCursorValueReader reader;
     return reader;

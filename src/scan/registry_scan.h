@@ -48,9 +48,28 @@ public:
     // an error ended it.
     void RunScan();
 
-    // True while a scan is on the stack. Start and Remove do nothing then:
-    // they would run inside the scan's own event pump.
+    // True while a scan, or a TBusy, is on the stack. Start and Remove do
+    // nothing then: they would run inside the scan's own event pump.
     bool IsScanning() const noexcept { return FScanning; }
+
+    // Remove's reading and deleting, which run the event pump as a scan
+    // does: while one lives, IsScanning() is true, so that no command starts
+    // in that pump, and a close of the window asks it to stop (Stop, then
+    // StopRequested(), which it clears when it begins).
+    class TBusy {
+    public:
+        explicit TBusy(TRegistryScan& scan) : FScan(scan), FWasScanning(scan.FScanning) {
+            FScan.FScanning = true;
+            FScan.FStopScan = false;
+        }
+        ~TBusy() { FScan.FScanning = FWasScanning; }
+        TBusy(const TBusy&) = delete;
+        TBusy& operator=(const TBusy&) = delete;
+
+    private:
+        TRegistryScan& FScan;
+        bool FWasScanning;
+    };
     bool StopRequested() const noexcept { return FStopScan; }
     int FoundCount() const noexcept { return FFoundCount; }
 
