@@ -6,12 +6,6 @@
 #include "ignore/utf8.h"
 
 namespace ignore {
-namespace {
-
-TKeyView ViewOf(const TKeyAddress& key) { return TKeyView{key.Root, key.Path}; }
-
-}  // namespace
-
 TIgnoreList::TIgnoreList() : FSid(ignore::CurrentUserSid()) {}
 
 TAddOutcome TIgnoreList::AddKey(std::wstring_view keyAddress) {
@@ -50,7 +44,6 @@ void TIgnoreList::Remove(std::vector<size_t> indices) {
     size_t kept = 0;
     for (size_t place = 0; place < FEntries.size(); ++place) {
         if (leaves[place]) {
-            FIndex.erase(IndexEntryOf(FEntries[place]));
             if (place < FKeyCount) --FKeyCount;
             continue;
         }
@@ -58,35 +51,50 @@ void TIgnoreList::Remove(std::vector<size_t> indices) {
         ++kept;
     }
     FEntries.resize(kept);
+    Reindex();
 }
 
 void TIgnoreList::Clear() noexcept {
     FEntries.clear();
     FKeyCount = 0;
     FLaterKeys.clear();
-    FIndex.clear();
+    FIndex.Clear();
 }
 
-size_t TIgnoreList::TIndexHash::operator()(const TIndexEntry& entry) const {
-    return HashRegistryName(
-        entry.Name, HashKey(TKeyView{entry.Root, entry.Path}) + static_cast<size_t>(entry.Kind));
+TKeyView TIgnoreList::ComparedKey(const TIgnoreEntry& entry) const {
+    // Held keys are in the address form FormatKeyAddress makes.
+    return SameKeyUnderCurrentUser(ViewKeyAddress(entry.Key).value_or(TKeyView{}), FSid);
 }
 
-bool TIgnoreList::TIndexSame::operator()(const TIndexEntry& a, const TIndexEntry& b) const {
-    return a.Kind == b.Kind &&
-           CompareKeys(TKeyView{a.Root, a.Path}, TKeyView{b.Root, b.Path}) == 0 &&
+size_t TIgnoreList::HashOf(const TIgnoreEntry& entry) const {
+    return HashRegistryName(entry.Name,
+                            HashKey(ComparedKey(entry)) + static_cast<size_t>(entry.Kind));
+}
+
+bool TIgnoreList::Same(const TIgnoreEntry& a, const TIgnoreEntry& b) const {
+    return a.Kind == b.Kind && CompareKeys(ComparedKey(a), ComparedKey(b)) == 0 &&
            CompareRegistryNames(a.Name, b.Name) == 0;
 }
 
-TIgnoreList::TIndexEntry TIgnoreList::IndexEntryOf(const TIgnoreEntry& entry) const {
-    const std::optional<TKeyAddress> key = ParseKeyAddress(entry.Key);  // made by FormatKeyAddress
-    const TKeyView view = SameKeyUnderCurrentUser(ViewOf(*key), FSid);
-    return TIndexEntry{entry.Kind, view.Root, std::wstring(view.Path), entry.Name};
+const TIgnoreEntry& TIgnoreList::At(uint32_t place) const {
+    return place < FEntries.size() ? FEntries[place] : FLaterKeys[place - FEntries.size()];
+}
+
+void TIgnoreList::Reindex() const {
+    FIndex.Clear();
+    FIndex.Reserve(FEntries.size() + FLaterKeys.size());
+    for (size_t place = 0; place < FEntries.size() + FLaterKeys.size(); ++place) {
+        const auto at = static_cast<uint32_t>(place);
+        FIndex.Add(at, HashOf(At(at)));
+    }
 }
 
 TAddOutcome TIgnoreList::Add(TIgnoreEntry entry) {
-    if (!FIndex.insert(IndexEntryOf(entry)).second) return TAddOutcome::aoPresent;
+    const size_t hash = HashOf(entry);
+    if (FIndex.Find(hash, [&](uint32_t place) { return Same(At(place), entry); }))
+        return TAddOutcome::aoPresent;
     if (entry.Kind == TIgnoreKind::ikValue) {
+        PlaceLaterKeys();  // the values follow every key
         FEntries.push_back(std::move(entry));
     } else if (FKeyCount == FEntries.size() && FLaterKeys.empty()) {
         FEntries.push_back(std::move(entry));
@@ -94,6 +102,7 @@ TAddOutcome TIgnoreList::Add(TIgnoreEntry entry) {
     } else {
         FLaterKeys.push_back(std::move(entry));
     }
+    FIndex.Add(static_cast<uint32_t>(FEntries.size() + FLaterKeys.size() - 1), hash);
     return TAddOutcome::aoAdded;
 }
 
@@ -104,6 +113,7 @@ void TIgnoreList::PlaceLaterKeys() const {
                     std::make_move_iterator(FLaterKeys.end()));
     FKeyCount += FLaterKeys.size();
     FLaterKeys.clear();
+    Reindex();  // the values have moved
 }
 
 }  // namespace ignore

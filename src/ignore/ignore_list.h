@@ -14,14 +14,14 @@
 // std::bad_alloc. The file side is in ignore_file.h.
 #pragma once
 
-#include <windows.h>
-
 #include <cstddef>
-#include <unordered_set>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ignore/entry_index.h"
+#include "ignore/key_address.h"
 #include "scan/finding.h"
 
 namespace ignore {
@@ -68,22 +68,14 @@ public:
     const std::wstring& CurrentUserSid() const noexcept { return FSid; }
 
 private:
-    // An entry as the list compares it: HKEY_USERS\<FSid> seen as
-    // HKEY_CURRENT_USER, path without its root.
-    struct TIndexEntry {
-        TIgnoreKind Kind;
-        HKEY Root;
-        std::wstring Path;
-        std::wstring Name;
-    };
-    struct TIndexHash {
-        size_t operator()(const TIndexEntry& entry) const;
-    };
-    struct TIndexSame {
-        bool operator()(const TIndexEntry& a, const TIndexEntry& b) const;
-    };
-
-    TIndexEntry IndexEntryOf(const TIgnoreEntry& entry) const;
+    // An entry's key as the list compares it: HKEY_USERS\<FSid> seen as
+    // HKEY_CURRENT_USER.
+    TKeyView ComparedKey(const TIgnoreEntry& entry) const;
+    size_t HashOf(const TIgnoreEntry& entry) const;
+    bool Same(const TIgnoreEntry& a, const TIgnoreEntry& b) const;
+    // The index's places: FEntries, then FLaterKeys.
+    const TIgnoreEntry& At(uint32_t place) const;
+    void Reindex() const;
     // Adds `entry` (its key already in the address form) unless it is held.
     TAddOutcome Add(TIgnoreEntry entry);
     // Puts the keys added after values in their place, all in one move.
@@ -91,12 +83,12 @@ private:
 
     std::wstring FSid;
     // FKeyCount keys, then the values. Keys added once there are values wait
-    // in FLaterKeys until the entries are asked for, so that adding many of
-    // them moves the values once, not once for each.
+    // in FLaterKeys until the entries are asked for (or a value is added),
+    // so that adding many of them moves the values once, not once for each.
     mutable std::vector<TIgnoreEntry> FEntries;
     mutable size_t FKeyCount = 0;
     mutable std::vector<TIgnoreEntry> FLaterKeys;
-    std::unordered_set<TIndexEntry, TIndexHash, TIndexSame> FIndex;  // one per entry
+    mutable TEntryIndex FIndex;  // every entry
 };
 
 }  // namespace ignore

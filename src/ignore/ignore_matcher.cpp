@@ -13,15 +13,40 @@ std::wstring_view WithoutLeadingBackslash(std::wstring_view path) {
 }  // namespace
 
 TIgnoreMatcher::TIgnoreMatcher(const TIgnoreList& list) : FSid(list.CurrentUserSid()) {
-    for (const TIgnoreEntry& entry : list.Entries()) {
-        const std::optional<TKeyAddress> key = ParseKeyAddress(entry.Key);
+    const std::vector<TIgnoreEntry>& entries = list.Entries();
+    size_t text = 0;
+    for (const TIgnoreEntry& entry : entries) text += entry.Key.size() + entry.Name.size();
+    FText.reserve(text);
+    for (const TIgnoreEntry& entry : entries) {
+        const std::optional<TKeyView> key = ViewKeyAddress(entry.Key);
         if (!key) continue;  // the list holds none such
-        const TKeyView view = SameKeyUnderCurrentUser(TKeyView{key->Root, key->Path}, FSid);
-        if (entry.Kind == TIgnoreKind::ikKey)
-            FKeys.insert(THeldKey{view.Root, std::wstring(view.Path)});
-        else
-            FValues.insert(THeldValue{view.Root, std::wstring(view.Path), entry.Name});
+        const TKeyView view = SameKeyUnderCurrentUser(*key, FSid);
+        if (entry.Kind == TIgnoreKind::ikKey) {
+            if (!KeyHeld(view)) Hold(FKeys, FKeyIndex, view, {}, HashKey(view));
+        } else if (!ValueHeld(view, entry.Name)) {
+            Hold(FValues, FValueIndex, view, entry.Name,
+                 HashRegistryName(entry.Name, HashKey(view)));
+        }
     }
+}
+
+void TIgnoreMatcher::Hold(std::vector<THeld>& held, TEntryIndex& index, TKeyView key,
+                          std::wstring_view name, size_t hash) {
+    const auto pathStart = static_cast<uint32_t>(FText.size());
+    FText.append(key.Path);
+    const auto nameStart = static_cast<uint32_t>(FText.size());
+    FText.append(name);
+    held.push_back(THeld{key.Root, pathStart, static_cast<uint32_t>(key.Path.size()), nameStart,
+                         static_cast<uint32_t>(name.size())});
+    index.Add(static_cast<uint32_t>(held.size() - 1), hash);
+}
+
+TKeyView TIgnoreMatcher::KeyOf(const THeld& held) const {
+    return TKeyView{held.Root, std::wstring_view(FText).substr(held.PathStart, held.PathLength)};
+}
+
+std::wstring_view TIgnoreMatcher::NameOf(const THeld& held) const {
+    return std::wstring_view(FText).substr(held.NameStart, held.NameLength);
 }
 
 bool TIgnoreMatcher::IgnoresKey(const TKeyAddress& key) const {
@@ -63,6 +88,21 @@ bool TIgnoreMatcher::KeyOrAboveHeld(TKeyView key) const {
          end = key.Path.find(L'\\', end + 1))
         if (KeyHeld(TKeyView{key.Root, key.Path.substr(0, end)})) return true;
     return !key.Path.empty() && KeyHeld(key);
+}
+
+bool TIgnoreMatcher::KeyHeld(TKeyView key) const {
+    return FKeyIndex
+        .Find(HashKey(key),
+              [&](uint32_t place) { return CompareKeys(KeyOf(FKeys[place]), key) == 0; })
+        .has_value();
+}
+
+bool TIgnoreMatcher::ValueHeld(TKeyView key, std::wstring_view name) const {
+    const auto same = [&](uint32_t place) {
+        return CompareKeys(KeyOf(FValues[place]), key) == 0 &&
+               CompareRegistryNames(NameOf(FValues[place]), name) == 0;
+    };
+    return FValueIndex.Find(HashRegistryName(name, HashKey(key)), same).has_value();
 }
 
 }  // namespace ignore

@@ -6,8 +6,9 @@
 // registry compares them, and a key under HKEY_USERS\<the list's SID> is the
 // same as under HKEY_CURRENT_USER, in both directions.
 //
-// The keys and values are held in hashed sets: a value is one look-up, a key
-// one look-up for itself and each key above it, whatever the list's length.
+// The keys and values are held in hash indexes: a value is one look-up, a
+// key one look-up for itself and each key above it, whatever the list's
+// length.
 //
 // Error model: answers cannot fail. The matcher copies what it needs from
 // the list: later changes to the list need a new matcher.
@@ -15,8 +16,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
+#include "ignore/entry_index.h"
 #include "ignore/ignore_list.h"
 #include "ignore/key_address.h"
 #include "scan/finding.h"
@@ -43,58 +46,28 @@ public:
     bool SkipsValue(HKEY root, std::wstring_view keyPath, std::wstring_view name) override;
 
 private:
-    struct THeldKey {
+    // A held key or value: its root and its path and name as places in
+    // FText, so that holding one allocates nothing of its own.
+    struct THeld {
         HKEY Root;
-        std::wstring Path;
+        uint32_t PathStart, PathLength;
+        uint32_t NameStart, NameLength;  // values only
     };
-    struct THeldValue {
-        HKEY Root;
-        std::wstring Path;
-        std::wstring Name;
-    };
-    struct TValueView {
-        TKeyView Key;
-        std::wstring_view Name;
-    };
-    static TKeyView ViewOf(TKeyView key) { return key; }
-    static TKeyView ViewOf(const THeldKey& key) { return TKeyView{key.Root, key.Path}; }
-    static TValueView ViewOf(TValueView value) { return value; }
-    static TValueView ViewOf(const THeldValue& value) {
-        return TValueView{TKeyView{value.Root, value.Path}, value.Name};
-    }
-    // Hash and equality over held entries and views of them alike.
-    struct THash {
-        using is_transparent = void;
-        template <typename T>
-        size_t operator()(const T& entry) const {
-            return Hash(ViewOf(entry));
-        }
-        static size_t Hash(TKeyView key) { return HashKey(key); }
-        static size_t Hash(TValueView value) {
-            return HashRegistryName(value.Name, HashKey(value.Key));
-        }
-    };
-    struct TSame {
-        using is_transparent = void;
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const {
-            return Same(ViewOf(a), ViewOf(b));
-        }
-        static bool Same(TKeyView a, TKeyView b) { return CompareKeys(a, b) == 0; }
-        static bool Same(TValueView a, TValueView b) {
-            return CompareKeys(a.Key, b.Key) == 0 && CompareRegistryNames(a.Name, b.Name) == 0;
-        }
-    };
+
+    // Adds a key or value not held yet.
+    void Hold(std::vector<THeld>& held, TEntryIndex& index, TKeyView key, std::wstring_view name,
+              size_t hash);
+    TKeyView KeyOf(const THeld& held) const;
+    std::wstring_view NameOf(const THeld& held) const;
 
     bool KeyOrAboveHeld(TKeyView key) const;
-    bool KeyHeld(TKeyView key) const { return FKeys.find(key) != FKeys.end(); }
-    bool ValueHeld(TKeyView key, std::wstring_view name) const {
-        return FValues.find(TValueView{key, name}) != FValues.end();
-    }
+    bool KeyHeld(TKeyView key) const;
+    bool ValueHeld(TKeyView key, std::wstring_view name) const;
 
     std::wstring FSid;
-    std::unordered_set<THeldKey, THash, TSame> FKeys;
-    std::unordered_set<THeldValue, THash, TSame> FValues;
+    std::wstring FText;  // every held path and name, one after another
+    std::vector<THeld> FKeys, FValues;
+    TEntryIndex FKeyIndex, FValueIndex;
     std::wstring FPathBuffer;  // SkipsKey's joined path
 };
 

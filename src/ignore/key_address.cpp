@@ -60,13 +60,18 @@ const wchar_t* UpcaseTable() {
 }  // namespace
 
 std::optional<TKeyAddress> ParseKeyAddress(std::wstring_view address) {
+    const std::optional<TKeyView> key = ViewKeyAddress(address);
+    if (!key) return std::nullopt;
+    return TKeyAddress{key->Root, std::wstring(key->Path)};
+}
+
+std::optional<TKeyView> ViewKeyAddress(std::wstring_view address) {
     const size_t end = address.find(L'\\');
     const std::wstring_view rootName = address.substr(0, end);
     for (const TRootName& entry : kRootNames) {
         if (CompareRegistryNames(rootName, entry.Name) != 0) continue;
-        TKeyAddress key{entry.Handle, {}};
-        if (end != std::wstring_view::npos) key.Path = address.substr(end + 1);
-        return key;
+        return TKeyView{entry.Handle, end == std::wstring_view::npos ? std::wstring_view()
+                                                                     : address.substr(end + 1)};
     }
     return std::nullopt;
 }

@@ -43,6 +43,10 @@ struct TKeyView {
     std::wstring_view Path;  // no leading "\"
 };
 
+// ParseKeyAddress without a copy: the root and a view of the path in
+// `address`.
+std::optional<TKeyView> ViewKeyAddress(std::wstring_view address);
+
 // The key itself, or, when it lies under HKEY_USERS\<sid> (or is that key),
 // the same key under HKEY_CURRENT_USER: the registry shows the current user's
 // keys in both places. An empty sid changes nothing.
