@@ -4,7 +4,7 @@
 //
 // Builds HKEY_CURRENT_USER\Software\OrvaneRemoveBench with --rows string
 // values (--per-key to a key) that each name a file in a missing folder,
-// runs Start in the window, selects every row of the bench's key and
+// runs Start in the window, selects every row (as Ctrl+A does) and
 // presses Remove, answering Yes. Meanwhile a second thread sends the window
 // WM_NULL every 20 ms (SendMessageTimeout) and samples the process's
 // memory. Prints the question's delay, Remove's time, the longest
@@ -60,9 +60,13 @@ public:
     // Starts a phase: its figures from now on.
     void Phase() {
         FLongest = 0;
+        FPhaseStart = ::GetTickCount64();
+        FLongestAt = FPhaseStart.load();
         FPeak = PrivateBytes();
     }
     double LongestWait() const { return FLongest / 1000.0; }
+    // Seconds into the phase when the longest wait began.
+    double LongestWaitAt() const { return (FLongestAt - FPhaseStart) / 1000.0; }
     size_t Peak() const { return std::max<size_t>(FPeak, PrivateBytes()); }
 
 private:
@@ -72,7 +76,10 @@ private:
             DWORD_PTR answer = 0;
             ::SendMessageTimeoutW(FWindow, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &answer);
             const ULONGLONG waited = ::GetTickCount64() - start;
-            if (waited > FLongest) FLongest = waited;
+            if (waited > FLongest) {
+                FLongest = waited;
+                FLongestAt = start;
+            }
             const size_t now = PrivateBytes();
             if (now > FPeak) FPeak = now;
             ::Sleep(20);
@@ -82,6 +89,7 @@ private:
     HWND FWindow;
     std::atomic<bool> FDone{false};
     std::atomic<ULONGLONG> FLongest{0};
+    std::atomic<ULONGLONG> FPhaseStart{0}, FLongestAt{0};
     std::atomic<size_t> FPeak{0};
     std::thread FThread;
 };
@@ -172,22 +180,28 @@ int wmain(int argc, wchar_t** argv) {
     const size_t scanPeak = watcher.Peak();
     const size_t afterScan = PrivateBytes();
 
-    // Every row of the bench's key, selected.
+    // Every row selected, as Ctrl+A does (the prefix's own stale values
+    // among them).
     const size_t rows = form.ScanWindow().FindingCount();
-    size_t selected = 0;
-    for (size_t i = 0; i < rows; ++i) {
-        if (form.ScanWindow().FindingAt(i).Key.find(L"\\OrvaneRemoveBench\\") == std::wstring::npos)
-            continue;
-        form.EnhListView1.SetItemState(static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
-        ++selected;
-    }
+    form.ScanWindow().Findings().SelectAll();
     app.ProcessMessages();
+    const size_t selected = form.ScanWindow().SelectedFindingCount();
+    {
+        // What asking the list for each row's state costs (what Remove
+        // spares itself when every row is selected).
+        const auto start = std::chrono::steady_clock::now();
+        size_t seen = 0;
+        for (size_t i = 0; i < rows; ++i) seen += form.ScanWindow().IsFindingSelected(i) ? 1 : 0;
+        std::printf("asking the list for the state of each of %zu rows: %.3f s\n", seen,
+                    bench::SecondsSince(start));
+    }
 
     watcher.Phase();
     removeStart = std::chrono::steady_clock::now();
     form.RemoveBtnClick();
     const double removeSeconds = bench::SecondsSince(removeStart);
     const double removeWait = watcher.LongestWait();
+    const double removeWaitAt = watcher.LongestWaitAt();
     const size_t removePeak = watcher.Peak();
     const double question = std::chrono::duration<double>(questionShown - removeStart).count();
     const size_t rowsAfter = form.ScanWindow().FindingCount();
@@ -198,8 +212,8 @@ int wmain(int argc, wchar_t** argv) {
                 scanSeconds, rows, selected, scanWait);
     std::printf(
         "Remove: question after %.3f s, whole command %.2f s (its rescan included), "
-        "%zu rows after it; longest wait for an answer %.3f s\n",
-        question, removeSeconds, rowsAfter, removeWait);
+        "%zu rows after it; longest wait for an answer %.3f s, from %.2f s into it\n",
+        question, removeSeconds, rowsAfter, removeWait, removeWaitAt);
     std::printf("backup file: %.1f MB\n", MegaBytes(static_cast<size_t>(backupBytes)));
     std::printf(
         "private bytes: %.1f MB before the scan, %.1f MB after it (peak %.1f MB); peak "

@@ -35,7 +35,12 @@ TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
                     entry.Outcome = TBackupOutcome::boLeft;  // unreadable, or changed
                 }
             }
-            if (saved) key.Values.push_back(TBackupValue{group.Names[name], std::move(value)});
+            if (saved) {
+                // The read's buffer may be far larger than the value: the
+                // backup keeps only the value's bytes.
+                value.Data.shrink_to_fit();
+                key.Values.push_back(TBackupValue{group.Names[name], std::move(value)});
+            }
         }
         if (!key.Values.empty()) backup.Keys.push_back(std::move(key));
     }

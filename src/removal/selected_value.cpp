@@ -27,8 +27,15 @@ TSelectedValue SelectedValueOf(const scan::TFinding& finding) {
 }
 
 TSelectedValues::TSelectedValues(const scan::IScanWindow& window) : FWindow(window) {
-    FRows.reserve(window.SelectedFindingCount());
-    for (size_t index = 0; index < window.FindingCount(); ++index)
+    const size_t selected = window.SelectedFindingCount(), rows = window.FindingCount();
+    FRows.reserve(selected);
+    // Every row selected (Ctrl+A): each row's state is a question to the
+    // list, which costs far more than the row, so none is asked.
+    if (selected == rows) {
+        for (size_t index = 0; index < rows; ++index) FRows.push_back(index);
+        return;
+    }
+    for (size_t index = 0; index < rows; ++index)
         if (window.IsFindingSelected(index)) FRows.push_back(index);
 }
 
