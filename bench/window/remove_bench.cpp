@@ -76,7 +76,7 @@ private:
             DWORD_PTR answer = 0;
             ::SendMessageTimeoutW(FWindow, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &answer);
             const ULONGLONG waited = ::GetTickCount64() - start;
-            if (waited > FLongest) {
+            if (start >= FPhaseStart && waited > FLongest) {  // begun in this phase
                 FLongest = waited;
                 FLongestAt = start;
             }
@@ -186,16 +186,6 @@ int wmain(int argc, wchar_t** argv) {
     form.ScanWindow().Findings().SelectAll();
     app.ProcessMessages();
     const size_t selected = form.ScanWindow().SelectedFindingCount();
-    {
-        // What asking the list for each row's state costs (what Remove
-        // spares itself when every row is selected).
-        const auto start = std::chrono::steady_clock::now();
-        size_t seen = 0;
-        for (size_t i = 0; i < rows; ++i) seen += form.ScanWindow().IsFindingSelected(i) ? 1 : 0;
-        std::printf("asking the list for the state of each of %zu rows: %.3f s\n", seen,
-                    bench::SecondsSince(start));
-    }
-
     watcher.Phase();
     removeStart = std::chrono::steady_clock::now();
     form.RemoveBtnClick();
