@@ -1,36 +1,24 @@
 #include "ignore/ignore_list.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "ignore/key_address.h"
 #include "ignore/utf8.h"
 
 namespace ignore {
-namespace {
-
-TKeyView ViewOf(const TKeyAddress& key) { return TKeyView{key.Root, key.Path}; }
-
-}  // namespace
-
 TIgnoreList::TIgnoreList() : FSid(ignore::CurrentUserSid()) {}
 
 TAddOutcome TIgnoreList::AddKey(std::wstring_view keyAddress) {
     const std::optional<TKeyAddress> key = ParseKeyAddress(keyAddress);
     if (!key || HasLoneSurrogate(key->Path)) return TAddOutcome::aoRefused;
-    TIgnoreEntry entry{TIgnoreKind::ikKey, FormatKeyAddress(*key), {}};
-    if (Holds(entry)) return TAddOutcome::aoPresent;
-    FEntries.insert(FEntries.begin() + static_cast<ptrdiff_t>(KeyCount()), std::move(entry));
-    return TAddOutcome::aoAdded;
+    return Add(TIgnoreEntry{TIgnoreKind::ikKey, FormatKeyAddress(*key), {}});
 }
 
 TAddOutcome TIgnoreList::AddValue(std::wstring_view keyAddress, std::wstring_view name) {
     const std::optional<TKeyAddress> key = ParseKeyAddress(keyAddress);
     if (!key || HasLoneSurrogate(key->Path) || HasLoneSurrogate(name))
         return TAddOutcome::aoRefused;
-    TIgnoreEntry entry{TIgnoreKind::ikValue, FormatKeyAddress(*key), std::wstring(name)};
-    if (Holds(entry)) return TAddOutcome::aoPresent;
-    FEntries.push_back(std::move(entry));
-    return TAddOutcome::aoAdded;
+    return Add(TIgnoreEntry{TIgnoreKind::ikValue, FormatKeyAddress(*key), std::wstring(name)});
 }
 
 TAddOutcome TIgnoreList::AddFindingKey(const scan::TFinding& finding) {
@@ -43,29 +31,89 @@ TAddOutcome TIgnoreList::AddFindingValue(const scan::TFinding& finding) {
     return address ? AddValue(*address, finding.Name) : TAddOutcome::aoRefused;
 }
 
+const std::vector<TIgnoreEntry>& TIgnoreList::Entries() const {
+    PlaceLaterKeys();
+    return FEntries;
+}
+
 void TIgnoreList::Remove(std::vector<size_t> indices) {
-    std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    for (auto place = indices.rbegin(); place != indices.rend(); ++place)
-        if (*place < FEntries.size())
-            FEntries.erase(FEntries.begin() + static_cast<ptrdiff_t>(*place));
+    PlaceLaterKeys();
+    std::vector<bool> leaves(FEntries.size(), false);
+    for (const size_t place : indices)
+        if (place < FEntries.size()) leaves[place] = true;
+    size_t kept = 0;
+    for (size_t place = 0; place < FEntries.size(); ++place) {
+        if (leaves[place]) {
+            if (place < FKeyCount) --FKeyCount;
+            continue;
+        }
+        if (kept != place) FEntries[kept] = std::move(FEntries[place]);
+        ++kept;
+    }
+    FEntries.resize(kept);
+    Reindex();
 }
 
-size_t TIgnoreList::KeyCount() const {
-    return static_cast<size_t>(
-        std::count_if(FEntries.begin(), FEntries.end(),
-                      [](const TIgnoreEntry& e) { return e.Kind == TIgnoreKind::ikKey; }));
+void TIgnoreList::Clear() noexcept {
+    FEntries.clear();
+    FKeyCount = 0;
+    FLaterKeys.clear();
+    FIndex.Clear();
 }
 
-bool TIgnoreList::Holds(const TIgnoreEntry& entry) const {
-    const std::optional<TKeyAddress> key = ParseKeyAddress(entry.Key);
-    const TKeyView view = SameKeyUnderCurrentUser(ViewOf(*key), FSid);
-    return std::any_of(FEntries.begin(), FEntries.end(), [&](const TIgnoreEntry& held) {
-        if (held.Kind != entry.Kind) return false;
-        const std::optional<TKeyAddress> heldKey = ParseKeyAddress(held.Key);
-        return CompareKeys(SameKeyUnderCurrentUser(ViewOf(*heldKey), FSid), view) == 0 &&
-               CompareRegistryNames(held.Name, entry.Name) == 0;
-    });
+TKeyView TIgnoreList::ComparedKey(const TIgnoreEntry& entry) const {
+    // Held keys are in the address form FormatKeyAddress makes.
+    return SameKeyUnderCurrentUser(ViewKeyAddress(entry.Key).value_or(TKeyView{}), FSid);
+}
+
+size_t TIgnoreList::HashOf(const TIgnoreEntry& entry) const {
+    return HashRegistryName(entry.Name,
+                            HashKey(ComparedKey(entry)) + static_cast<size_t>(entry.Kind));
+}
+
+bool TIgnoreList::Same(const TIgnoreEntry& a, const TIgnoreEntry& b) const {
+    return a.Kind == b.Kind && CompareKeys(ComparedKey(a), ComparedKey(b)) == 0 &&
+           CompareRegistryNames(a.Name, b.Name) == 0;
+}
+
+const TIgnoreEntry& TIgnoreList::At(uint32_t place) const {
+    return place < FEntries.size() ? FEntries[place] : FLaterKeys[place - FEntries.size()];
+}
+
+void TIgnoreList::Reindex() const {
+    FIndex.Clear();
+    FIndex.Reserve(FEntries.size() + FLaterKeys.size());
+    for (size_t place = 0; place < FEntries.size() + FLaterKeys.size(); ++place) {
+        const auto at = static_cast<uint32_t>(place);
+        FIndex.Add(at, HashOf(At(at)));
+    }
+}
+
+TAddOutcome TIgnoreList::Add(TIgnoreEntry entry) {
+    const size_t hash = HashOf(entry);
+    if (FIndex.Find(hash, [&](uint32_t place) { return Same(At(place), entry); }))
+        return TAddOutcome::aoPresent;
+    if (entry.Kind == TIgnoreKind::ikValue) {
+        PlaceLaterKeys();  // the values follow every key
+        FEntries.push_back(std::move(entry));
+    } else if (FKeyCount == FEntries.size() && FLaterKeys.empty()) {
+        FEntries.push_back(std::move(entry));
+        ++FKeyCount;
+    } else {
+        FLaterKeys.push_back(std::move(entry));
+    }
+    FIndex.Add(static_cast<uint32_t>(FEntries.size() + FLaterKeys.size() - 1), hash);
+    return TAddOutcome::aoAdded;
+}
+
+void TIgnoreList::PlaceLaterKeys() const {
+    if (FLaterKeys.empty()) return;
+    FEntries.insert(FEntries.begin() + static_cast<ptrdiff_t>(FKeyCount),
+                    std::make_move_iterator(FLaterKeys.begin()),
+                    std::make_move_iterator(FLaterKeys.end()));
+    FKeyCount += FLaterKeys.size();
+    FLaterKeys.clear();
+    Reindex();  // the values have moved
 }
 
 }  // namespace ignore

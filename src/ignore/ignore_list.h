@@ -5,17 +5,23 @@
 // Two entries are the same when the registry would take them for the same
 // key or value: names compare as the registry compares them, and a key under
 // HKEY_USERS\<the current user's SID> is the same as under
-// HKEY_CURRENT_USER. Each entry is held once.
+// HKEY_CURRENT_USER. Each entry is held once. The list keeps its entries in
+// an index hashed by that comparison, so that adding one, and so reading a
+// list, takes the same time however long the list is, never a look at
+// every entry.
 //
 // Error model: adding answers an outcome; nothing here throws but
 // std::bad_alloc. The file side is in ignore_file.h.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ignore/entry_index.h"
+#include "ignore/key_address.h"
 #include "scan/finding.h"
 
 namespace ignore {
@@ -52,21 +58,37 @@ public:
     TAddOutcome AddFindingValue(const scan::TFinding& finding);
 
     // Every key first, then every value, each group in the order added.
-    const std::vector<TIgnoreEntry>& Entries() const noexcept { return FEntries; }
-    bool Empty() const noexcept { return FEntries.empty(); }
+    const std::vector<TIgnoreEntry>& Entries() const;
+    bool Empty() const noexcept { return FEntries.empty() && FLaterKeys.empty(); }
     // Takes the entries at these places of Entries() off the list; places
     // past the end, and places named twice, are passed over.
     void Remove(std::vector<size_t> indices);
-    void Clear() noexcept { FEntries.clear(); }
+    void Clear() noexcept;
 
     const std::wstring& CurrentUserSid() const noexcept { return FSid; }
 
 private:
-    size_t KeyCount() const;
-    bool Holds(const TIgnoreEntry& entry) const;
+    // An entry's key as the list compares it: HKEY_USERS\<FSid> seen as
+    // HKEY_CURRENT_USER.
+    TKeyView ComparedKey(const TIgnoreEntry& entry) const;
+    size_t HashOf(const TIgnoreEntry& entry) const;
+    bool Same(const TIgnoreEntry& a, const TIgnoreEntry& b) const;
+    // The index's places: FEntries, then FLaterKeys.
+    const TIgnoreEntry& At(uint32_t place) const;
+    void Reindex() const;
+    // Adds `entry` (its key already in the address form) unless it is held.
+    TAddOutcome Add(TIgnoreEntry entry);
+    // Puts the keys added after values in their place, all in one move.
+    void PlaceLaterKeys() const;
 
     std::wstring FSid;
-    std::vector<TIgnoreEntry> FEntries;
+    // FKeyCount keys, then the values. Keys added once there are values wait
+    // in FLaterKeys until the entries are asked for (or a value is added),
+    // so that adding many of them moves the values once, not once for each.
+    mutable std::vector<TIgnoreEntry> FEntries;
+    mutable size_t FKeyCount = 0;
+    mutable std::vector<TIgnoreEntry> FLaterKeys;
+    mutable TEntryIndex FIndex;  // every entry
 };
 
 }  // namespace ignore

@@ -1,15 +1,9 @@
 #include "ignore/ignore_matcher.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace ignore {
 namespace {
-
-int CompareValues(TKeyView keyA, std::wstring_view nameA, TKeyView keyB, std::wstring_view nameB) {
-    const int byKey = CompareKeys(keyA, keyB);
-    return byKey != 0 ? byKey : CompareRegistryNames(nameA, nameB);
-}
 
 std::wstring_view WithoutLeadingBackslash(std::wstring_view path) {
     if (!path.empty() && path.front() == L'\\') path.remove_prefix(1);
@@ -19,21 +13,40 @@ std::wstring_view WithoutLeadingBackslash(std::wstring_view path) {
 }  // namespace
 
 TIgnoreMatcher::TIgnoreMatcher(const TIgnoreList& list) : FSid(list.CurrentUserSid()) {
-    for (const TIgnoreEntry& entry : list.Entries()) {
-        const std::optional<TKeyAddress> key = ParseKeyAddress(entry.Key);
+    const std::vector<TIgnoreEntry>& entries = list.Entries();
+    size_t text = 0;
+    for (const TIgnoreEntry& entry : entries) text += entry.Key.size() + entry.Name.size();
+    FText.reserve(text);
+    for (const TIgnoreEntry& entry : entries) {
+        const std::optional<TKeyView> key = ViewKeyAddress(entry.Key);
         if (!key) continue;  // the list holds none such
-        const TKeyView view = SameKeyUnderCurrentUser(TKeyView{key->Root, key->Path}, FSid);
-        if (entry.Kind == TIgnoreKind::ikKey)
-            FKeys.push_back(THeldKey{view.Root, std::wstring(view.Path)});
-        else
-            FValues.push_back(THeldValue{view.Root, std::wstring(view.Path), entry.Name});
+        const TKeyView view = SameKeyUnderCurrentUser(*key, FSid);
+        if (entry.Kind == TIgnoreKind::ikKey) {
+            if (!KeyHeld(view)) Hold(FKeys, FKeyIndex, view, {}, HashKey(view));
+        } else if (!ValueHeld(view, entry.Name)) {
+            Hold(FValues, FValueIndex, view, entry.Name,
+                 HashRegistryName(entry.Name, HashKey(view)));
+        }
     }
-    std::sort(FKeys.begin(), FKeys.end(), [](const THeldKey& a, const THeldKey& b) {
-        return CompareKeys({a.Root, a.Path}, {b.Root, b.Path}) < 0;
-    });
-    std::sort(FValues.begin(), FValues.end(), [](const THeldValue& a, const THeldValue& b) {
-        return CompareValues({a.Root, a.Path}, a.Name, {b.Root, b.Path}, b.Name) < 0;
-    });
+}
+
+void TIgnoreMatcher::Hold(std::vector<THeld>& held, TEntryIndex& index, TKeyView key,
+                          std::wstring_view name, size_t hash) {
+    const auto pathStart = static_cast<uint32_t>(FText.size());
+    FText.append(key.Path);
+    const auto nameStart = static_cast<uint32_t>(FText.size());
+    FText.append(name);
+    held.push_back(THeld{key.Root, pathStart, static_cast<uint32_t>(key.Path.size()), nameStart,
+                         static_cast<uint32_t>(name.size())});
+    index.Add(static_cast<uint32_t>(held.size() - 1), hash);
+}
+
+TKeyView TIgnoreMatcher::KeyOf(const THeld& held) const {
+    return TKeyView{held.Root, std::wstring_view(FText).substr(held.PathStart, held.PathLength)};
+}
+
+std::wstring_view TIgnoreMatcher::NameOf(const THeld& held) const {
+    return std::wstring_view(FText).substr(held.NameStart, held.NameLength);
 }
 
 bool TIgnoreMatcher::IgnoresKey(const TKeyAddress& key) const {
@@ -78,20 +91,18 @@ bool TIgnoreMatcher::KeyOrAboveHeld(TKeyView key) const {
 }
 
 bool TIgnoreMatcher::KeyHeld(TKeyView key) const {
-    const auto place =
-        std::lower_bound(FKeys.begin(), FKeys.end(), key, [](const THeldKey& held, TKeyView k) {
-            return CompareKeys({held.Root, held.Path}, k) < 0;
-        });
-    return place != FKeys.end() && CompareKeys({place->Root, place->Path}, key) == 0;
+    return FKeyIndex
+        .Find(HashKey(key),
+              [&](uint32_t place) { return CompareKeys(KeyOf(FKeys[place]), key) == 0; })
+        .has_value();
 }
 
 bool TIgnoreMatcher::ValueHeld(TKeyView key, std::wstring_view name) const {
-    const auto before = [&](const THeldValue& held) {
-        return CompareValues({held.Root, held.Path}, held.Name, key, name) < 0;
+    const auto same = [&](uint32_t place) {
+        return CompareKeys(KeyOf(FValues[place]), key) == 0 &&
+               CompareRegistryNames(NameOf(FValues[place]), name) == 0;
     };
-    const auto place = std::partition_point(FValues.begin(), FValues.end(), before);
-    return place != FValues.end() &&
-           CompareValues({place->Root, place->Path}, place->Name, key, name) == 0;
+    return FValueIndex.Find(HashRegistryName(name, HashKey(key)), same).has_value();
 }
 
 }  // namespace ignore

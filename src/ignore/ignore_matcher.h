@@ -6,14 +6,20 @@
 // registry compares them, and a key under HKEY_USERS\<the list's SID> is the
 // same as under HKEY_CURRENT_USER, in both directions.
 //
+// The keys and values are held in hash indexes: a value is one look-up, a
+// key one look-up for itself and each key above it, whatever the list's
+// length.
+//
 // Error model: answers cannot fail. The matcher copies what it needs from
 // the list: later changes to the list need a new matcher.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <cstdint>
 #include <vector>
 
+#include "ignore/entry_index.h"
 #include "ignore/ignore_list.h"
 #include "ignore/key_address.h"
 #include "scan/finding.h"
@@ -40,24 +46,29 @@ public:
     bool SkipsValue(HKEY root, std::wstring_view keyPath, std::wstring_view name) override;
 
 private:
-    struct THeldKey {
+    // A held key or value: its root and its path and name as places in
+    // FText, so that holding one allocates nothing of its own.
+    struct THeld {
         HKEY Root;
-        std::wstring Path;
+        uint32_t PathStart, PathLength;
+        uint32_t NameStart, NameLength;  // values only
     };
-    struct THeldValue {
-        HKEY Root;
-        std::wstring Path;
-        std::wstring Name;
-    };
+
+    // Adds a key or value not held yet.
+    void Hold(std::vector<THeld>& held, TEntryIndex& index, TKeyView key, std::wstring_view name,
+              size_t hash);
+    TKeyView KeyOf(const THeld& held) const;
+    std::wstring_view NameOf(const THeld& held) const;
 
     bool KeyOrAboveHeld(TKeyView key) const;
     bool KeyHeld(TKeyView key) const;
     bool ValueHeld(TKeyView key, std::wstring_view name) const;
 
     std::wstring FSid;
-    std::vector<THeldKey> FKeys;      // sorted as CompareKeys orders them
-    std::vector<THeldValue> FValues;  // sorted by key, then name
-    std::wstring FPathBuffer;         // SkipsKey's joined path
+    std::wstring FText;  // every held path and name, one after another
+    std::vector<THeld> FKeys, FValues;
+    TEntryIndex FKeyIndex, FValueIndex;
+    std::wstring FPathBuffer;  // SkipsKey's joined path
 };
 
 }  // namespace ignore

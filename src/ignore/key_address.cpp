@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "base/unique_handle.h"
@@ -30,16 +30,48 @@ const std::array<TRootName, 6> kRootNames{{
     {L"HKLM", HKEY_LOCAL_MACHINE},
 }};
 
+// Every code unit's upper case, from the system's own table (the one
+// CompareStringOrdinal and the registry use); should ntdll not export it,
+// from the invariant locale's.
+std::vector<wchar_t> MakeUpcaseTable() {
+    using TUpcase = WCHAR(NTAPI*)(WCHAR);
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    const auto upcase = ntdll ? reinterpret_cast<TUpcase>(reinterpret_cast<void (*)()>(
+                                    ::GetProcAddress(ntdll, "RtlUpcaseUnicodeChar")))
+                              : nullptr;
+    std::vector<wchar_t> table(0x10000);
+    for (size_t c = 0; c < table.size(); ++c) table[c] = static_cast<wchar_t>(c);
+    if (upcase != nullptr) {
+        for (wchar_t& c : table) c = upcase(c);
+    } else {
+        std::vector<wchar_t> source = table;
+        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, source.data(),
+                        static_cast<int>(source.size()), table.data(),
+                        static_cast<int>(table.size()), nullptr, nullptr, 0);
+    }
+    return table;
+}
+
+const wchar_t* UpcaseTable() {
+    static const std::vector<wchar_t> table = MakeUpcaseTable();
+    return table.data();
+}
+
 }  // namespace
 
 std::optional<TKeyAddress> ParseKeyAddress(std::wstring_view address) {
+    const std::optional<TKeyView> key = ViewKeyAddress(address);
+    if (!key) return std::nullopt;
+    return TKeyAddress{key->Root, std::wstring(key->Path)};
+}
+
+std::optional<TKeyView> ViewKeyAddress(std::wstring_view address) {
     const size_t end = address.find(L'\\');
     const std::wstring_view rootName = address.substr(0, end);
     for (const TRootName& entry : kRootNames) {
         if (CompareRegistryNames(rootName, entry.Name) != 0) continue;
-        TKeyAddress key{entry.Handle, {}};
-        if (end != std::wstring_view::npos) key.Path = address.substr(end + 1);
-        return key;
+        return TKeyView{entry.Handle, end == std::wstring_view::npos ? std::wstring_view()
+                                                                     : address.substr(end + 1)};
     }
     return std::nullopt;
 }
@@ -76,15 +108,32 @@ int CompareKeys(TKeyView a, TKeyView b) {
 }
 
 int CompareRegistryNames(std::wstring_view a, std::wstring_view b) {
-    // Registry paths are far shorter than INT_MAX; a longer text compares by
-    // its first INT_MAX units and then by length.
-    const int lengthA = static_cast<int>(std::min<size_t>(a.size(), INT_MAX));
-    const int lengthB = static_cast<int>(std::min<size_t>(b.size(), INT_MAX));
-    const int result = ::CompareStringOrdinal(a.data(), lengthA, b.data(), lengthB, TRUE);
-    if (result == CSTR_LESS_THAN) return -1;
-    if (result == CSTR_GREATER_THAN) return 1;
-    if (result == CSTR_EQUAL) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    return a.compare(b);  // the call failed: exact comparison
+    const wchar_t* upcase = UpcaseTable();
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const wchar_t upperA = upcase[a[i]], upperB = upcase[b[i]];
+        if (upperA != upperB) return upperA < upperB ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+wchar_t RegistryUpcase(wchar_t c) { return UpcaseTable()[c]; }
+
+size_t HashRegistryName(std::wstring_view name, size_t seed) {
+    // FNV-1a over the upper-cased code units, two bytes each.
+    const wchar_t* upcase = UpcaseTable();
+    uint64_t hash = 14695981039346656037ULL ^ seed;
+    for (const wchar_t c : name) {
+        const auto upper = static_cast<uint16_t>(upcase[c]);
+        hash = (hash ^ (upper & 0xFF)) * 1099511628211ULL;
+        hash = (hash ^ (upper >> 8)) * 1099511628211ULL;
+    }
+    hash = (hash ^ name.size()) * 1099511628211ULL;
+    return static_cast<size_t>(hash);
+}
+
+size_t HashKey(TKeyView key) {
+    return HashRegistryName(key.Path, static_cast<size_t>(reinterpret_cast<ULONG_PTR>(key.Root)));
 }
 
 std::wstring CurrentUserSid() {

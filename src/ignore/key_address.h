@@ -43,6 +43,10 @@ struct TKeyView {
     std::wstring_view Path;  // no leading "\"
 };
 
+// ParseKeyAddress without a copy: the root and a view of the path in
+// `address`.
+std::optional<TKeyView> ViewKeyAddress(std::wstring_view address);
+
 // The key itself, or, when it lies under HKEY_USERS\<sid> (or is that key),
 // the same key under HKEY_CURRENT_USER: the registry shows the current user's
 // keys in both places. An empty sid changes nothing.
@@ -52,9 +56,21 @@ TKeyView SameKeyUnderCurrentUser(TKeyView key, std::wstring_view sid);
 int CompareKeys(TKeyView a, TKeyView b);
 
 // Compares two names as the registry does: code unit by code unit, each
-// upper-cased with the system's table (no locale, no normalisation);
-// negative, zero or positive.
+// upper-cased with the system's table (no locale, no normalisation; the
+// comparison CompareStringOrdinal makes when it ignores case), then by
+// length; negative, zero or positive.
 int CompareRegistryNames(std::wstring_view a, std::wstring_view b);
+
+// A code unit upper-cased with the system's table, as the registry compares
+// names (RtlUpcaseUnicodeChar).
+wchar_t RegistryUpcase(wchar_t c);
+
+// A hash of a name that names CompareRegistryNames calls equal share;
+// `seed` chains it after other parts of the same entry.
+size_t HashRegistryName(std::wstring_view name, size_t seed = 0);
+
+// The same for a key: its root, then its path.
+size_t HashKey(TKeyView key);
 
 // The string form of the user the process runs as ("S-1-5-21-..."), from
 // its token; empty when it cannot be read.

@@ -8,10 +8,10 @@
 namespace removal {
 
 TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
-                      const std::vector<TSelectedValue>& values) {
+                      const TSelectedValues& values, const std::function<void()>& pump) {
     TBackup backup;
-    backup.Entries.resize(values.size());
-    for (const TKeyGroup& group : GroupByKey(values, backup.Entries)) {
+    backup.Entries.resize(values.Count());
+    for (const TKeyGroup& group : GroupByKey(values, backup.Entries, pump)) {
         registry.SetRootKey(group.Root);
         if (!registry.OpenKey(group.Path)) continue;  // gone: nothing to save
         TBackupKey key;
@@ -19,13 +19,15 @@ TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
         for (size_t name = 0; name < group.Names.size(); ++name) {
             scan::TRawValue value;
             const TValueRead read = reader.Read(registry, group.Names[name], value);
+            pump();
             bool saved = false;
             for (const size_t index : group.Selections[name]) {
                 TBackupEntry& entry = backup.Entries[index];
+                const TSelectedValue listed = values.At(index);
                 if (read == TValueRead::vrGone) {
                     entry.Outcome = TBackupOutcome::boGone;
                 } else if (read == TValueRead::vrRead &&
-                           IsAsListed(value, values[index].Type, values[index].Text)) {
+                           IsAsListed(value, listed.Type, listed.Text)) {
                     entry = TBackupEntry{TBackupOutcome::boSaved, backup.Keys.size(),
                                          key.Values.size()};
                     saved = true;
@@ -33,11 +35,33 @@ TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
                     entry.Outcome = TBackupOutcome::boLeft;  // unreadable, or changed
                 }
             }
-            if (saved) key.Values.push_back(TBackupValue{group.Names[name], std::move(value)});
+            if (saved) {
+                // The read's buffer may be far larger than the value: the
+                // backup keeps only the value's bytes.
+                value.Data.shrink_to_fit();
+                key.Values.push_back(TBackupValue{group.Names[name], std::move(value)});
+            }
         }
         if (!key.Values.empty()) backup.Keys.push_back(std::move(key));
     }
     return backup;
+}
+
+TTextPieces BackupText(const TBackup& backup, const std::function<void()>& pump,
+                       size_t pieceChars) {
+    return [&backup, &pump, pieceChars, next = size_t{0},
+            started = false](std::wstring& piece) mutable {
+        if (!started) {
+            started = true;
+            piece = RegFileHeader();
+            return true;
+        }
+        if (next == backup.Keys.size()) return false;
+        pump();
+        while (next < backup.Keys.size() && piece.size() < pieceChars)
+            AppendRegKey(piece, backup.Keys[next++]);
+        return true;
+    };
 }
 
 }  // namespace removal

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,13 @@ struct TBackup {
 // same value to the registry and are read and saved once) and decides each
 // one's outcome. A value whose name or key path holds a NUL, CR or LF is
 // never read: a terminated name would address another value, and the file
-// cannot carry it. Moves the cursor.
+// cannot carry it. Moves the cursor. `pump` runs after each value read.
 TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
-                      const std::vector<TSelectedValue>& values);
+                      const TSelectedValues& values, const std::function<void()>& pump);
+
+// The backup's file text in pieces of about `pieceChars` characters (the
+// file's bytes are FormatRegFile's), running `pump` between pieces.
+TTextPieces BackupText(const TBackup& backup, const std::function<void()>& pump,
+                       size_t pieceChars = 1 << 16);
 
 }  // namespace removal

@@ -50,10 +50,25 @@ bool WriteAll(HANDLE file, const BYTE* data, size_t size, DWORD& error) {
     return true;
 }
 
+// The whole text as one piece.
+TTextPieces WholeText(const std::wstring& text) {
+    return [&text, given = false](std::wstring& piece) mutable {
+        if (given) return false;
+        given = true;
+        piece = text;
+        return true;
+    };
+}
+
 }  // namespace
 
 bool TryWriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
                         const std::wstring& text, std::wstring& path, DWORD& error) {
+    return TryWriteBackupFile(folder, time, WholeText(text), path, error);
+}
+
+bool TryWriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
+                        const TTextPieces& pieces, std::wstring& path, DWORD& error) {
     std::wstring base = folder;
     if (!base.empty() && base.back() != L'\\' && base.back() != L'/') base += L'\\';
 
@@ -73,10 +88,15 @@ bool TryWriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
     if (!file) return false;
 
     static const BYTE kByteOrderMark[] = {0xFF, 0xFE};
-    const bool written = WriteAll(file.get(), kByteOrderMark, sizeof kByteOrderMark, error) &&
-                         WriteAll(file.get(), reinterpret_cast<const BYTE*>(text.data()),
-                                  text.size() * sizeof(wchar_t), error) &&
-                         (::FlushFileBuffers(file.get()) || ((error = ::GetLastError()), false));
+    bool written = WriteAll(file.get(), kByteOrderMark, sizeof kByteOrderMark, error);
+    std::wstring piece;
+    while (written) {
+        piece.clear();
+        if (!pieces(piece)) break;
+        written = WriteAll(file.get(), reinterpret_cast<const BYTE*>(piece.data()),
+                           piece.size() * sizeof(wchar_t), error);
+    }
+    written = written && (::FlushFileBuffers(file.get()) || ((error = ::GetLastError()), false));
     if (!written) {
         file.reset();  // closed first: an open file cannot be deleted
         ::DeleteFileW(path.c_str());
@@ -87,9 +107,14 @@ bool TryWriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
 
 std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
                              const std::wstring& text) {
+    return WriteBackupFile(folder, time, WholeText(text));
+}
+
+std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
+                             const TTextPieces& pieces) {
     std::wstring path;
     DWORD error = 0;
-    if (TryWriteBackupFile(folder, time, text, path, error)) return path;
+    if (TryWriteBackupFile(folder, time, pieces, path, error)) return path;
     std::wstring message = L"Could not write the backup file " + path;
     const std::wstring reason = base::SystemMessage(error);
     if (!reason.empty()) message += L" (" + reason + L")";

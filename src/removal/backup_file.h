@@ -10,9 +10,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace removal {
+
+// The next piece of a file's text: fills `piece` (empty on entry) and
+// answers false once there is no more. A piece may be empty.
+using TTextPieces = std::function<bool(std::wstring& piece)>;
 
 // Creates `folder` with its parents when needed, then a new file in it named
 // after `time` (the first free name: two backups never share a file), writes
@@ -20,8 +25,15 @@ namespace removal {
 bool TryWriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
                         const std::wstring& text, std::wstring& path, DWORD& error);
 
+// The same with the text in pieces, each written as it comes, so that the
+// whole text is never held at once.
+bool TryWriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
+                        const TTextPieces& pieces, std::wstring& path, DWORD& error);
+
 // TryWriteBackupFile for Remove; returns the file's path.
 std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
                              const std::wstring& text);
+std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
+                             const TTextPieces& pieces);
 
 }  // namespace removal

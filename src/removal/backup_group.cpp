@@ -22,13 +22,14 @@ std::wstring Folded(std::wstring_view text) {
 
 }  // namespace
 
-std::vector<TKeyGroup> GroupByKey(const std::vector<TSelectedValue>& values,
-                                  std::vector<TBackupEntry>& entries) {
+std::vector<TKeyGroup> GroupByKey(const TSelectedValues& values, std::vector<TBackupEntry>& entries,
+                                  const std::function<void()>& pump) {
     std::vector<TKeyGroup> groups;
     std::map<std::pair<HKEY, std::wstring>, size_t> groupOf;
     std::vector<std::map<std::wstring, size_t>> nameOf;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const TSelectedValue& value = values[i];
+    for (size_t i = 0; i < values.Count(); ++i) {
+        pump();
+        const TSelectedValue value = values.At(i);
         if (!value.Key.Root) continue;  // no such root: gone
         if (!FitsRegName(value.Key.Path) || !FitsRegName(value.Name)) {
             entries[i].Outcome = TBackupOutcome::boLeft;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct TKeyGroup {
 // The keys in the order the selection first names them. A value of no root
 // is passed over (its entry stays boGone); one whose name or key path holds
 // a NUL, CR or LF gets boLeft and no group.
-std::vector<TKeyGroup> GroupByKey(const std::vector<TSelectedValue>& values,
-                                  std::vector<TBackupEntry>& entries);
+// `pump` runs after each value.
+std::vector<TKeyGroup> GroupByKey(const TSelectedValues& values, std::vector<TBackupEntry>& entries,
+                                  const std::function<void()>& pump);
 
 }  // namespace removal

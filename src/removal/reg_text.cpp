@@ -114,18 +114,22 @@ std::wstring FormatRegValue(const std::wstring& name, const scan::TRawValue& val
 }
 
 std::wstring FormatRegFile(const std::vector<TBackupKey>& keys) {
-    std::wstring out = L"Windows Registry Editor Version 5.00\r\n\r\n";
-    for (const TBackupKey& key : keys) {
-        out += L'[';
-        out += key.Name;
-        out += L"]\r\n";
-        for (const TBackupValue& value : key.Values) {
-            out += FormatRegValue(value.Name, value.Value);
-            out += L"\r\n";
-        }
+    std::wstring out = RegFileHeader();
+    for (const TBackupKey& key : keys) AppendRegKey(out, key);
+    return out;
+}
+
+std::wstring RegFileHeader() { return L"Windows Registry Editor Version 5.00\r\n\r\n"; }
+
+void AppendRegKey(std::wstring& out, const TBackupKey& key) {
+    out += L'[';
+    out += key.Name;
+    out += L"]\r\n";
+    for (const TBackupValue& value : key.Values) {
+        out += FormatRegValue(value.Name, value.Value);
         out += L"\r\n";
     }
-    return out;
+    out += L"\r\n";
 }
 
 }  // namespace removal

@@ -40,4 +40,9 @@ std::wstring FormatRegValue(const std::wstring& name, const scan::TRawValue& val
 // The whole file's text, header included, without the byte-order mark.
 std::wstring FormatRegFile(const std::vector<TBackupKey>& keys);
 
+// The same in pieces, for a file written as it is formatted: the header,
+// then each key's lines appended in turn.
+std::wstring RegFileHeader();
+void AppendRegKey(std::wstring& out, const TBackupKey& key);
+
 }  // namespace removal

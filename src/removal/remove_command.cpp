@@ -1,7 +1,5 @@
 #include "removal/remove_command.h"
 
-#include <vector>
-
 #include "base/app_error.h"
 #include "base/count_text.h"
 
@@ -35,35 +33,43 @@ void TRemoveCommand::Execute() {
     }
     if (!FWindow.ShowMessage(scan::TMessageKind::mkWarning, Question(selected))) return;
 
-    std::vector<TSelectedValue> values;
-    values.reserve(selected);
-    for (size_t index = 0; index < FWindow.FindingCount(); ++index) {
-        if (!FWindow.IsFindingSelected(index)) continue;
-        const scan::TFinding& finding = FWindow.FindingAt(index);
-        values.push_back(TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name,
-                                        finding.Type, finding.Data});
-    }
-
-    const TBackup backup = CollectBackup(FRegistry, FReader, values);
-    if (!backup.Keys.empty()) {  // throws before anything is deleted
-        SYSTEMTIME now;
-        ::GetLocalTime(&now);
-        WriteBackupFile(FBackupFolder, now, FormatRegFile(backup.Keys));
-    }
-
     size_t left = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const TSelectedValue& value = values[i];
+    {
+        // The window's events run while the values are read and deleted, as
+        // in a scan; no command starts meanwhile, so the rows stay as they are.
+        const scan::TRegistryScan::TBusy busy(FScan);
+        const TSelectedValues values(FWindow);
+        const TBackup backup = CollectBackup(FRegistry, FReader, values, FPump);
+        if (!backup.Keys.empty()) {  // throws before anything is deleted
+            SYSTEMTIME now;
+            ::GetLocalTime(&now);
+            WriteBackupFile(FBackupFolder, now, BackupText(backup, FPump));
+        }
+        left = DeleteSaved(values, backup);
+    }
+    if (left > 0) FWindow.ShowMessage(scan::TMessageKind::mkInformation, LeftNotice(left));
+    if (FScan.StopRequested()) return;  // the window is closing: no scan after it
+
+    FWindow.ClearDetails();
+    FWindow.ClearFindings();
+    FScan.RunScan();
+}
+
+size_t TRemoveCommand::DeleteSaved(const TSelectedValues& values, const TBackup& backup) {
+    size_t left = 0;
+    for (size_t i = 0; i < values.Count(); ++i) {
         const TBackupEntry& entry = backup.Entries[i];
         if (entry.Outcome == TBackupOutcome::boLeft) {  // never opened by its name or path
             ++left;
             continue;
         }
+        FPump();
+        const TSelectedValue value = values.At(i);
         if (value.Key.Root) FRegistry.SetRootKey(value.Key.Root);
         if (!value.Key.Root || !FRegistry.OpenKey(value.Key.Path)) {
             // The rows not reached stay too; those the backup already left
             // are counted with the others, in the notice after the error.
-            for (size_t rest = i + 1; rest < values.size(); ++rest)
+            for (size_t rest = i + 1; rest < values.Count(); ++rest)
                 if (backup.Entries[rest].Outcome == TBackupOutcome::boLeft) ++left;
             throw base::EAppError(L"Error opening registry key " + value.Key.Path,
                                   left > 0 ? LeftNotice(left) : std::wstring());
@@ -81,11 +87,7 @@ void TRemoveCommand::Execute() {
         }
         FRegistry.DeleteValue(value.Name);  // one that cannot be deleted is passed over
     }
-    if (left > 0) FWindow.ShowMessage(scan::TMessageKind::mkInformation, LeftNotice(left));
-
-    FWindow.ClearDetails();
-    FWindow.ClearFindings();
-    FScan.RunScan();
+    return left;
 }
 
 }  // namespace removal

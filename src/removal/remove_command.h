@@ -11,6 +11,13 @@
 // and one that could not be read. One information box then tells how many
 // were left.
 //
+// While it reads the values for the backup, writes it and deletes, it runs
+// the window's event pump as a scan does (so the window stays drawn and
+// answers), with the scan's TBusy held: no command starts in that pump, and
+// the buttons stay as they are. A close of the window then lets the
+// deleting finish and skips the scan after it. The rows are read where they
+// are, one at a time, never copied all at once.
+//
 // Error model: a backup that cannot be written whole throws base::EAppError
 // ("Could not write the backup file <path> ...; nothing was removed") before
 // anything is deleted. A key that cannot be opened throws base::EAppError
@@ -21,6 +28,7 @@
 // cannot be deleted, is passed over silently.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -48,11 +56,16 @@ public:
     void Execute();
 
 private:
+    // Deletes each value the backup saved that still holds the saved data;
+    // answers how many selected values were left.
+    size_t DeleteSaved(const TSelectedValues& values, const TBackup& backup);
+
     scan::TRegistryCursor& FRegistry;
     scan::IScanWindow& FWindow;
     scan::TRegistryScan& FScan;
     std::wstring FBackupFolder;
     IValueReader& FReader;
+    std::function<void()> FPump = [this] { FWindow.ProcessMessages(); };
 };
 
 // The information box that counts the values left in the registry.

@@ -21,6 +21,24 @@ public:
 
 }  // namespace
 
+TSelectedValue SelectedValueOf(const scan::TFinding& finding) {
+    return TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name, finding.Type,
+                          finding.Data};
+}
+
+TSelectedValues::TSelectedValues(const scan::IScanWindow& window) : FWindow(window) {
+    const size_t selected = window.SelectedFindingCount(), rows = window.FindingCount();
+    FRows.reserve(selected);
+    // Every row selected (Ctrl+A): each row's state is a question to the
+    // list, which costs far more than the row, so none is asked.
+    if (selected == rows) {
+        for (size_t index = 0; index < rows; ++index) FRows.push_back(index);
+        return;
+    }
+    for (size_t index = 0; index < rows; ++index)
+        if (window.IsFindingSelected(index)) FRows.push_back(index);
+}
+
 IValueReader& CursorValueReader() {
     static TCursorValueReader reader;
     return reader;

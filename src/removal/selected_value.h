@@ -9,9 +9,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "scan/finding.h"
 #include "scan/key_caption.h"
 #include "scan/registry_cursor.h"
+#include "scan/scan_window.h"
 
 namespace removal {
 
@@ -21,6 +24,27 @@ struct TSelectedValue {
     std::wstring Name;      // exact, as enumerated; may hold any character
     DWORD Type = REG_NONE;  // as listed: REG_SZ or REG_EXPAND_SZ
     std::wstring Text;      // as listed: the data cut at its first NUL
+};
+
+// What a row names.
+TSelectedValue SelectedValueOf(const scan::TFinding& finding);
+
+// The selected rows of a window, in list order, by their places in it: the
+// values they name are made one at a time when asked for, so that Remove
+// holds no copy of every row. The rows must stay as they are meanwhile
+// (no command runs while Remove does).
+class TSelectedValues {
+public:
+    explicit TSelectedValues(const scan::IScanWindow& window);
+
+    size_t Count() const noexcept { return FRows.size(); }
+    TSelectedValue At(size_t index) const {
+        return SelectedValueOf(FWindow.FindingAt(FRows[index]));
+    }
+
+private:
+    const scan::IScanWindow& FWindow;
+    std::vector<size_t> FRows;
 };
 
 enum class TValueRead {

@@ -89,9 +89,21 @@ void TRegistryScan::RunScan() {
     FWindow.EnableButton(TCommandButton::cbStart, false);
     FWindow.EnableButton(TCommandButton::cbRemove, false);
     FFoundCount = 0;
-    ScanRegistry();
+    try {
+        ScanRegistry();
+    } catch (...) {
+        EndAfterError();
+        throw;
+    }
     FWindow.EnableButton(TCommandButton::cbStart, true);
     FWindow.EnableButton(TCommandButton::cbStop, false);
+}
+
+void TRegistryScan::EndAfterError() {
+    FWindow.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
+    FWindow.EnableButton(TCommandButton::cbStart, true);
+    FWindow.EnableButton(TCommandButton::cbStop, false);
+    FWindow.EnableButton(TCommandButton::cbRemove, FFoundCount > 0);
 }
 
 void TRegistryScan::ScanRegistry() {

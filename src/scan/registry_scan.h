@@ -23,8 +23,10 @@
 //
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened ("Can not open key ...") and the cursor's
-// read errors throw base::EAppError out of Start; the window's buttons are
-// then left as they were at that moment, as is the list.
+// read errors throw base::EAppError out of Start. The scan has then ended as
+// a stopped one does, without its box: the status line counts the rows found
+// so far, which stay listed, Start is enabled, Stop disabled, and Remove
+// enabled when there are rows.
 #pragma once
 
 #include <string>
@@ -59,12 +61,32 @@ public:
     void SetListingAgain(bool listAgain) noexcept { FListAgain = listAgain; }
 
     // The scan with its button states, as Start and Remove both run it:
-    // Stop enabled while it runs, Start enabled once it returns.
+    // Stop enabled while it runs, Start enabled once it returns, also when
+    // an error ended it.
     void RunScan();
 
-    // True while a scan is on the stack. Start and Remove do nothing then:
-    // they would run inside the scan's own event pump.
+    // True while a scan, or a TBusy, is on the stack. Start and Remove do
+    // nothing then: they would run inside the scan's own event pump.
     bool IsScanning() const noexcept { return FScanning; }
+
+    // Remove's reading and deleting, which run the event pump as a scan
+    // does: while one lives, IsScanning() is true, so that no command starts
+    // in that pump, and a close of the window asks it to stop (Stop, then
+    // StopRequested(), which it clears when it begins).
+    class TBusy {
+    public:
+        explicit TBusy(TRegistryScan& scan) : FScan(scan), FWasScanning(scan.FScanning) {
+            FScan.FScanning = true;
+            FScan.FStopScan = false;
+        }
+        ~TBusy() { FScan.FScanning = FWasScanning; }
+        TBusy(const TBusy&) = delete;
+        TBusy& operator=(const TBusy&) = delete;
+
+    private:
+        TRegistryScan& FScan;
+        bool FWasScanning;
+    };
     bool StopRequested() const noexcept { return FStopScan; }
     int FoundCount() const noexcept { return FFoundCount; }
 
@@ -105,6 +127,9 @@ private:
     void WalkSubKeys(size_t changesAtOpen);
     // Walks one subkey of the current key and comes back; false on Stop.
     bool WalkSubKey(const std::wstring& name);
+    // An error ends the scan: the status line and the buttons as after a
+    // stopped scan (no box; the error's own follows).
+    void EndAfterError();
     // Opens the current key again by its path; throws "Can not open key
     // <path>" when it is gone.
     void ReturnToCurrentKey();

@@ -16,8 +16,10 @@ namespace ui {
 
 using namespace main_layout;
 
-TMainForm::TMainForm(win32::TApplication& app, std::wstring ignoreListPath)
+TMainForm::TMainForm(win32::TApplication& app, std::wstring ignoreListPath,
+                     const scan::TRegistryApi& registryApi)
     : TForm(app),
+      FRegistry(registryApi),
       FScanWindow(app, *this,
                   {&EnhListView1,
                    &StatusBar1,

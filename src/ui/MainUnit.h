@@ -56,9 +56,11 @@ enum : int {
 
 class TMainForm final : public win32::TForm {
 public:
-    // ignoreListPath: the ignore list's file.
+    // ignoreListPath: the ignore list's file; registryApi: the registry
+    // table of its cursor (a test's scripted one; it outlives the window).
     explicit TMainForm(win32::TApplication& app,
-                       std::wstring ignoreListPath = ignore::DefaultIgnoreListPath());
+                       std::wstring ignoreListPath = ignore::DefaultIgnoreListPath(),
+                       const scan::TRegistryApi& registryApi = scan::SystemRegistryApi());
     ~TMainForm() override;
 
     // Makes the window (hidden) with all its parts; FormCreate runs then.

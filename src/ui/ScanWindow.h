@@ -9,8 +9,9 @@
 // freed while it runs.
 //
 // The window's taskbar button shows progress of unknown length from the
-// scan's first call on the window until the command that ran the scan has
-// returned, however the scan ended (done, stopped, or ended by an error).
+// first call on the window of a scan, or of Remove's reading and deleting,
+// until the command that ran it has returned, however it ended (done,
+// stopped, or ended by an error).
 // The button flashes, when the window is not in front, for an error that
 // ends a command, for an error box, and for an information box outside a
 // scan (the values Remove left unchanged).

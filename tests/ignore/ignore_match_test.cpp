@@ -147,6 +147,63 @@ TEST(IgnoreList, EachEntryOnce) {
     list.Remove({2, 0, 2, 7});
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Name, L"Path");
+    // What left can come back; what stayed is still there. A key added after
+    // values still goes before them.
+    EXPECT_EQ(list.AddValue(L"HKU\\" + kSid + L"\\software\\APP", L"path"), TAddOutcome::aoPresent);
+    EXPECT_EQ(list.AddKey(L"HKCU\\Software\\App"), TAddOutcome::aoAdded);
+    EXPECT_EQ(list.AddValue(L"HKLM\\\xD83D\xDE00", L"\xD83D\xDE00"), TAddOutcome::aoAdded);
+    EXPECT_EQ(list.AddKey(L"HKLM\\Software\\Later"), TAddOutcome::aoAdded);
+    const std::vector<ignore::TIgnoreEntry>& again = list.Entries();
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[0].Key, L"HKEY_CURRENT_USER\\Software\\App");
+    EXPECT_EQ(again[1].Key, L"HKEY_LOCAL_MACHINE\\Software\\Later");
+    EXPECT_EQ(again[2].Name, L"Path");
+    EXPECT_EQ(again[3].Name, L"\xD83D\xDE00");
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.AddKey(L"HKCU\\Software\\App"), TAddOutcome::aoAdded);
+}
+
+// The list's own comparison and hash stand for CompareStringOrdinal's, which
+// the registry's names follow: every code unit against its upper case and
+// its neighbour, and names of several units.
+TEST(KeyAddress, NamesCompareAsCompareStringOrdinal) {
+    const auto ordinal = [](std::wstring_view a, std::wstring_view b) {
+        return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                      static_cast<int>(b.size()), TRUE) -
+               CSTR_EQUAL;
+    };
+    int mismatches = 0;
+    for (unsigned code = 0; code < 0x10000 && mismatches < 5; ++code) {
+        const wchar_t c = static_cast<wchar_t>(code), next = static_cast<wchar_t>(code + 1);
+        const wchar_t upper = ignore::RegistryUpcase(c);
+        const std::wstring_view one(&c, 1), up(&upper, 1), after(&next, code < 0xFFFF ? 1 : 0);
+        if (ordinal(one, up) != 0 || ignore::RegistryUpcase(upper) != upper ||
+            ignore::CompareRegistryNames(one, after) != ordinal(one, after) ||
+            ignore::HashRegistryName(one) != ignore::HashRegistryName(up)) {
+            ADD_FAILURE() << "code unit " << code;
+            ++mismatches;
+        }
+    }
+    const std::vector<std::pair<std::wstring, std::wstring>> names = {
+        {L"Software", L"SOFTWARE"},
+        {L"Stra\u00DFe", L"STRASSE"},
+        {L"\u00FCmlaut", L"\u00DCMLAUT"},
+        {L"a", L"ab"},
+        {L"", L""},
+        {L"App\\X", L"app\\x"},
+        {L"\u0131", L"I"},
+        {L"\u017F", L"S"},
+        {L"k", L"\u212A"},
+    };
+    for (const auto& [a, b] : names) {
+        SCOPED_TRACE(Narrow(a) + " / " + Narrow(b));
+        EXPECT_EQ(ignore::CompareRegistryNames(a, b), ordinal(a, b));
+        EXPECT_EQ(ignore::CompareRegistryNames(b, a), ordinal(b, a));
+        if (ordinal(a, b) == 0) {
+            EXPECT_EQ(ignore::HashRegistryName(a), ignore::HashRegistryName(b));
+        }
+    }
 }
 
 TEST(KeyAddress, Conversions) {

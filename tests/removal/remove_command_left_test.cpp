@@ -108,9 +108,11 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
     const std::wstring rewritten = L"C:\\OrvaneGone\\rewritten.exe";
     TScriptedReader reader;
     TRemoveCommand scripted{registry, window, scanner, backups, reader};
-    // The fresh scan after each Remove starts, and stops at its first value:
-    // another test follows one to its end.
-    window.OnPump = [&] { scanner.Stop(); };
+    // The fresh scan after each Remove starts, and stops at its first value
+    // (another test follows one to its end); Remove's own pumps go on.
+    window.OnPump = [&] {
+        if (window.Status.rfind(L"Analyzing: ", 0) == 0) scanner.Stop();
+    };
 
     // Each case alone beside a plain stale value, then all of them in one Remove.
     std::vector<std::vector<size_t>> runs;

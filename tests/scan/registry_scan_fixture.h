@@ -92,6 +92,15 @@ protected:
         EXPECT_EQ(FWindow.Scrolls, static_cast<int>(FWindow.Findings.size()));
     }
 
+    // An error ended the scan: as after a stopped scan, without its box.
+    void ExpectEndedAsStopped() const {
+        EXPECT_EQ(Narrow(FWindow.Status),
+                  "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+        EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
+        ExpectButtons(true, false, !FWindow.Findings.empty());
+        EXPECT_TRUE(FWindow.Messages.empty());
+    }
+
     // Runs Start and hands back the message of the error that ended it.
     std::string StartExpectingError() {
         try {

@@ -89,9 +89,7 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
         };
         EXPECT_EQ(StartExpectingError(), "Can not open key \\Software\\OrvaneTest\\Scan\\OvDoomed");
         EXPECT_TRUE(deleted);
-        ExpectButtons(false, true, false);
-        EXPECT_EQ(Narrow(FWindow.Status), "Analyzing: OvChild");  // the last text the scan set
-        EXPECT_TRUE(FWindow.Messages.empty());
+        ExpectEndedAsStopped();
         const std::vector<std::string> sofar = {
             Narrow(L"\\OvDoomed | Stale | " + FBase + L"\\gone\\doomed.txt")};
         EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
@@ -129,9 +127,8 @@ TEST_F(ScanTest, ValueTurnedIntoAnIntegerBetweenListingAndRead) {
         FScratch.SetRaw(L"OvChanged", L"Turned", REG_DWORD, &number, sizeof number);
     };
     EXPECT_EQ(StartExpectingError(), "Invalid data type for 'Turned'");
-    ExpectButtons(false, true, false);
+    ExpectEndedAsStopped();
     EXPECT_TRUE(RowsUnder(kHkcuScratch).empty());
-    EXPECT_TRUE(FWindow.Messages.empty());
 }
 
 }  // namespace

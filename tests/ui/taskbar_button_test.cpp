@@ -104,6 +104,7 @@ TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
     }
 }
 
+// Remove shows progress from its first pump on, through the rescan.
 TEST_F(TaskbarTest, RemoveShowsTheRescanAndFlashesForTheValuesItLeft) {
     const TScratchKey scratch(L"UiTaskbarRemove");
     scratch.SetString(L"K", L"Changed", L"C:\\OrvaneGone\\now.exe");
@@ -119,9 +120,9 @@ TEST_F(TaskbarTest, RemoveShowsTheRescanAndFlashesForTheValuesItLeft) {
     };
     const TCase cases[] = {
         {"the value changed since the scan: left, then the rescan", L"K",
-         L"C:\\OrvaneGone\\listed.exe", "flash, progress, none"},
+         L"C:\\OrvaneGone\\listed.exe", "progress, flash, none"},
         {"its key is gone: the error ends Remove before any scan", L"Missing",
-         L"C:\\OrvaneGone\\x.exe", "flash"},
+         L"C:\\OrvaneGone\\x.exe", "progress, none, flash"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

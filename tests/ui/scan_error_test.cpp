@@ -1,0 +1,124 @@
+// An error that ends a scan, in the real window: the window's cursor goes
+// through a scripted registry table under which one key of a scratch tree
+// cannot be opened again once the walk has to return to it, so that the
+// scan ends with "Can not open key ..." at the same place every time.
+#include <winternl.h>
+
+#include <string>
+#include <string_view>
+
+#include "main_form_fixture.h"
+#include "scan/registry_api.h"
+
+namespace {
+
+using namespace main_form_test;
+
+constexpr NTSTATUS kStatusNameNotFound = static_cast<NTSTATUS>(0xC0000034);
+
+// What the script fails: the subkey `Child` opens as "not there" (as if it
+// had just been deleted), which sends the walk back to its parent by the
+// parent's path, and that path (below HKEY_CURRENT_USER, as the cursor opens
+// it) does not open either.
+struct TScript {
+    std::wstring Child;
+    std::wstring ParentPath;
+};
+TScript gScript;
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return !a.empty() && ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+LSTATUS WINAPI ScriptedOpenKeyEx(HKEY base, LPCWSTR subkey, DWORD options, REGSAM access,
+                                 PHKEY key) {
+    if (base == HKEY_CURRENT_USER && subkey != nullptr && SameName(gScript.ParentPath, subkey))
+        return ERROR_FILE_NOT_FOUND;
+    return scan::SystemRegistryApi().OpenKeyEx(base, subkey, options, access, key);
+}
+
+NTSTATUS NTAPI ScriptedNativeOpenKeyEx(PHANDLE key, ACCESS_MASK access,
+                                       POBJECT_ATTRIBUTES attributes, ULONG options) {
+    const UNICODE_STRING* name = attributes != nullptr ? attributes->ObjectName : nullptr;
+    if (name != nullptr &&
+        SameName(gScript.Child, std::wstring_view(name->Buffer, name->Length / sizeof(wchar_t))))
+        return kStatusNameNotFound;
+    return scan::SystemRegistryApi().NativeOpenKeyEx(key, access, attributes, options);
+}
+
+scan::TRegistryApi ScriptedApi() {
+    scan::TRegistryApi api = scan::SystemRegistryApi();
+    api.OpenKeyEx = &ScriptedOpenKeyEx;
+    api.NativeOpenKeyEx = &ScriptedNativeOpenKeyEx;
+    return api;
+}
+
+const scan::TRegistryApi kScriptedApi = ScriptedApi();
+
+TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
+    ASSERT_NE(scan::SystemRegistryApi().NativeOpenKeyEx, nullptr)
+        << "the walk opens subkeys natively";
+    const TScratchKey scratch(L"UiScanError");
+    scratch.SetString(L"Parent", L"Stale", L"C:\\OrvaneGone\\parent.exe");
+    scratch.SetString(L"Parent\\OvChild", L"Stale", L"C:\\OrvaneGone\\child.exe");
+    scratch.CreateKey(L"Other");
+    gScript = TScript{L"OvChild", scratch.PathOf(L"Parent")};
+    const std::string error = "Can not open key \\" + Narrow(scratch.PathOf(L"Parent")) + ".";
+
+    struct TCase {
+        const char* What;
+        bool ByRemove;  // the scan that ends Remove, else Start's
+    };
+    for (const TCase c : {TCase{"Start", false}, TCase{"Remove's scan", true}}) {
+        SCOPED_TRACE(c.What);
+        ui_test_support::TTestApplication app;
+        ui::TMainForm form(app, ignore::DefaultIgnoreListPath(), kScriptedApi);
+        form.Create();
+        form.Show(SW_SHOWNORMAL);
+        app.ProcessMessages();
+        if (c.ByRemove) {
+            // A row of a value that is no longer there: Remove passes over it
+            // and scans again.
+            form.ScanWindow().AddFinding({L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Other"), L"",
+                                          L"Gone", L"C:\\OrvaneGone\\x.exe"});
+            form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+            form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            app.Answer = IDYES;
+        }
+
+        ::SendMessageW((c.ByRemove ? form.RemoveBtn : form.StartBtn).Handle(), BM_CLICK, 0, 0);
+
+        ASSERT_FALSE(app.Boxes.empty());
+        const ui_test_support::TBox& box = app.Boxes.back();
+        EXPECT_EQ(Narrow(box.Text), error);
+        EXPECT_EQ(Narrow(box.Caption), "Orvane");
+        EXPECT_EQ(box.Type, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(app.Boxes.size(), c.ByRemove ? 2u : 1u) << "the question, then the error alone";
+        // The rows found before the error stay, Parent's among them.
+        const size_t rows = form.ScanWindow().FindingCount();
+        size_t parentRows = 0;
+        for (size_t i = 0; i < rows; ++i)
+            if (form.ScanWindow().FindingAt(i).Key.find(L"UiScanError\\Parent") !=
+                std::wstring::npos)
+                ++parentRows;
+        EXPECT_EQ(parentRows, 1u);
+        EXPECT_EQ(form.StartBtn.Enabled(), true);
+        EXPECT_EQ(form.StopBtn.Enabled(), false);
+        EXPECT_EQ(form.RemoveBtn.Enabled(), true);
+        EXPECT_EQ(Narrow(form.StatusBar1.Text()),
+                  "Number of invalid references: " + std::to_string(rows));
+        EXPECT_FALSE(form.Scan().IsScanning());
+
+        // The window takes the next Start as after any scan.
+        app.Boxes.clear();
+        gScript = TScript{};
+        ::SendMessageW(form.StartBtn.Handle(), BM_CLICK, 0, 0);
+        EXPECT_TRUE(app.Boxes.empty() || Narrow(app.Boxes[0].Caption) == "Information");
+        EXPECT_GT(form.ScanWindow().FindingCount(), rows) << "OvChild's row now found too";
+        gScript = TScript{L"OvChild", scratch.PathOf(L"Parent")};
+    }
+    gScript = TScript{};
+}
+
+}  // namespace
