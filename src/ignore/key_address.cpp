@@ -7,6 +7,7 @@
 #include <climits>
 #include <vector>
 
+#include "base/current_user.h"
 #include "base/unique_handle.h"
 #include "scan/key_caption.h"
 #include "scan/key_path.h"
@@ -87,18 +88,6 @@ int CompareRegistryNames(std::wstring_view a, std::wstring_view b) {
     return a.compare(b);  // the call failed: exact comparison
 }
 
-std::wstring CurrentUserSid() {
-    base::UniqueHandle token;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
-    DWORD size = 0;
-    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) return {};
-    std::vector<BYTE> buffer(size);
-    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
-    const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
-    base::UniqueLocalString text;
-    if (!::ConvertSidToStringSidW(user->User.Sid, text.put()) || !text) return {};
-    return text.get();
-}
+std::wstring CurrentUserSid() { return base::CurrentUserSid(); }
 
 }  // namespace ignore
