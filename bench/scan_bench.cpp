@@ -6,8 +6,9 @@
 // stops), then walks the registry once bare and scans it once through the
 // report tool's headless window, both through a counting layer under the
 // registry functions, and prints the calls per key of each, by function, with
-// their ratio and the scan's peak memory. Times are taken from outside, whole
-// process against whole process, by scripts/bench.sh.
+// their ratio and the scan's peak memory. The scan runs twice, the standard
+// check and the thorough one, each with its questions to the file system. Times are taken from
+// outside, whole process against whole process, by scripts/bench.sh.
 #include <windows.h>
 #include <psapi.h>
 
@@ -84,6 +85,38 @@ void PrintCalls(const char* what, const bench::TCallCounts& calls, size_t keys) 
         calls.ValueEnums / k, calls.ValueReads / k, calls.Total());
 }
 
+// One scan, standard or thorough, through the counting layers.
+struct TScanRound {
+    bool Ok = false;
+    size_t Findings = 0;
+    double Seconds = 0;
+    bench::TCallCounts Calls;
+    TCountingServices Services;
+};
+
+TScanRound ScanOnce(bool thorough) {
+    TScanRound round;
+    bench::CallCounts() = {};
+    const auto start = std::chrono::steady_clock::now();
+    {
+        scan::TRegistryCursor registry(bench::CountingRegistryApi());
+        TQuietWindow window;
+        scan::TRegistryScan scanner(registry, window, round.Services);
+        scanner.SetThorough(thorough);
+        try {
+            scanner.Start();
+        } catch (const base::EAppError& error) {
+            std::fprintf(stderr, "scan ended by an error: %ls\n", error.Message().c_str());
+            return round;
+        }
+        round.Findings = window.Findings;
+    }
+    round.Seconds = bench::SecondsSince(start);
+    round.Calls = bench::CallCounts();
+    round.Ok = true;
+    return round;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -133,24 +166,9 @@ int wmain(int argc, wchar_t** argv) {
     const double walkSeconds = bench::SecondsSince(walkStart);
     const bench::TCallCounts walkCalls = bench::CallCounts();
 
-    bench::CallCounts() = {};
-    size_t findings = 0;
-    TCountingServices services;
-    const auto scanStart = std::chrono::steady_clock::now();
-    {
-        scan::TRegistryCursor registry(bench::CountingRegistryApi());
-        TQuietWindow window;
-        scan::TRegistryScan scanner(registry, window, services);
-        try {
-            scanner.Start();
-        } catch (const base::EAppError& error) {
-            std::fprintf(stderr, "scan ended by an error: %ls\n", error.Message().c_str());
-            return 1;
-        }
-        findings = window.Findings;
-    }
-    const double scanSeconds = bench::SecondsSince(scanStart);
-    const bench::TCallCounts scanCalls = bench::CallCounts();
+    TScanRound standard = ScanOnce(false);
+    TScanRound thorough = ScanOnce(true);
+    if (!standard.Ok || !thorough.Ok) return 1;
     ::SetCurrentDirectoryW(L"C:\\");
     if (options.BuildTree && !options.KeepTree) bench::RemoveSyntheticTree(kTreePath);
 
@@ -158,20 +176,29 @@ int wmain(int argc, wchar_t** argv) {
     memory.cb = sizeof memory;
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
 
-    std::printf("registry walked: %zu keys, %zu values, %.1f MB of data; the scan found %zu\n",
-                walked.Keys, walked.Values, walked.Bytes / 1e6, findings);
-    PrintCalls("walk", walkCalls, walked.Keys);
-    PrintCalls("scan", scanCalls, walked.Keys);
     std::printf(
-        "scan's questions to the file system: %zu folders entered, %zu attribute reads, %zu "
-        "drive types (%.3f per key), %.3f s\n",
-        services.Folders, services.Attributes, services.DriveTypes,
-        (services.Folders + services.Attributes + services.DriveTypes) /
-            static_cast<double>(std::max<size_t>(walked.Keys, 1)),
-        services.Seconds);
-    std::printf("in this process, one round: walk %.3f s, scan %.3f s\n", walkSeconds, scanSeconds);
-    std::printf("calls per key, scan/walk: %.3f (target 1.1 or less)\n",
-                static_cast<double>(scanCalls.Total()) / std::max<size_t>(walkCalls.Total(), 1));
+        "registry walked: %zu keys, %zu values, %.1f MB of data; the scan found %zu, "
+        "the thorough scan %zu\n",
+        walked.Keys, walked.Values, walked.Bytes / 1e6, standard.Findings, thorough.Findings);
+    PrintCalls("walk", walkCalls, walked.Keys);
+    for (const TScanRound* round : {&standard, &thorough}) {
+        const char* name = round == &standard ? "scan" : "thorough scan";
+        PrintCalls(name, round->Calls, walked.Keys);
+        const TCountingServices& services = round->Services;
+        std::printf(
+            "%s's questions to the file system: %zu folders entered, %zu attribute reads, %zu "
+            "drive types (%.3f per key), %.3f s\n",
+            name, services.Folders, services.Attributes, services.DriveTypes,
+            (services.Folders + services.Attributes + services.DriveTypes) /
+                static_cast<double>(std::max<size_t>(walked.Keys, 1)),
+            services.Seconds);
+    }
+    std::printf("in this process, one round: walk %.3f s, scan %.3f s, thorough scan %.3f s\n",
+                walkSeconds, standard.Seconds, thorough.Seconds);
+    std::printf(
+        "calls per key, scan/walk: %.3f, thorough scan/walk: %.3f (target 1.1 or less)\n",
+        static_cast<double>(standard.Calls.Total()) / std::max<size_t>(walkCalls.Total(), 1),
+        static_cast<double>(thorough.Calls.Total()) / std::max<size_t>(walkCalls.Total(), 1));
     std::printf("peak working set: %.1f MB, peak private: %.1f MB\n",
                 memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
     return 0;
