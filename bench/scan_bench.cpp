@@ -8,8 +8,10 @@
 // stops), then walks the registry once bare and scans it once through the
 // report tool's headless window, both through a counting layer under the
 // registry functions, and prints the calls per key of each, by function, with
-// their ratios and the scan's peak memory. Times are taken from outside, whole
-// process against whole process, by scripts/bench.sh.
+// their ratios and the scan's peak memory. The scan runs with the standard
+// check and with the thorough one, each with its questions to the file
+// system. Times are taken from outside, whole process against whole
+// process, by scripts/bench.sh.
 #include <windows.h>
 #include <psapi.h>
 
@@ -98,8 +100,9 @@ struct TScanRound {
 };
 
 // One scan through the counting table; listAgain as the scan runs, or
-// walking every key however often it is reached.
-TScanRound CountScan(TCountingServices& services, bool listAgain) {
+// walking every key however often it is reached; thorough with the thorough
+// check instead of the standard one.
+TScanRound CountScan(TCountingServices& services, bool listAgain, bool thorough) {
     TScanRound round;
     bench::CallCounts() = {};
     const auto start = std::chrono::steady_clock::now();
@@ -108,6 +111,7 @@ TScanRound CountScan(TCountingServices& services, bool listAgain) {
         TQuietWindow window;
         scan::TRegistryScan scanner(registry, window, services);
         scanner.SetListingAgain(listAgain);
+        scanner.SetThorough(thorough);
         try {
             scanner.Start();
         } catch (const base::EAppError& error) {
@@ -179,11 +183,13 @@ int wmain(int argc, wchar_t** argv) {
     const bench::TCallCounts onceCalls = bench::CallCounts();
 
     TCountingServices everyKeyServices;
-    const TScanRound everyKey = CountScan(everyKeyServices, false);
+    const TScanRound everyKey = CountScan(everyKeyServices, false, false);
     TCountingServices services;  // the scan's own, printed below
-    const TScanRound scanned = CountScan(services, true);
+    const TScanRound scanned = CountScan(services, true, false);
+    TCountingServices thoroughServices;
+    const TScanRound thorough = CountScan(thoroughServices, true, true);
     if (options.BuildTree && !options.KeepTree) bench::RemoveSyntheticTree(kTreePath);
-    if (scanned.Failed || everyKey.Failed) return 1;
+    if (scanned.Failed || everyKey.Failed || thorough.Failed) return 1;
     const bench::TCallCounts& scanCalls = scanned.Calls;
 
     PROCESS_MEMORY_COUNTERS memory{};
@@ -192,31 +198,38 @@ int wmain(int argc, wchar_t** argv) {
 
     std::printf(
         "registry walked: %zu keys, %zu values, %.1f MB of data; each key once: %zu keys, %zu "
-        "values; the scan found %zu (%zu walking every key)\n",
+        "values; the scan found %zu (%zu walking every key), the thorough scan %zu\n",
         walked.Keys, walked.Values, walked.Bytes / 1e6, walkedOnce.Keys, walkedOnce.Values,
-        scanned.Findings, everyKey.Findings);
+        scanned.Findings, everyKey.Findings, thorough.Findings);
     std::printf("calls per key of the full walk:\n");
     PrintCalls("walk", walkCalls, walked.Keys);
     PrintCalls("once", onceCalls, walked.Keys);
     PrintCalls("scan", scanCalls, walked.Keys);
     PrintCalls("every", everyKey.Calls, walked.Keys);
-    std::printf(
-        "scan's questions to the file system: %zu folders entered, %zu attribute reads, %zu "
-        "drive types (%.3f per key), %.3f s\n",
-        services.Folders, services.Attributes, services.DriveTypes,
-        (services.Folders + services.Attributes + services.DriveTypes) /
-            static_cast<double>(std::max<size_t>(walked.Keys, 1)),
-        services.Seconds);
+    PrintCalls("thorough", thorough.Calls, walked.Keys);
+    for (const auto& [name, counted] :
+         {std::pair<const char*, const TCountingServices*>("scan", &services),
+          {"thorough scan", &thoroughServices}}) {
+        std::printf(
+            "%s's questions to the file system: %zu folders entered, %zu attribute reads, %zu "
+            "drive types (%.3f per key), %.3f s\n",
+            name, counted->Folders, counted->Attributes, counted->DriveTypes,
+            (counted->Folders + counted->Attributes + counted->DriveTypes) /
+                static_cast<double>(std::max<size_t>(walked.Keys, 1)),
+            counted->Seconds);
+    }
     std::printf(
         "in this process, one round: walk %.3f s, walk each key once %.3f s, scan %.3f s, scan "
-        "walking every key %.3f s\n",
-        walkSeconds, onceSeconds, scanned.Seconds, everyKey.Seconds);
+        "walking every key %.3f s, thorough scan %.3f s\n",
+        walkSeconds, onceSeconds, scanned.Seconds, everyKey.Seconds, thorough.Seconds);
     std::printf(
         "calls, scan/walk each key once: %.3f (target 1.05 or less); scan/full walk: %.3f\n",
         Ratio(scanCalls, onceCalls), Ratio(scanCalls, walkCalls));
     std::printf(
         "calls, scan walking every key (as before)/walk each key once: %.3f; /full walk: %.3f\n",
         Ratio(everyKey.Calls, onceCalls), Ratio(everyKey.Calls, walkCalls));
+    std::printf("calls, thorough scan/walk each key once: %.3f; /full walk: %.3f\n",
+                Ratio(thorough.Calls, onceCalls), Ratio(thorough.Calls, walkCalls));
     std::printf("peak working set: %.1f MB, peak private: %.1f MB\n",
                 memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
     return 0;

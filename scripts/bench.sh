@@ -43,30 +43,34 @@ run_seconds() {
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Times the bare walks against the report tool in $WINEPREFIX, in both regimes.
+# Times the bare walks against the report tool, standard and --thorough, in
+# $WINEPREFIX, in both regimes.
 time_processes() {
   "$wineserver" -w  # the server of the last program has gone
   "$wineserver" -p  # one server for all rounds, as a session has
   run_seconds "$walk" >/dev/null; run_seconds "$report" >/dev/null  # warm the caches
+  run_seconds "$report" --thorough >/dev/null
   for regime in work idle; do
     if [ "$regime" = work ]; then
       ( while :; do :; done ) &
       spinner=$!
     fi
-    local walks=() onces=() scans=()
+    local walks=() onces=() scans=() thoroughs=()
     for _ in $(seq "$rounds"); do
       walks+=("$(run_seconds "$walk")")
       onces+=("$(run_seconds "$walk" --once)")
       scans+=("$(run_seconds "$report")")
+      thoroughs+=("$(run_seconds "$report" --thorough)")
     done
     stop_spinner
-    local w o s
+    local w o s t
     w=$(median "${walks[@]}")
     o=$(median "${onces[@]}")
     s=$(median "${scans[@]}")
-    printf '%-4s (%s): bare walk %s s, each key once %s s, scan %s s; ratio scan/once %s (target 1.15 or less), scan/walk %s (medians of %d alternating rounds)\n' \
+    t=$(median "${thoroughs[@]}")
+    printf '%-4s (%s): bare walk %s s, each key once %s s, scan %s s, thorough scan %s s; ratio scan/once %s (target 1.15 or less), scan/walk %s, thorough/walk %s (target 1.2 or less; medians of %d alternating rounds)\n' \
       "$regime" "$([ "$regime" = work ] && echo 'one core kept busy' || echo 'both cores idle')" \
-      "$w" "$o" "$s" "$(echo "scale=3; $s / $o" | bc)" "$(echo "scale=3; $s / $w" | bc)" "$rounds"
+      "$w" "$o" "$s" "$t" "$(echo "scale=3; $s / $o" | bc)" "$(echo "scale=3; $s / $w" | bc)" "$(echo "scale=3; $t / $w" | bc)" "$rounds"
   done
   "$wineserver" -k
 }

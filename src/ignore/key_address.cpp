@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/current_user.h"
 #include "base/unique_handle.h"
 #include "scan/key_caption.h"
 #include "scan/key_path.h"
@@ -136,18 +137,6 @@ size_t HashKey(TKeyView key) {
     return HashRegistryName(key.Path, static_cast<size_t>(reinterpret_cast<ULONG_PTR>(key.Root)));
 }
 
-std::wstring CurrentUserSid() {
-    base::UniqueHandle token;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
-    DWORD size = 0;
-    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) return {};
-    std::vector<BYTE> buffer(size);
-    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
-    const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
-    base::UniqueLocalString text;
-    if (!::ConvertSidToStringSidW(user->User.Sid, text.put()) || !text) return {};
-    return text.get();
-}
+std::wstring CurrentUserSid() { return base::CurrentUserSid(); }
 
 }  // namespace ignore

@@ -116,6 +116,8 @@ std::string FormatFinding(const scan::TFinding& finding, TReportFormat format) {
         AppendJsonString(line, finding.Name);
         line += ",\"data\":";
         AppendJsonString(line, finding.Data);
+        line += ",\"missing\":";
+        AppendJsonString(line, finding.Reason.Missing);
         line += '}';
     }
     line += '\n';

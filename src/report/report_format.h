@@ -1,5 +1,7 @@
 // How the report tool writes a finding: one UTF-8 line, either four
-// tab-separated fields (tab, CR, LF and backslash escaped) or one JSON object.
+// tab-separated fields (tab, CR, LF and backslash escaped) or one JSON object
+// with the members key, modified, name, data and missing (the tested path's
+// missing part: the folder, or the whole file path).
 #pragma once
 
 #include <string>

@@ -2,7 +2,8 @@
 // writes each finding to standard output and changes nothing in the registry.
 //
 // It passes over what the ignore list of the user who runs it names (or the
-// list given with --ignore-list); --all passes over nothing.
+// list given with --ignore-list); --all passes over nothing. --thorough runs
+// the thorough scan of the window's Settings > Thorough Scan.
 //
 // Exit status: 0 when the report went out whole; 1 when the scan ended with
 // an error, or a write to standard output or standard error failed or fell
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: orvane-report [--json] [--all | --ignore-list FILE]\n"
+    "usage: orvane-report [--json] [--thorough] [--all | --ignore-list FILE]\n"
     "       orvane-report --help | --version\n"
     "Scans the registry for string values that name missing files or folders on\n"
     "fixed disks and writes one finding per line: key, last modification, value\n"
@@ -38,6 +39,9 @@ constexpr char kUsage[] =
     "(%LOCALAPPDATA%\\Orvane\\ignore.json) are left out.\n"
     "\n"
     "  --json              one JSON object per line, keys key, modified, name, data\n"
+    "                      and missing (the folder or the file that is not there)\n"
+    "  --thorough          also test the paths in command lines, quotes, icon and\n"
+    "                      resource references and %variables%\n"
     "  --all               leave nothing out: the ignore list is not read\n"
     "  --ignore-list FILE  read the ignore list from FILE instead\n"
     "  --help, -h, /?      show this text\n"
@@ -126,6 +130,7 @@ int BadArgument(TOutput& err, const std::string& what) {
 int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
     report::TReportFormat format = report::TReportFormat::rfTabs;
     bool all = false;
+    bool thorough = false;
     std::optional<std::wstring> listFile;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view arg = argv[i];
@@ -133,6 +138,8 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
             format = report::TReportFormat::rfJson;
         } else if (arg == L"--all") {
             all = true;
+        } else if (arg == L"--thorough") {
+            thorough = true;
         } else if (arg == L"--ignore-list") {
             if (i + 1 == argc) return BadArgument(err, "--ignore-list needs a file name");
             listFile = argv[++i];
@@ -175,6 +182,7 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
     TConsoleWindow window(out, format);
     scan::TRegistryScan scan(registry, window, services);
     if (matcher && !matcher->Empty()) scan.SetFilter(&*matcher);
+    scan.SetThorough(thorough);
     try {
         scan.Start();
     } catch (const base::EAppError& error) {

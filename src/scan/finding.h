@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "scan/missing_reason.h"
+
 namespace scan {
 
 struct TFinding {
@@ -17,6 +19,8 @@ struct TFinding {
     // The value's type as listed: REG_SZ or REG_EXPAND_SZ (REG_NONE in a row
     // the scan did not make, which Remove never deletes).
     DWORD Type = REG_NONE;
+    // Why the scan listed it: the path tested and its missing part.
+    TMissingReason Reason;
 };
 
 }  // namespace scan

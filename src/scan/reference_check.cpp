@@ -1,5 +1,6 @@
 #include "scan/reference_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/windows_folder.h"
@@ -72,6 +73,78 @@ std::wstring_view ResourceModule(std::wstring_view text) {
     return text.substr(0, last);
 }
 
+// A text that ends in one of the names Windows appends under Shell\MuiCache
+// to the path of a program it ran, without that ending.
+std::wstring_view WithoutMuiCacheSuffix(std::wstring_view text) {
+    for (const std::wstring_view suffix :
+         {std::wstring_view(L".FriendlyAppName"), std::wstring_view(L".ApplicationCompany")}) {
+        if (text.size() < suffix.size()) continue;
+        const std::wstring_view end = text.substr(text.size() - suffix.size());
+        if (::CompareStringOrdinal(end.data(), static_cast<int>(end.size()), suffix.data(),
+                                   static_cast<int>(suffix.size()), TRUE) == CSTR_EQUAL)
+            return text.substr(0, text.size() - suffix.size());
+    }
+    return text;
+}
+
+// Calls `element` for each path element after the drive root "X:\".
+template <typename OnElement>
+void ForEachElement(std::wstring_view path, OnElement element) {
+    for (size_t start = 3; start <= path.size();) {
+        const size_t end = std::min(path.find(L'\\', start), path.size());
+        element(path.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool IsDotElement(std::wstring_view element) { return element == L"." || element == L".."; }
+
+bool HasDotElement(std::wstring_view path) {
+    bool found = false;
+    ForEachElement(path,
+                   [&](std::wstring_view element) { found = found || IsDotElement(element); });
+    return found;
+}
+
+// The path with "." and ".." resolved as Windows resolves them, by the text
+// alone: "." names the folder it stands in, ".." the one above (never above
+// the drive root). A path that ends in either names a folder and ends in "\".
+std::wstring ResolveDots(std::wstring_view path) {
+    std::vector<std::wstring_view> elements;
+    bool folder = false;
+    ForEachElement(path, [&](std::wstring_view element) {
+        folder = IsDotElement(element);
+        if (element == L"..") {
+            if (!elements.empty()) elements.pop_back();
+        } else if (element != L".") {
+            elements.push_back(element);
+        }
+    });
+    std::wstring resolved(path.substr(0, 3));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i != 0) resolved += L'\\';
+        resolved += elements[i];
+    }
+    if (folder && resolved.back() != L'\\') resolved += L'\\';
+    return resolved;
+}
+
+// Where the check writes why a text is invalid, if anyone asked.
+struct TMissingNote {
+    TMissingReason* Reason;
+    const std::wstring& Tested;
+
+    // Notes the missing part; false, the check's answer for it.
+    bool Missing(TMissingPart part, const std::wstring& missing) const {
+        if (Reason != nullptr) {
+            Reason->Tested = Tested;
+            Reason->Missing = missing;
+            Reason->Part = part;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 TWin32ReferenceServices::TWin32ReferenceServices() {
@@ -139,33 +212,54 @@ std::wstring_view ExtractFileExt(std::wstring_view text) {
     return text.substr(last);
 }
 
-bool CheckReference(std::wstring_view text, IReferenceServices& services) {
+bool HoldsVariable(std::wstring_view text) {
+    size_t first = text.find(L'%');
+    while (first != std::wstring_view::npos) {
+        const size_t second = text.find(L'%', first + 1);
+        if (second == std::wstring_view::npos) return false;
+        if (second > first + 1) return true;
+        first = second;  // "%%": the second may open a name
+    }
+    return false;
+}
+
+bool CheckReference(std::wstring_view text, IReferenceServices& services, TMissingReason* reason,
+                    TSpaces spaces) {
+    // A MuiCache name stands for the program it names.
+    text = WithoutMuiCacheSuffix(text);
     // Too short to be a path.
     if (text.size() < 3) return true;
     // Only drives C to Z are tested.
     wchar_t drive = text[0];
     if (drive >= L'a' && drive <= L'z') drive = static_cast<wchar_t>(drive - L'a' + L'A');
     if (drive < L'C' || drive > L'Z') return true;
-    // Lists, icon references and paths with spaces are never tested.
-    if (Contains(text, L';') || Contains(text, L',') || Contains(text, L' ')) return true;
+    // Lists, icon references and (unless the path was taken out of its
+    // text) paths with spaces are never tested.
+    if (Contains(text, L';') || Contains(text, L',')) return true;
+    if (spaces == TSpaces::spAcceptable && Contains(text, L' ')) return true;
     // A full path: "X:\".
     if (text[1] != L':' || text[2] != L'\\') return true;
     // Patterns, filters and other texts that no file name may spell
     // (C:\Temp\*.tmp, C:\a|b) are never tested.
     for (const wchar_t c : text.substr(3))
         if (IsForbiddenInName(c)) return true;
+    // A variable is not tested as written.
+    if (HoldsVariable(text)) return true;
     // Fixed drives only; the root is tested as written.
     if (services.DriveType(std::wstring{text[0], L':', L'\\'}) != DRIVE_FIXED) return true;
 
-    const std::wstring path(text);
-    if (!ExtractFileExt(text).empty()) {
+    const std::wstring path = HasDotElement(text) ? ResolveDots(text) : std::wstring(text);
+    const TMissingNote note{reason, path};
+    if (!ExtractFileExt(path).empty()) {
         // A file: its folder must be enterable and the file must be there.
-        switch (services.EnterFolder(std::wstring(ExtractFilePath(text)))) {
-        case TPathAnswer::paMissing: return false;
+        const std::wstring folder(ExtractFilePath(path));
+        switch (services.EnterFolder(folder)) {
+        case TPathAnswer::paMissing: return note.Missing(TMissingPart::mpFolder, folder);
         case TPathAnswer::paUnknown: return true;
         case TPathAnswer::paPresent: break;
         }
-        return services.ReadAttributes(path) != TPathAnswer::paMissing;
+        if (services.ReadAttributes(path) != TPathAnswer::paMissing) return true;
+        return note.Missing(TMissingPart::mpFile, path);
     }
     // A folder. A folder that cannot be entered may still be an existing
     // file without an extension, which is a valid reference; only "not
@@ -178,14 +272,16 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services) {
     // as type library registrations write them) names a resource inside an
     // existing file: acceptable when the part before the number is a file,
     // that is, there but no folder.
-    const std::wstring_view module = ResourceModule(text);
-    if (module.empty()) return false;
+    const std::wstring_view module = ResourceModule(path);
+    if (module.empty()) return note.Missing(TMissingPart::mpFolder, folder);
     switch (services.EnterFolder(std::wstring(module) + L'\\')) {
-    case TPathAnswer::paPresent: return false;  // a folder without that entry
+    case TPathAnswer::paPresent:  // a folder without that entry
+        return note.Missing(TMissingPart::mpFolder, folder);
     case TPathAnswer::paUnknown: return true;
     case TPathAnswer::paMissing: break;
     }
-    return services.ReadAttributes(std::wstring(module)) != TPathAnswer::paMissing;
+    if (services.ReadAttributes(std::wstring(module)) != TPathAnswer::paMissing) return true;
+    return note.Missing(TMissingPart::mpFolder, folder);
 }
 
 }  // namespace scan

@@ -7,12 +7,21 @@
 // is not there, never when it merely cannot look (access denied, a name too
 // long or not a valid name, a device not ready). A text holding a character
 // that no file name may hold is no path at all and is never tested.
+//
+// Three texts are read as Windows reads them: a name that ends in
+// ".FriendlyAppName" or ".ApplicationCompany" (any case), as Windows records
+// the programs it ran under Shell\MuiCache, is tested without that ending;
+// a text holding a %NAME% variable is not tested as written; and the path
+// elements "." and ".." are resolved by the text alone before the folder and
+// file tests (C:\gone\.. is C:\).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+
+#include "scan/missing_reason.h"
 
 namespace scan {
 
@@ -85,6 +94,18 @@ std::wstring_view ExtractFilePath(std::wstring_view text);
 // The extension: from the last "." that stands after the last "\" and ":".
 std::wstring_view ExtractFileExt(std::wstring_view text);
 
-bool CheckReference(std::wstring_view text, IReferenceServices& services);
+// Whether the text names a %NAME% variable: a "%", one character or more,
+// and another "%".
+bool HoldsVariable(std::wstring_view text);
+
+// How a space counts. The standard check passes over every text with one;
+// the thorough check hands over a path it took out of its text, where a
+// space is part of a name.
+enum class TSpaces { spAcceptable, spTested };
+
+// When the text is invalid and `reason` is given, it receives the path
+// tested and its missing part (its Text member is left as it was).
+bool CheckReference(std::wstring_view text, IReferenceServices& services,
+                    TMissingReason* reason = nullptr, TSpaces spaces = TSpaces::spAcceptable);
 
 }  // namespace scan

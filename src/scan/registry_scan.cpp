@@ -7,6 +7,8 @@
 #include "scan/reference_cache.h"
 #include "scan/relisted_finding.h"
 #include "scan/roots.h"
+#include "scan/thorough_check.h"
+#include "base/current_user.h"
 #include "base/app_error.h"
 
 namespace scan {
@@ -116,6 +118,8 @@ void TRegistryScan::ScanRegistry() {
     const TValueReset<IReferenceServices*> answering(FCheck, &answers);
     const TForgetOnExit forget(FWalked, FListed);
     FDepth = 0;
+    FThoroughScan = FThorough;
+    if (FThoroughScan && FUserSid.empty()) FUserSid = base::CurrentUserSid();
     for (const TRootEntry& root : Roots()) {
         if (FStopScan) break;
         if (FFilter && FFilter->SkipsKey(root.Handle, L"", root.StartPath.substr(1))) continue;
@@ -326,13 +330,31 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
         const std::wstring_view data = listingCurrent && value.HasData
                                            ? std::wstring_view(value.Data)
                                            : FRegistry.ReadString(value.Name);
-        if (CheckReference(value.Name, *FCheck) && CheckReference(data, *FCheck)) continue;
-        AddFinding(value.Name, value.DataType, data, listingCurrent);
+        TMissingReason reason;
+        if (Passes(value.Name, TFailedText::ftName, reason) &&
+            Passes(data, TFailedText::ftData, reason))
+            continue;
+        AddFinding(value.Name, value.DataType, data, listingCurrent, std::move(reason));
     }
 }
 
+bool TRegistryScan::Passes(std::wstring_view text, TFailedText part, TMissingReason& reason) {
+    bool acceptable;
+    if (FThoroughScan) {
+        const TVariableScope scope =
+            text.find(L'%') == std::wstring_view::npos
+                ? TVariableScope::vsMachine
+                : VariableScopeOf(FRegistry.RootKey(), FRegistry.CurrentPath(), FUserSid);
+        acceptable = CheckReferenceThorough(text, scope, *FCheck, &reason);
+    } else {
+        acceptable = CheckReference(text, *FCheck, &reason);
+    }
+    if (!acceptable) reason.Text = part;
+    return acceptable;
+}
+
 void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
-                               bool listed) {
+                               bool listed, TMissingReason reason) {
     TFinding finding;
     finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
     finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
@@ -341,6 +363,7 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std:
     finding.Name = name;
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;
+    finding.Reason = std::move(reason);
     ListFinding(std::move(finding));
 }
 

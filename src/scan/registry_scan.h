@@ -60,6 +60,12 @@ public:
     // the tests and the benchmark compare the two.
     void SetListingAgain(bool listAgain) noexcept { FListAgain = listAgain; }
 
+    // The check every later scan applies: the standard one (CheckReference)
+    // or the thorough one (thorough_check.h). A scan keeps the check it
+    // began with.
+    void SetThorough(bool thorough) noexcept { FThorough = thorough; }
+    bool Thorough() const noexcept { return FThorough; }
+
     // The scan with its button states, as Start and Remove both run it:
     // Stop enabled while it runs, Start enabled once it returns, also when
     // an error ended it.
@@ -136,7 +142,9 @@ private:
     // listed: nothing ran since the key was listed, so its information read
     // then still holds.
     void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
-                    bool listed);
+                    bool listed, TMissingReason reason);
+    // The scan's check of a name or data; on false, `reason` says why.
+    bool Passes(std::wstring_view text, TFailedText part, TMissingReason& reason);
     // Grows whenever the registry may have changed under the walk: events
     // ran in the pump, or the cursor met a key that went away.
     size_t ChangesSeen() const noexcept;
@@ -160,6 +168,9 @@ private:
     std::vector<TFinding> FListed;  // this scan's findings, in their order
     size_t FDepth = 0;              // levels below the start key
     std::wstring FNative;           // the native name last asked, reused
+    bool FThorough = false;
+    bool FThoroughScan = false;  // the check of the scan that runs
+    std::wstring FUserSid;       // whose variables the thorough check may expand
 };
 
 }  // namespace scan

@@ -112,4 +112,14 @@ void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
     win32::SetDisplayText(item, FieldOf(FRows[row], item.iSubItem));
 }
 
+void TFindingsList::FillInfoTip(NMLVGETINFOTIPW& tip) const {
+    if (tip.pszText == nullptr || tip.cchTextMax <= 0) return;
+    const size_t row = static_cast<size_t>(tip.iItem);
+    const std::wstring text =
+        tip.iItem < 0 || row >= FRows.size() ? std::wstring() : scan::ReasonText(FRows[row].Reason);
+    const size_t count = std::min(text.size(), static_cast<size_t>(tip.cchTextMax - 1));
+    std::copy_n(text.data(), count, tip.pszText);
+    tip.pszText[count] = L'\0';
+}
+
 }  // namespace ui

@@ -57,6 +57,8 @@ public:
 
     // Answers LVN_GETDISPINFOW from the store.
     void FillDisplayInfo(LVITEMW& item) const;
+    // Answers LVN_GETINFOTIPW: why the row is listed (scan::ReasonText).
+    void FillInfoTip(NMLVGETINFOTIPW& tip) const;
 
 private:
     const win32::TListView* FView = nullptr;

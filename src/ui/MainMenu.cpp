@@ -8,6 +8,7 @@ base::UniqueHmenu CreateMainMenu() {
     base::UniqueHmenu bar(::CreateMenu());
     base::UniqueHmenu settings(::CreatePopupMenu());
     ::AppendMenuW(settings.get(), MF_STRING | MF_UNCHECKED, idShowGrid1, L"&Show Grid");
+    ::AppendMenuW(settings.get(), MF_STRING | MF_UNCHECKED, idThoroughScan1, L"&Thorough Scan");
     ::AppendMenuW(settings.get(), MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(settings.get(), MF_STRING, idIgnoreList1, L"&Ignore List...");
     ::AppendMenuW(settings.get(), MF_STRING, idBackups1, L"&Backups...");
@@ -22,7 +23,8 @@ base::UniqueHmenu CreateMainMenu() {
 
 void EnableScanDependentItems(HMENU settings, bool scanning) {
     const UINT state = MF_BYCOMMAND | (scanning ? MF_GRAYED : MF_ENABLED);
-    for (const int id : {idIgnoreList1, idBackups1}) ::EnableMenuItem(settings, id, state);
+    for (const int id : {idThoroughScan1, idIgnoreList1, idBackups1})
+        ::EnableMenuItem(settings, id, state);
 }
 
 }  // namespace ui

@@ -12,11 +12,12 @@
 namespace ui {
 
 // The menu bar with the main window's command ids (ui/MainUnit.h), "&Show
-// Grid" unchecked.
+// Grid" and "&Thorough Scan" unchecked.
 base::UniqueHmenu CreateMainMenu();
 
 // Grays or enables the items of the Settings drop-down that wait for the
-// scan ("&Ignore List...", "&Backups..."); the others stay as they are.
+// scan ("&Thorough Scan", "&Ignore List...", "&Backups..."); the others stay
+// as they are.
 void EnableScanDependentItems(HMENU settings, bool scanning);
 
 }  // namespace ui

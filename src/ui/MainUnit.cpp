@@ -66,7 +66,8 @@ void TMainForm::CreateControls() {
 
     EnhListView1.Create(Panel2.Handle(), idEnhListView1,
                         LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
-    EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES, kListExtendedStyles);
+    EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES | LVS_EX_INFOTIP,
+                                  kListExtendedStyles | LVS_EX_INFOTIP);
     EnhListView1.AddColumns(kColumns);
     FScanWindow.AttachList();
 
@@ -186,6 +187,14 @@ void TMainForm::ShowGrid1Click() {
     EnhListView1.SetExtendedStyle(LVS_EX_GRIDLINES, FShowGrid ? LVS_EX_GRIDLINES : 0);
 }
 
+// Grayed while a scan runs; a scan keeps the check it began with.
+void TMainForm::ThoroughScan1Click() {
+    if (FScan.IsScanning()) return;
+    FScan.SetThorough(!FScan.Thorough());
+    ::CheckMenuItem(MainMenu1.get(), idThoroughScan1,
+                    MF_BYCOMMAND | (FScan.Thorough() ? MF_CHECKED : MF_UNCHECKED));
+}
+
 void TMainForm::File1Click() { ::SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TMainForm::About1Click() {
@@ -244,6 +253,9 @@ void TMainForm::BindEvents() {
     EnhListView1.OnGetDisplayInfo = [this](LVITEMW& item) {
         FScanWindow.Findings().FillDisplayInfo(item);
     };
+    EnhListView1.OnGetInfoTip = [this](NMLVGETINFOTIPW& tip) {
+        FScanWindow.Findings().FillInfoTip(tip);
+    };
     EnhListView1.OnKeyDown = [this](WORD key) { EnhListView1KeyDown(key); };
     EnhListView1.OnContextMenu = [this](POINT at) { EnhListView1ContextPopup(at); };
     // Enter and Escape (and Remove on the list's menu) stand for the buttons
@@ -253,6 +265,7 @@ void TMainForm::BindEvents() {
     BindCommand(idRemoveBtn, [this] { RemoveBtn.Click(); });
     BindCommand(idFile1, [this] { File1Click(); });
     BindCommand(idShowGrid1, [this] { ShowGrid1Click(); });
+    BindCommand(idThoroughScan1, [this] { ThoroughScan1Click(); });
     BindCommand(idAbout1, [this] { About1Click(); });
     BindCommand(idBackups1, [this] { Backups1Click(); });
     BindCommand(idCopy1, [this] { Copy1Click(); });

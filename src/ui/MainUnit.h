@@ -44,8 +44,9 @@ enum : int {
     idFile1 = 101,
     idShowGrid1 = 102,
     idAbout1 = 103,
-    idIgnoreList1 = 104,  // Settings: the Ignore List window
-    idBackups1 = 105,     // Settings: the Backups window
+    idIgnoreList1 = 104,    // Settings: the Ignore List window
+    idBackups1 = 105,       // Settings: the Backups window
+    idThoroughScan1 = 106,  // Settings: the check of the next scans
     // The findings list's context menu; its Remove is the Remove command.
     idRemove1 = idRemoveBtn,
     idCopy1 = 111,
@@ -76,6 +77,7 @@ public:
     void RemoveBtnClick();
     void EnhListView1SelectItem(size_t index);
     void ShowGrid1Click();
+    void ThoroughScan1Click();  // the check of the next Start and Remove's rescan
     void File1Click();
     void About1Click();
     void Backups1Click();  // the Backups window, not while a scan runs
@@ -94,6 +96,7 @@ public:
     const TScanWindow& ScanWindow() const noexcept { return FScanWindow; }
     scan::TRegistryScan& Scan() noexcept { return FScan; }
     bool ShowGridChecked() const noexcept { return FShowGrid; }
+    bool ThoroughScanChecked() const noexcept { return FScan.Thorough(); }
     bool CloseRequested() const noexcept { return FScanWindow.CloseRequested(); }
 
     // The parts, for the handlers and for tests that drive the window.

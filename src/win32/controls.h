@@ -195,6 +195,8 @@ public:
     // row found, or -1 (also when unbound).
     std::function<void(const TListSelectionChange&)> OnSelectionChange;
     std::function<void(LVITEMW& item)> OnGetDisplayInfo;
+    // The row's infotip (LVS_EX_INFOTIP): the text written into the request.
+    std::function<void(NMLVGETINFOTIPW& tip)> OnGetInfoTip;
     std::function<void(WORD key)> OnKeyDown;
     std::function<void(POINT at)> OnContextMenu;
     std::function<int(const NMLVFINDITEMW& find)> OnFindItem;

@@ -125,6 +125,9 @@ std::optional<LRESULT> TListView::Reflect(UINT message, WPARAM, LPARAM lParam) {
     case LVN_GETDISPINFOW:
         if (OnGetDisplayInfo) OnGetDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(lParam)->item);
         return 0;
+    case LVN_GETINFOTIPW:
+        if (OnGetInfoTip) OnGetInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lParam));
+        return 0;
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED: {
         const TListSelectionChange change = DecodeSelectionChange(header, lParam);

@@ -4,7 +4,10 @@
 // the reference check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "scan/registry_scan.h"
@@ -85,6 +88,58 @@ TEST(RealRegistry, TheSameRowsAsAWalkThatDoesNotListAgain) {
     ::SetCurrentDirectoryW(L"C:\\");
     EXPECT_GT(found[0].size(), 100u);
     test_support::ExpectSameFindings(found[0], found[1]);
+}
+
+// The rows of one scan, standard or thorough, as "key | name | data".
+std::vector<std::wstring> ScanRows(bool thorough, std::vector<scan::TFinding>& findings) {
+    scan::TRegistryCursor registry;
+    scan::TWin32ReferenceServices services;
+    test_support::TRecordingWindow window;
+    scan::TRegistryScan scanner(registry, window, services);
+    scanner.SetThorough(thorough);
+    try {
+        scanner.Start();
+    } catch (const base::EAppError& error) {
+        ADD_FAILURE() << "the scan ended with: " << Narrow(error.Message());
+    }
+    ::SetCurrentDirectoryW(L"C:\\");
+    std::vector<std::wstring> rows;
+    for (const scan::TFinding& f : window.Findings)
+        rows.push_back(f.Key + L" | " + f.Name + L" | " + f.Data);
+    std::sort(rows.begin(), rows.end());
+    findings = std::move(window.Findings);
+    return rows;
+}
+
+// The thorough scan lists every row of the standard one, and each of its
+// rows names a tested path that is really not there, with its missing part.
+TEST(RealRegistry, TheThoroughScanListsEveryStandardRowAndMore) {
+    std::vector<scan::TFinding> standardFindings, thoroughFindings;
+    const std::vector<std::wstring> standard = ScanRows(false, standardFindings);
+    const std::vector<std::wstring> thorough = ScanRows(true, thoroughFindings);
+    std::vector<std::wstring> onlyStandard, onlyThorough;
+    std::set_difference(standard.begin(), standard.end(), thorough.begin(), thorough.end(),
+                        std::back_inserter(onlyStandard));
+    std::set_difference(thorough.begin(), thorough.end(), standard.begin(), standard.end(),
+                        std::back_inserter(onlyThorough));
+    for (const std::wstring& row : onlyStandard) ADD_FAILURE() << "only standard: " << Narrow(row);
+    EXPECT_GT(onlyThorough.size(), 0u);
+    std::printf("standard scan: %zu rows; thorough scan: %zu rows; only the thorough: %zu\n",
+                standard.size(), thorough.size(), onlyThorough.size());
+    for (const std::wstring& row : onlyThorough)
+        std::printf("only thorough: %s\n", Narrow(row).c_str());
+
+    for (const scan::TFinding& finding : thoroughFindings) {
+        SCOPED_TRACE(Narrow(finding.Key + L" | " + finding.Name + L" | " + finding.Data));
+        const scan::TMissingReason& reason = finding.Reason;
+        EXPECT_TRUE(ReallyMissing(reason.Tested)) << Narrow(reason.Tested);
+        EXPECT_TRUE(ReallyMissing(reason.Missing)) << Narrow(reason.Missing);
+        EXPECT_EQ(reason.Missing.rfind(reason.Part == scan::TMissingPart::mpFile
+                                           ? reason.Tested
+                                           : std::wstring(1, reason.Tested[0]),
+                                       0),
+                  0u);
+    }
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ TEST(ReportTool, VersionAndHelp) {
 
     const TRun help = RunReport(L"--help");
     EXPECT_EQ(help.ExitCode, 0u);
-    for (const char* option : {"--json", "--all", "--ignore-list FILE", "--help", "-h", "/?",
-                               "--version", "ignore.json"})
+    for (const char* option : {"--json", "--thorough", "--all", "--ignore-list FILE", "--help",
+                               "-h", "/?", "--version", "ignore.json"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     // Every line fits a console of 80 columns without wrapping: at most 79
     // characters, the cursor stopping before the last column.

@@ -48,17 +48,17 @@ TEST(FormatFinding, Escaping) {
         {"JSON keys in order",
          {L"K", L"M", L"N", L"D"},
          TReportFormat::rfJson,
-         "{\"key\":\"K\",\"modified\":\"M\",\"name\":\"N\",\"data\":\"D\"}\n"},
+         "{\"key\":\"K\",\"modified\":\"M\",\"name\":\"N\",\"data\":\"D\",\"missing\":\"\"}\n"},
         {"JSON escapes",
          {L"\"\\", L"\b\f", L"\n\r\t", std::wstring(L"\x01\x1F\x7F", 3)},
          TReportFormat::rfJson,
          "{\"key\":\"\\\"\\\\\",\"modified\":\"\\b\\f\",\"name\":\"\\n\\r\\t\","
-         "\"data\":\"\\u0001\\u001f\x7F\"}\n"},
+         "\"data\":\"\\u0001\\u001f\x7F\",\"missing\":\"\"}\n"},
         {"JSON keeps a lone surrogate exact",
          {L"\xD83D", L"é😀", L"", L"x\xDC00"},
          TReportFormat::rfJson,
          "{\"key\":\"\\ud83d\",\"modified\":\"\xC3\xA9\xF0\x9F\x98\x80\",\"name\":\"\","
-         "\"data\":\"x\\udc00\"}\n"},
+         "\"data\":\"x\\udc00\",\"missing\":\"\"}\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -98,7 +98,7 @@ TEST(FormatFinding, EveryCodeUnitInJson) {
         }
         const std::string line =
             FormatFinding({L"", L"", L"", std::wstring(1, unit)}, TReportFormat::rfJson);
-        if (line != start + expected + "\"}\n") {
+        if (line != start + expected + "\",\"missing\":\"\"}\n") {
             ++failures;
             ADD_FAILURE() << "U+" << std::hex << c << ": " << line;
         }
@@ -159,10 +159,12 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
          {
              "{" + jsonKey + ",\"modified\":\"" + modified +
                  "\",\"name\":\"Odd data\",\"data\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\" +
-                 "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80.txt\"}",
+                 "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80.txt\"," +
+                 "\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"}",
              "{" + jsonKey + ",\"modified\":\"" + modified +
                  "\",\"name\":\"Tab\\tCR\\rLF\\nBack\\\\Quote\\\"\xC3\x9Cn\xC3\xAF\"," +
-                 "\"data\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\plain.txt\"}",
+                 "\"data\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\plain.txt\"," +
+                 "\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"}",
          }},
     };
     for (const TCase& c : cases) {
@@ -193,6 +195,37 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
     EXPECT_TRUE(FScratch.ValueExists(L"OvReport", L"Odd data"));
 }
 
+TEST_F(ReportToolTest, ThoroughTestsThePathInsideACommandLine) {
+    FScratch.SetString(L"OvThorough", L"Command", L"\"C:\\OrvaneTest\\Report\\gone\\q.exe\" /x");
+    const std::string marker = "\\\\OrvaneTest\\\\Report\\\\OvThorough";
+    const TRun standard = RunReport(L"--json");
+    EXPECT_EQ(standard.ExitCode, 0u) << standard.Err;
+    EXPECT_EQ(LinesWith(Lines(standard.Out), marker).size(), 0u);
+    for (const std::wstring arguments : {L"--thorough --json", L"--json --thorough"}) {
+        SCOPED_TRACE(Narrow(arguments));
+        const TRun run = RunReport(arguments);
+        EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+        const std::vector<std::string> lines = Lines(run.Out);
+        const std::vector<std::string> mine =
+            LinesWith(LinesWith(lines, marker), "{\"key\":\"HKEY_CURRENT_USER: ");
+        ASSERT_EQ(mine.size(), 1u) << run.Out;
+        const std::string tail =
+            "\"name\":\"Command\",\"data\":\"\\\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\q.exe\\\" "
+            "/x\",\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"}";
+        EXPECT_EQ(mine[0].substr(mine[0].size() - std::min(mine[0].size(), tail.size())), tail);
+        // The thorough report holds every line of the standard one.
+        const std::vector<std::string> before = Lines(standard.Out);
+        for (const std::string& line : before)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        EXPECT_GT(lines.size(), before.size());
+    }
+    // The lines with tabs stay four fields.
+    const TRun tabs = RunReport(L"--thorough");
+    const std::vector<std::string> mine = LinesWith(Lines(tabs.Out), "\\OvThorough\t");
+    ASSERT_EQ(mine.size(), 2u) << tabs.Out;
+    for (const std::string& line : mine) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3);
+}
+
 TEST_F(ReportToolTest, AWriteThatFailsEndsItWithStatusOne) {
     // Linux's /dev/full, as Wine shows it: every write fails with "disk full".
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -212,7 +245,8 @@ TEST_F(ReportToolTest, AWriteThatFailsEndsItWithStatusOne) {
 }
 
 TEST(ReportTool, Arguments) {
-    const std::string usage = "usage: orvane-report [--json] [--all | --ignore-list FILE]\n";
+    const std::string usage =
+        "usage: orvane-report [--json] [--thorough] [--all | --ignore-list FILE]\n";
     struct TCase {
         std::wstring Arguments;
         DWORD ExitCode;

@@ -121,6 +121,32 @@ TEST(CheckReference, EachRuleDecidesInItsTurn) {
          {L"drive C:\\", L"folder C:\\WINDOWS\\gone.dll\\2\\", L"file C:\\WINDOWS\\gone.dll\\2",
           L"folder C:\\WINDOWS\\gone.dll\\", L"file C:\\WINDOWS\\gone.dll"}},
         {L"C:\\2", false, {L"drive C:\\", L"folder C:\\2\\", L"file C:\\2"}},
+        // a MuiCache name is its program's path
+        {L"C:\\WINDOWS\\win.ini.FriendlyAppName",
+         true,
+         {L"drive C:\\", L"folder C:\\WINDOWS\\", L"file C:\\WINDOWS\\win.ini"}},
+        {L"C:\\WINDOWS\\gone.exe.applicationcompany",
+         false,
+         {L"drive C:\\", L"folder C:\\WINDOWS\\", L"file C:\\WINDOWS\\gone.exe"}},
+        {L"C:\\gone\\x.exe.FriendlyAppName", false, {L"drive C:\\", L"folder C:\\gone\\"}},
+        {L".FriendlyAppName", true, {}},
+        // a variable anywhere is not tested as written; one "%" is no variable
+        {L"C:\\users\\%USERNAME%\\AppData", true, {}},
+        {L"C:\\windows\\%ORVDLL%", true, {}},
+        {L"C:\\a%%b%", true, {}},
+        {L"C:\\100%", false, {L"drive C:\\", L"folder C:\\100%\\", L"file C:\\100%"}},
+        {L"C:\\a%%b", false, {L"drive C:\\", L"folder C:\\a%%b\\", L"file C:\\a%%b"}},
+        // "." and ".." resolved by the text before any folder or file test
+        {L"C:\\missingdir\\..", true, {L"drive C:\\", L"folder C:\\"}},
+        {L"C:\\..", true, {L"drive C:\\", L"folder C:\\"}},
+        {L"C:\\gone\\..\\WINDOWS\\.\\win.ini",
+         true,
+         {L"drive C:\\", L"folder C:\\WINDOWS\\", L"file C:\\WINDOWS\\win.ini"}},
+        {L"C:\\WINDOWS\\..\\gone\\x.txt", false, {L"drive C:\\", L"folder C:\\gone\\"}},
+        {L"C:\\gone\\.", false, {L"drive C:\\", L"folder C:\\gone\\", L"file C:\\gone\\"}},
+        {L"C:\\a...\\x..txt",  // no "." or ".." elements: as written
+         false,
+         {L"drive C:\\", L"folder C:\\a...\\"}},
     };
     for (const TRuleCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Text));
@@ -166,6 +192,52 @@ TEST(CheckReference, OnlyNotThereIsMissing) {
         services.Files[c.Text] = c.FileAnswer;
         EXPECT_EQ(CheckReference(c.Text, services), c.Acceptable);
     }
+}
+
+// The reason a text fails: the path tested, its missing part, and the
+// sentence the list shows for it.
+TEST(CheckReference, ReasonNamesTheMissingPart) {
+    struct TCase {
+        const wchar_t* Text;
+        const wchar_t* Tested;
+        const wchar_t* Missing;
+        scan::TMissingPart Part;
+        const wchar_t* DataText;
+        const wchar_t* NameText;
+    };
+    constexpr auto kFolder = scan::TMissingPart::mpFolder;
+    constexpr auto kFile = scan::TMissingPart::mpFile;
+    const std::vector<TCase> cases = {
+        {L"C:\\OldApp\\app.exe", L"C:\\OldApp\\app.exe", L"C:\\OldApp\\", kFolder,
+         L"The folder C:\\OldApp\\ does not exist.",
+         L"The value's name refers to the folder C:\\OldApp\\, which does not exist."},
+        {L"C:\\WINDOWS\\app.exe", L"C:\\WINDOWS\\app.exe", L"C:\\WINDOWS\\app.exe", kFile,
+         L"The file app.exe does not exist in C:\\WINDOWS\\.",
+         L"The value's name refers to the file app.exe in C:\\WINDOWS\\, which does not exist."},
+        {L"C:\\OldApp", L"C:\\OldApp", L"C:\\OldApp\\", kFolder,
+         L"The folder C:\\OldApp\\ does not exist.",
+         L"The value's name refers to the folder C:\\OldApp\\, which does not exist."},
+        {L"C:\\WINDOWS\\gone.dll\\2", L"C:\\WINDOWS\\gone.dll\\2", L"C:\\WINDOWS\\gone.dll\\2\\",
+         kFolder, L"The folder C:\\WINDOWS\\gone.dll\\2\\ does not exist.", nullptr},
+        {L"C:\\x\\..\\WINDOWS\\app.exe.FriendlyAppName", L"C:\\WINDOWS\\app.exe",
+         L"C:\\WINDOWS\\app.exe", kFile, L"The file app.exe does not exist in C:\\WINDOWS\\.",
+         nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.Text));
+        TScriptedServices services;
+        services.Folders[L"C:\\WINDOWS\\"] = kPresent;
+        scan::TMissingReason reason;
+        ASSERT_FALSE(CheckReference(c.Text, services, &reason));
+        EXPECT_EQ(reason.Tested, c.Tested);
+        EXPECT_EQ(reason.Missing, c.Missing);
+        EXPECT_EQ(reason.Part, c.Part);
+        EXPECT_EQ(scan::ReasonText(reason), c.DataText);
+        if (c.NameText == nullptr) continue;
+        reason.Text = scan::TFailedText::ftName;
+        EXPECT_EQ(scan::ReasonText(reason), c.NameText);
+    }
+    EXPECT_EQ(scan::ReasonText(scan::TMissingReason{}), L"");  // a row the scan did not make
 }
 
 TEST(CheckReference, PathSplitting) {

@@ -95,8 +95,8 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
         {S, L"Empty", L"", REG_SZ, false},
         {S, L"Lower", L"c:\\orvanetest\\scan\\gone\\lower.txt", REG_SZ, true},
         {S, L"ExpandPercent", L"%SystemRoot%\\gone.dll", REG_EXPAND_SZ, false},
-        {S, L"ExpandStored", b + L"%SystemRoot%", REG_EXPAND_SZ, false},  // exists as stored
-        {S, L"ExpandGone", b + L"%NoSuchVar%\\x.txt", REG_EXPAND_SZ, true},
+        {S, L"ExpandStored", b + L"%SystemRoot%", REG_EXPAND_SZ, false},      // exists as stored
+        {S, L"ExpandGone", b + L"%NoSuchVar%\\x.txt", REG_EXPAND_SZ, false},  // a variable
         {S, L"Multi", b + L"gone\\m.txt", REG_MULTI_SZ, false},
         {S, L"Unicode", b + L"Пример\\файл.txt", REG_SZ, false},
         {S, L"Имя", b + L"Пример\\нет.txt", REG_SZ, true},

@@ -69,7 +69,7 @@ class BackupsMenuTest : public ui_test_support::TShownMainFormTest {};
 TEST_F(BackupsMenuTest, SettingsHoldsItsEntriesInOrderAndGraysTheNewOnesDuringAScan) {
     const StaleKey stale;
     const HMENU settings = ::GetSubMenu(form.MainMenu1.get(), 1);
-    const std::string idle = "&Show Grid, -, &Ignore List..., &Backups...";
+    const std::string idle = "&Show Grid, &Thorough Scan, -, &Ignore List..., &Backups...";
     EXPECT_EQ(SettingsItems(form.Handle(), settings), idle) << "before a scan";
     std::string scanning;
     TPumpAction look([&] {
@@ -80,7 +80,9 @@ TEST_F(BackupsMenuTest, SettingsHoldsItsEntriesInOrderAndGraysTheNewOnesDuringAS
     });
     form.StartBtnClick();
     ASSERT_TRUE(look.Done());
-    EXPECT_EQ(scanning, "&Show Grid, -, &Ignore List... (grayed), &Backups... (grayed)");
+    EXPECT_EQ(scanning,
+              "&Show Grid, &Thorough Scan (grayed), -, &Ignore List... (grayed), &Backups... "
+              "(grayed)");
     EXPECT_EQ(SettingsItems(form.Handle(), settings), idle) << "after the scan";
 }
 

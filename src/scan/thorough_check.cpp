@@ -1,0 +1,188 @@
+#include "scan/thorough_check.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace scan {
+namespace {
+
+constexpr size_t kNone = std::wstring_view::npos;
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() &&
+           (a.empty() || ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL);
+}
+
+template <size_t N>
+bool IsOneOf(std::wstring_view text, const std::array<std::wstring_view, N>& names) {
+    for (const std::wstring_view name : names)
+        if (EqualNoCase(text, name)) return true;
+    return false;
+}
+
+// The extensions of what a command line starts: programs, scripts and the
+// modules that rundll32 and its kin are given.
+constexpr std::array<std::wstring_view, 14> kCommandExtensions = {
+    L".exe", L".com", L".bat", L".cmd", L".scr", L".cpl", L".msc",
+    L".dll", L".ocx", L".sys", L".vbs", L".js",  L".ps1", L".lnk"};
+
+// The variables that are the same for every account of the machine.
+constexpr std::array<std::wstring_view, 12> kMachineVariables = {
+    L"SystemRoot",         L"windir",       L"SystemDrive",        L"ProgramFiles",
+    L"ProgramFiles(x86)",  L"ProgramW6432", L"CommonProgramFiles", L"CommonProgramFiles(x86)",
+    L"CommonProgramW6432", L"ProgramData",  L"ALLUSERSPROFILE",    L"PUBLIC"};
+
+// The names of the two Program Files folders, and of their common files.
+struct TProgramFilesNames {
+    std::array<std::wstring_view, 3> Names;  // the variables that name one of the two
+    std::wstring_view Native;                // the 64-bit folder (the only one on 32-bit Windows)
+    std::wstring_view Wow;                   // the 32-bit programs' folder on 64-bit Windows
+};
+constexpr std::array<TProgramFilesNames, 2> kProgramFiles = {{
+    {{L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"},
+     L"ProgramW6432",
+     L"ProgramFiles(x86)"},
+    {{L"CommonProgramFiles", L"CommonProgramFiles(x86)", L"CommonProgramW6432"},
+     L"CommonProgramW6432",
+     L"CommonProgramFiles(x86)"},
+}};
+
+// The process's value of a variable; none when it is not set (or empty).
+std::optional<std::wstring> Variable(std::wstring_view name) {
+    const std::wstring key(name);
+    const DWORD size = ::GetEnvironmentVariableW(key.c_str(), nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(key.c_str(), value.data(), size);
+    if (length == 0 || length >= size) return std::nullopt;
+    value.resize(length);
+    return value;
+}
+
+bool AllDigits(std::wstring_view text) {
+    for (const wchar_t c : text)
+        if (c < L'0' || c > L'9') return false;
+    return !text.empty();
+}
+
+// Steps 1 and 2: the path a text names; none when the text stays
+// acceptable untested.
+std::optional<std::wstring_view> CandidatePath(std::wstring_view text) {
+    if (!text.empty() && text.front() == L'@') text.remove_prefix(1);
+    if (!text.empty() && text.front() == L'"') {
+        const size_t close = text.find(L'"', 1);
+        if (close == kNone) return std::nullopt;
+        return text.substr(1, close - 1);
+    }
+    // A command line: the program or module, then its arguments.
+    for (size_t space = text.find(L' '); space != kNone; space = text.find(L' ', space + 1)) {
+        const std::wstring_view program = text.substr(0, space);
+        if (IsOneOf(ExtractFileExt(program), kCommandExtensions)) return program;
+    }
+    // A list of paths is left whole; one path may end in ";".
+    const size_t semicolon = text.find(L';');
+    if (semicolon != kNone) {
+        if (semicolon + 1 != text.size()) return std::nullopt;
+        text.remove_suffix(1);
+    }
+    // An icon or resource index: ",N" or ",-N".
+    const size_t comma = text.find(L',');
+    if (comma != kNone) {
+        std::wstring_view index = text.substr(comma + 1);
+        if (!index.empty() && index.front() == L'-') index.remove_prefix(1);
+        if (!AllDigits(index)) return std::nullopt;
+        text = text.substr(0, comma);
+    }
+    return text;
+}
+
+// A candidate with its variables expanded, and the same path below the
+// other Program Files folder when it came from one of their variables.
+struct TExpandedPath {
+    std::wstring Path;
+    std::wstring Twin;  // empty: none
+};
+
+// The other Program Files folder (or its common files) for a path that
+// begins with `name`'s value; empty when there is none.
+std::wstring TwinFolder(std::wstring_view name, std::wstring_view value) {
+    for (const TProgramFilesNames& group : kProgramFiles) {
+        if (!IsOneOf(name, group.Names)) continue;
+        const std::optional<std::wstring> native = Variable(group.Native);
+        const std::optional<std::wstring> wow = Variable(group.Wow);
+        if (!native || !wow) return {};
+        if (EqualNoCase(value, *native)) return *wow;
+        if (EqualNoCase(value, *wow)) return *native;
+    }
+    return {};
+}
+
+// Step 3; none when a variable may not be used here, is not set, or the
+// result still holds a "%".
+std::optional<TExpandedPath> Expand(std::wstring_view candidate, TVariableScope scope) {
+    TExpandedPath expanded;
+    std::wstring twinFolder;
+    size_t twinFrom = 0;
+    for (size_t at = 0;;) {
+        const size_t open = candidate.find(L'%', at);
+        if (open == kNone) {
+            expanded.Path.append(candidate.substr(at));
+            break;
+        }
+        const size_t close = candidate.find(L'%', open + 1);
+        if (close == kNone || close == open + 1) return std::nullopt;
+        const std::wstring_view name = candidate.substr(open + 1, close - open - 1);
+        if (scope != TVariableScope::vsUser && !IsOneOf(name, kMachineVariables))
+            return std::nullopt;  // another account's variable
+        const std::optional<std::wstring> value = Variable(name);
+        if (!value) return std::nullopt;
+        expanded.Path.append(candidate.substr(at, open - at)).append(*value);
+        if (open == 0) {
+            twinFolder = TwinFolder(name, *value);
+            twinFrom = value->size();
+        }
+        at = close + 1;
+    }
+    if (expanded.Path.find(L'%') != std::wstring::npos) return std::nullopt;
+    if (!twinFolder.empty()) expanded.Twin = twinFolder + expanded.Path.substr(twinFrom);
+    return expanded;
+}
+
+}  // namespace
+
+TVariableScope VariableScopeOf(HKEY root, std::wstring_view keyPath, std::wstring_view userSid) {
+    if (root == HKEY_CURRENT_USER) return TVariableScope::vsUser;
+    if (root != HKEY_USERS || userSid.empty()) return TVariableScope::vsMachine;
+    if (!keyPath.empty() && keyPath.front() == L'\\') keyPath.remove_prefix(1);
+    std::wstring_view user = keyPath.substr(0, keyPath.find(L'\\'));
+    constexpr std::wstring_view kClasses = L"_Classes";
+    if (user.size() == userSid.size() + kClasses.size() &&
+        EqualNoCase(user.substr(userSid.size()), kClasses))
+        user = user.substr(0, userSid.size());
+    return EqualNoCase(user, userSid) ? TVariableScope::vsUser : TVariableScope::vsMachine;
+}
+
+bool CheckReferenceThorough(std::wstring_view text, TVariableScope scope,
+                            IReferenceServices& services, TMissingReason* reason) {
+    const std::optional<std::wstring_view> candidate = CandidatePath(text);
+    if (!candidate) return true;
+    if (!HoldsVariable(*candidate))
+        return CheckReference(*candidate, services, reason, TSpaces::spTested);
+    const std::optional<TExpandedPath> expanded = Expand(*candidate, scope);
+    if (!expanded) return true;
+    TMissingReason first;
+    if (CheckReference(expanded->Path, services, &first, TSpaces::spTested)) return true;
+    if (!expanded->Twin.empty() &&
+        CheckReference(expanded->Twin, services, nullptr, TSpaces::spTested))
+        return true;
+    if (reason != nullptr) {
+        reason->Tested = std::move(first.Tested);
+        reason->Missing = std::move(first.Missing);
+        reason->Part = first.Part;
+    }
+    return false;
+}
+
+}  // namespace scan

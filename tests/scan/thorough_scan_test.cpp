@@ -1,0 +1,170 @@
+// The standard and the thorough scan over the same values of the real
+// registry: what each lists, the reason each row keeps, and whose variables
+// the thorough scan expands.
+#include <windows.h>
+
+#include <map>
+
+#include "registry_scan_fixture.h"
+#include "base/unique_handle.h"
+
+namespace {
+
+using namespace scan_test_support;
+
+// HKEY_USERS\.DEFAULT\Software\OrvaneTest\Scan: another account's key.
+class TOtherAccountKey {
+public:
+    TOtherAccountKey() {
+        Clean();
+        base::UniqueHkey key;
+        EXPECT_EQ(::RegCreateKeyExW(HKEY_USERS, kPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                    key.put(), nullptr),
+                  ERROR_SUCCESS);
+        FKey = std::move(key);
+    }
+    ~TOtherAccountKey() {
+        FKey = base::UniqueHkey();
+        Clean();
+    }
+    TOtherAccountKey(const TOtherAccountKey&) = delete;
+    TOtherAccountKey& operator=(const TOtherAccountKey&) = delete;
+
+    void SetExpand(const std::wstring& name, const std::wstring& data) const {
+        EXPECT_EQ(::RegSetValueExW(FKey.get(), name.c_str(), 0, REG_EXPAND_SZ,
+                                   reinterpret_cast<const BYTE*>(data.c_str()),
+                                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+
+    static constexpr wchar_t kPath[] = L".DEFAULT\\Software\\OrvaneTest\\Scan";
+
+private:
+    static void Clean() {
+        ::RegDeleteTreeW(HKEY_USERS, kPath);
+        ::RegDeleteKeyW(HKEY_USERS, L".DEFAULT\\Software\\OrvaneTest");
+    }
+    base::UniqueHkey FKey;
+};
+
+// A variable of the process for as long as it lives.
+class TScopedVariable {
+public:
+    TScopedVariable(const wchar_t* name, const std::wstring& value) : FName(name) {
+        ::SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~TScopedVariable() { ::SetEnvironmentVariableW(FName, nullptr); }
+    TScopedVariable(const TScopedVariable&) = delete;
+    TScopedVariable& operator=(const TScopedVariable&) = delete;
+
+private:
+    const wchar_t* FName;
+};
+
+class ThoroughScanTest : public ScanTest {
+protected:
+    ThoroughScanTest() {
+        FFolder.CreateFile(L"present.txt");
+        FFolder.CreateFolder(L"App Dir");
+        FFolder.CreateFile(L"App Dir\\app.exe");
+        const std::wstring b = FBase + L"\\";
+        FScratch.SetString(L"Ov", L"Plain", b + L"gone.txt");
+        FScratch.SetString(L"Ov", b + L"gone.exe.FriendlyAppName", L"Gone");
+        FScratch.SetString(L"Ov", b + L"App Dir\\app.exe.FriendlyAppName", L"App");
+        FScratch.SetString(L"Ov", L"Up", b + L"gone\\..\\present.txt");
+        FScratch.SetString(L"Ov", L"UpGone", b + L"present.txt\\..\\gone2.txt");
+        FScratch.SetString(L"Ov", L"Quoted", L"\"" + b + L"App Dir\\gone.exe\" \"%1\"");
+        FScratch.SetString(L"Ov", L"QuotedPresent", L"\"" + b + L"App Dir\\app.exe\" \"%1\"");
+        FScratch.SetString(L"Ov", L"User", L"%ORVSCANDIR%\\gone.txt", REG_EXPAND_SZ);
+        FScratch.SetString(L"Ov", L"UserPresent", L"%ORVSCANDIR%\\present.txt", REG_EXPAND_SZ);
+        FScratch.SetString(L"Ov", L"Machine", L"%SystemRoot%\\orvgone.ini", REG_EXPAND_SZ);
+        FScratch.SetString(L"Ov", L"Inside", b + L"%ORVSCANFILE%");
+        FOther.SetExpand(L"User", L"%ORVSCANDIR%\\gone.txt");
+        FOther.SetExpand(L"Machine", L"%SystemRoot%\\orvgone.ini");
+    }
+
+    void Scan(bool thorough) {
+        FWindow.Findings.clear();
+        FScan.SetThorough(thorough);
+        FScan.Start();
+    }
+
+    // The other account's key as the scan writes it (Wine spells it
+    // ".Default").
+    std::wstring OtherPrefix() const {
+        for (const scan::TFinding& f : FWindow.Findings)
+            if (f.Key.size() >= kOtherKey.size() &&
+                ::CompareStringOrdinal(f.Key.c_str(), static_cast<int>(kOtherKey.size()),
+                                       kOtherKey.c_str(), static_cast<int>(kOtherKey.size()),
+                                       TRUE) == CSTR_EQUAL)
+                return f.Key.substr(0, kOtherKey.size());
+        return kOtherKey;
+    }
+
+    const std::wstring kOtherKey = L"HKEY_USERS: \\.DEFAULT\\Software\\OrvaneTest\\Scan";
+    TOtherAccountKey FOther;
+    TScopedVariable FDir{L"ORVSCANDIR", FBase};
+    TScopedVariable FFile{L"ORVSCANFILE", L"absent.txt"};
+};
+
+TEST_F(ThoroughScanTest, EachScanListsWhatItTests) {
+    const std::wstring b = FBase + L"\\";
+    const std::vector<std::string> standard = {
+        Narrow(L"\\Ov | " + b + L"gone.exe.FriendlyAppName | Gone"),
+        Narrow(L"\\Ov | Plain | " + b + L"gone.txt"),
+        Narrow(L"\\Ov | UpGone | " + b + L"present.txt\\..\\gone2.txt"),
+    };
+    std::vector<std::string> thorough = standard;
+    thorough.push_back(Narrow(L"\\Ov | Inside | " + b + L"%ORVSCANFILE%"));
+    thorough.push_back(Narrow(L"\\Ov | Machine | %SystemRoot%\\orvgone.ini"));
+    thorough.push_back(Narrow(L"\\Ov | Quoted | \"" + b + L"App Dir\\gone.exe\" \"%1\""));
+    thorough.push_back(Narrow(L"\\Ov | User | %ORVSCANDIR%\\gone.txt"));
+    std::sort(thorough.begin(), thorough.end());
+
+    Scan(false);
+    EXPECT_EQ(RowsUnder(kHkcuScratch), standard);
+    EXPECT_EQ(RowsUnder(UsersPrefix()), standard);  // the user's own key under HKEY_USERS
+    EXPECT_EQ(RowsUnder(OtherPrefix()), std::vector<std::string>{});
+
+    Scan(true);
+    EXPECT_EQ(RowsUnder(kHkcuScratch), thorough);
+    EXPECT_EQ(RowsUnder(UsersPrefix()), thorough);  // its variables are the user's too
+    // Another account's key: only the machine's variables are expanded.
+    EXPECT_EQ(RowsUnder(OtherPrefix()),
+              std::vector<std::string>{" | Machine | %SystemRoot%\\orvgone.ini"});
+
+    // The check the next scan applies is the one set before it.
+    Scan(false);
+    EXPECT_EQ(RowsUnder(kHkcuScratch), standard);
+}
+
+TEST_F(ThoroughScanTest, EachRowKeepsWhyItWasListed) {
+    Scan(true);
+    const std::wstring b = FBase + L"\\";
+    std::map<std::wstring, std::wstring> reasons;  // name: reason text
+    for (const scan::TFinding& f : FWindow.FindingsUnder(kHkcuScratch))
+        reasons[f.Name] = scan::ReasonText(f.Reason);
+    wchar_t windows[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(L"SystemRoot", windows, MAX_PATH);
+    const std::wstring windowsFolder(windows, length);
+    const std::map<std::wstring, std::wstring> expected = {
+        {L"Plain", L"The file gone.txt does not exist in " + b + L"."},
+        {b + L"gone.exe.FriendlyAppName",
+         L"The value's name refers to the file gone.exe in " + b + L", which does not exist."},
+        {L"UpGone", L"The file gone2.txt does not exist in " + b + L"."},
+        {L"Quoted", L"The file gone.exe does not exist in " + b + L"App Dir\\."},
+        {L"User", L"The file gone.txt does not exist in " + b + L"."},
+        {L"Machine", L"The file orvgone.ini does not exist in " + windowsFolder + L"\\."},
+        {L"Inside", L"The file absent.txt does not exist in " + b + L"."},
+    };
+    EXPECT_EQ(reasons, expected);
+    for (const scan::TFinding& f : FWindow.FindingsUnder(kHkcuScratch)) {
+        if (f.Name != L"Quoted") continue;
+        EXPECT_EQ(f.Reason.Tested, b + L"App Dir\\gone.exe");
+        EXPECT_EQ(f.Reason.Missing, b + L"App Dir\\gone.exe");
+        EXPECT_EQ(f.Reason.Part, scan::TMissingPart::mpFile);
+        EXPECT_EQ(f.Reason.Text, scan::TFailedText::ftData);
+    }
+}
+
+}  // namespace
