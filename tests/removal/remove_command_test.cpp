@@ -70,6 +70,24 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
     EXPECT_EQ(RegFilesIn(backups).size(), 1u);
 }
 
+// Remove deletes a row of a thorough scan and scans again with the same check.
+TEST_F(RemoveTest, TheRescanAfterAThoroughScanIsThorough) {
+    key.SetString(L"A", L"Quoted", L"\"C:\\OrvaneGone\\q.exe\" /x");
+    key.SetString(L"A", L"Command", L"C:\\OrvaneGone\\c.exe /x");
+    key.SetString(L"A", L"Plain", L"C:\\OrvaneGone\\p.exe");
+    scanner.SetThorough(true);
+    scanner.Start();
+    ASSERT_EQ(ScratchNames(), (std::vector<std::wstring>{L"Command", L"Plain", L"Quoted"}));
+    for (const size_t row : ScratchRows())
+        window.Selected[row] = window.Findings[row].Name == L"Quoted";
+
+    command.Execute();
+
+    EXPECT_FALSE(key.ValueExists(L"A", L"Quoted"));
+    EXPECT_TRUE(key.ValueExists(L"A", L"Command"));
+    EXPECT_EQ(ScratchNames(), (std::vector<std::wstring>{L"Command", L"Plain"}));
+}
+
 TEST_F(RemoveTest, WithoutSelectionOrYesNothingChanges) {
     struct TCase {
         const wchar_t* Why;

@@ -14,6 +14,7 @@ using scan::CheckReference;
 using scan::CheckReferenceThorough;
 using scan::TVariableScope;
 using test_support::Narrow;
+using test_support::TScopedVariable;
 
 namespace {
 
@@ -42,20 +43,6 @@ std::wstring Expand(const std::wstring& text, const std::wstring& base) {
     }
     return out;
 }
-
-// A variable of the process for as long as it lives.
-class TScopedVariable {
-public:
-    TScopedVariable(const wchar_t* name, const std::wstring& value) : FName(name) {
-        ::SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~TScopedVariable() { ::SetEnvironmentVariableW(FName, nullptr); }
-    TScopedVariable(const TScopedVariable&) = delete;
-    TScopedVariable& operator=(const TScopedVariable&) = delete;
-
-private:
-    const wchar_t* FName;
-};
 
 struct TCase {
     const wchar_t* Text;

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace scan_test_support;
+using test_support::TScopedVariable;
 
 // HKEY_USERS\.DEFAULT\Software\OrvaneTest\Scan: another account's key.
 class TOtherAccountKey {
@@ -45,20 +46,6 @@ private:
         ::RegDeleteKeyW(HKEY_USERS, L".DEFAULT\\Software\\OrvaneTest");
     }
     base::UniqueHkey FKey;
-};
-
-// A variable of the process for as long as it lives.
-class TScopedVariable {
-public:
-    TScopedVariable(const wchar_t* name, const std::wstring& value) : FName(name) {
-        ::SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~TScopedVariable() { ::SetEnvironmentVariableW(FName, nullptr); }
-    TScopedVariable(const TScopedVariable&) = delete;
-    TScopedVariable& operator=(const TScopedVariable&) = delete;
-
-private:
-    const wchar_t* FName;
 };
 
 class ThoroughScanTest : public ScanTest {

@@ -89,6 +89,21 @@ private:
     std::wstring FPath;
 };
 
+// A variable of the process's environment, set for as long as it lives and
+// then removed.
+class TScopedVariable {
+public:
+    TScopedVariable(const wchar_t* name, const std::wstring& value) : FName(name) {
+        ::SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~TScopedVariable() { ::SetEnvironmentVariableW(FName, nullptr); }
+    TScopedVariable(const TScopedVariable&) = delete;
+    TScopedVariable& operator=(const TScopedVariable&) = delete;
+
+private:
+    const wchar_t* FName;
+};
+
 // Removes a folder and everything in it; missing folders are fine.
 void RemoveTree(const std::wstring& path);
 
