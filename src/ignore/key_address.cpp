@@ -48,11 +48,9 @@ std::wstring FormatKeyAddress(const TKeyAddress& key) {
     return scan::FullKeyName(key.Root, scan::AddLeadingBackslash(key.Path));
 }
 
-std::optional<std::wstring> AddressOfFindingKey(std::wstring_view keyText) {
-    if (keyText.find(L": ") == std::wstring_view::npos) return std::nullopt;
-    const scan::TKeyCaption key = scan::SplitKeyCaption(keyText);
-    if (key.Root == nullptr) return std::nullopt;
-    return scan::FullKeyName(key.Root, key.Path);
+std::optional<TKeyAddress> AddressOfKey(const scan::TRegistryKey& key) {
+    if (scan::RootNameOf(key.Root).empty()) return std::nullopt;
+    return AddressOfScanKey(key.Root, key.Path);
 }
 
 TKeyAddress AddressOfScanKey(HKEY root, std::wstring_view path) {
@@ -85,6 +83,11 @@ int CompareRegistryNames(std::wstring_view a, std::wstring_view b) {
     if (result == CSTR_GREATER_THAN) return 1;
     if (result == CSTR_EQUAL) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     return a.compare(b);  // the call failed: exact comparison
+}
+
+int CompareNameTexts(std::wstring_view a, std::wstring_view b) {
+    const int order = CompareRegistryNames(a, b);
+    return order != 0 ? order : a.compare(b);
 }
 
 std::wstring CurrentUserSid() {

@@ -40,8 +40,7 @@ void TRemoveCommand::Execute() {
     for (size_t index = 0; index < FWindow.FindingCount(); ++index) {
         if (!FWindow.IsFindingSelected(index)) continue;
         const scan::TFinding& finding = FWindow.FindingAt(index);
-        values.push_back(TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name,
-                                        finding.Type, finding.Data});
+        values.push_back(TSelectedValue{finding.Key, finding.Name, finding.Type, finding.Data});
     }
 
     const TBackup backup = CollectBackup(FRegistry, FReader, values);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "scan/finding.h"
+#include "scan/last_modified.h"
 
 namespace report {
 
@@ -14,6 +15,16 @@ enum class TReportFormat { rfTabs, rfJson };
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::wstring_view text);
 
-std::string FormatFinding(const scan::TFinding& finding, TReportFormat format);
+// The four texts of a line.
+struct TReportFields {
+    std::wstring Key, Modified, Name, Data;
+};
+
+std::string FormatFields(const TReportFields& fields, TReportFormat format);
+
+// The key as its caption, the last modification with the given separators,
+// the name and the data.
+std::string FormatFinding(const scan::TFinding& finding, TReportFormat format,
+                          const scan::TDateSeparators& separators);
 
 }  // namespace report

@@ -61,7 +61,6 @@ void TRegistryScan::ScanRegistry() {
     // scan ends, errors included.
     const TCurrentDirectoryKeeper currentDirectory;
     FStopScan = false;
-    FSeparators = UserDateSeparators();
     TReferenceCache answers(FServices);
     const TValueReset<IReferenceServices*> answering(FCheck, &answers);
     for (const TRootEntry& root : Roots()) {
@@ -191,10 +190,9 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
 void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
                                bool listed) {
     TFinding finding;
-    finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
-    finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
+    finding.Key = TRegistryKey{FRegistry.RootKey(), AddLeadingBackslash(FRegistry.CurrentPath())};
     const TRegKeyInfo info = listed ? FRegistry.ListedKeyInfo() : FRegistry.GetKeyInfo();
-    finding.Modified = FormatLastModified(info.FileTime, FSeparators);
+    finding.Modified = info.FileTime;
     finding.Name = name;
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;

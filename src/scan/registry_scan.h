@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "scan/last_modified.h"
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/scan_filter.h"
@@ -87,7 +86,6 @@ private:
     IReferenceServices* FCheck = &FServices;  // the system's answers, remembered per scan
     IScanFilter* FFilter = nullptr;
     bool FScanning = false;
-    TDateSeparators FSeparators;
     size_t FEventsRun = 0;  // pumps that ran events
 };
 

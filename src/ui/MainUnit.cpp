@@ -62,11 +62,9 @@ void TMainForm::CreateControls() {
     Panel3.Create(Panel1.Handle(), false);
     Panel3.AddBevel(win32::TBevel{win32::TBevelShape::bsLeftLine, RECT{8, 8, 8 + 9, 8 + 89}});
 
-    EnhListView1.Create(Panel2.Handle(), idEnhListView1,
-                        LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
+    EnhListView1.Create(Panel2.Handle(), idEnhListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES, kListExtendedStyles);
-    EnhListView1.AddColumns(kColumns);
-    FScanWindow.AttachList();
+    FScanWindow.AttachList();  // the columns and the rows
 
     FToolTip = win32::TToolTip::Create(self);
     FToolTip.AddTool(self, EnhListView1.Handle(), L"Use Shift+Click or Ctrl+Click to select items");
@@ -92,7 +90,7 @@ void TMainForm::ApplyDpi(UINT oldDpi) {
     StopBtn.SetGlyph(TGlyphKind::gkCross, dpi);
     RemoveBtn.SetGlyph(TGlyphKind::gkDoubleCheck, dpi);
 
-    EnhListView1.ScaleColumns(kColumns, oldDpi, dpi);
+    EnhListView1.ScaleColumns(oldDpi, dpi);
 }
 
 int TMainForm::FieldWidth(int reduction) const {
@@ -170,11 +168,11 @@ void TMainForm::RemoveBtnClick() {
 
 void TMainForm::EnhListView1SelectItem(size_t index) {
     if (index >= FScanWindow.Findings().Count()) return;
-    const scan::TFinding& finding = FScanWindow.Findings().At(index);
-    Edit1.SetText(finding.Key);
-    Edit2.SetText(finding.Modified);
-    Edit3.SetText(finding.Name);
-    Edit4.SetText(finding.Data);
+    const TFindingsList& findings = FScanWindow.Findings();
+    const scan::TFinding& finding = findings.At(index);
+    const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    for (size_t column = 0; column < 4; ++column)
+        fields[column]->SetText(findings.CellText(finding, column));
 }
 
 void TMainForm::ShowGrid1Click() {
@@ -238,9 +236,6 @@ void TMainForm::BindEvents() {
     RemoveBtn.OnClick = [this] { RemoveBtnClick(); };
     EnhListView1.OnSelectionChange = [this](const win32::TListSelectionChange& change) {
         OnSelectionChange(change);
-    };
-    EnhListView1.OnGetDisplayInfo = [this](LVITEMW& item) {
-        FScanWindow.Findings().FillDisplayInfo(item);
     };
     EnhListView1.OnKeyDown = [this](WORD key) { EnhListView1KeyDown(key); };
     EnhListView1.OnContextMenu = [this](POINT at) { EnhListView1ContextPopup(at); };

@@ -95,7 +95,7 @@ public:
     bool CloseRequested() const noexcept { return FScanWindow.CloseRequested(); }
 
     // The parts, for the handlers and for tests that drive the window.
-    win32::TListView EnhListView1;
+    TFindingsView EnhListView1;
     win32::TStatusBar StatusBar1;
     TGlyphButton StartBtn, StopBtn, RemoveBtn;
     win32::TEdit Edit1, Edit2, Edit3, Edit4;

@@ -6,11 +6,14 @@
 
 #include <set>
 
+#include "scan/last_modified.h"
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
 #include "base/app_error.h"
 
 namespace {
+
+using test_support::CaptionOf;
 
 using test_support::Narrow;
 
@@ -51,18 +54,19 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
 
     std::set<std::wstring> roots;
     for (const scan::TFinding& finding : window.Findings) {
-        SCOPED_TRACE(Narrow(finding.Key + L" | " + finding.Name + L" | " + finding.Data));
+        SCOPED_TRACE(Narrow(CaptionOf(finding) + L" | " + finding.Name + L" | " + finding.Data));
         const bool nameFails = LooksLikeTestedPath(finding.Name) && ReallyMissing(finding.Name);
         const bool dataFails = LooksLikeTestedPath(finding.Data) && ReallyMissing(finding.Data);
         EXPECT_TRUE(nameFails || dataFails);
-        const std::wstring root = finding.Key.substr(0, finding.Key.find(L": "));
+        const std::wstring root = CaptionOf(finding).substr(0, CaptionOf(finding).find(L": "));
         roots.insert(root);
         // One key text form per root.
         if (root == L"HKEY_LOCAL_MACHINE")
-            EXPECT_EQ(finding.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0), 0u);
+            EXPECT_EQ(CaptionOf(finding).rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0), 0u);
         else
-            EXPECT_EQ(finding.Key.find(L": \\"), root.size());
-        EXPECT_EQ(finding.Modified.size(), 18u);  // 07/04/1999 03:05PM
+            EXPECT_EQ(CaptionOf(finding).find(L": \\"), root.size());
+        EXPECT_EQ(scan::FormatLastModified(finding.Modified, {}).size(),
+                  18u);  // 07/04/1999 03:05PM
     }
     EXPECT_EQ(roots,
               (std::set<std::wstring>{L"HKEY_CURRENT_USER", L"HKEY_USERS", L"HKEY_LOCAL_MACHINE"}));

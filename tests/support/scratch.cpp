@@ -140,6 +140,19 @@ void TRecordingWindow::ClearFindings() {
     Selected.clear();
 }
 
+scan::TFinding FindingOf(std::wstring_view keyCaption, std::wstring name, std::wstring data,
+                         DWORD type, FILETIME modified) {
+    return scan::TFinding{scan::SplitKeyCaption(keyCaption), modified, std::move(name),
+                          std::move(data), type};
+}
+
+FILETIME TimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+    const SYSTEMTIME time{year, month, 0, day, hour, minute, 0, 0};
+    FILETIME result{};
+    EXPECT_TRUE(::SystemTimeToFileTime(&time, &result));
+    return result;
+}
+
 void TRecordingWindow::AddFinding(scan::TFinding finding) {
     Findings.push_back(std::move(finding));
     Selected.push_back(false);
@@ -189,7 +202,7 @@ bool TRecordingWindow::ProcessMessages() {
 std::vector<scan::TFinding> TRecordingWindow::FindingsUnder(const std::wstring& part) const {
     std::vector<scan::TFinding> result;
     for (const auto& finding : Findings)
-        if (finding.Key.find(part) != std::wstring::npos) result.push_back(finding);
+        if (CaptionOf(finding).find(part) != std::wstring::npos) result.push_back(finding);
     return result;
 }
 

@@ -40,7 +40,7 @@ TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
     }
     {
         SCOPED_TRACE("the list keeps each finding whole, not its cell text");
-        form.ScanWindow().AddFinding({L"K", L"M", std::wstring(600, L'n'), L"D"});
+        form.ScanWindow().AddFinding(test_support::FindingOf(L"K", std::wstring(600, L'n'), L"D"));
         EXPECT_EQ(form.ScanWindow().FindingAt(4).Name.size(), 600u);
     }
 }
@@ -110,8 +110,8 @@ TEST_F(MainFormTest, LayoutFollowsANewDpi) {
 
 TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
     const TScratchKey scratch(L"UiError");
-    form.ScanWindow().AddFinding(
-        {L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
+    form.ScanWindow().AddFinding(test_support::FindingOf(
+        L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"Path", L"C:\\Gone\\x.exe"));
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
     app.Answer = IDYES;  // to the question whether to remove
