@@ -64,20 +64,28 @@ TBackupsForm::TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistry
     BindEvents();
     CreateForm(win32::SizableDialogParams(kBackupsClassName, L"Backups", kClientSize,
                                           kMinimumClientSize, owner));
+    ListView1.Sort(0, win32::TSortDirection::sdDescending);  // newest first, with its arrow
     RefreshBackups();
+    if (!FBackups.empty()) {  // the newest, with its values
+        ListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView1SelectItem();
+    }
 }
 
 TBackupsForm::~TBackupsForm() { DestroyHandle(); }
 
 void TBackupsForm::CreateControls() {
     const HWND self = Handle();
-    ListView1.Create(self, idBackupsListView1, LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    ListView1.Create(self, idBackupsListView1,
+                     LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_CLIPCHILDREN);
     ListView2.Create(self, idBackupsListView2, LVS_OWNERDATA);
     for (const win32::TListView* list :
          {static_cast<win32::TListView*>(&ListView1), static_cast<win32::TListView*>(&ListView2)})
         list->SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     ListView1.SetTable(BackupColumns(), FBackups);
     ListView2.SetTable(ValueColumns(), FValues);
+    EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, kNoBackupsText, SS_CENTER);
+    EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, kNoBackupsText, SS_CENTER);
     RestoreBtn.Create(self, idBackupsRestoreBtn, L"&Restore", WS_DISABLED);
     DeleteBtn.Create(self, idBackupsDeleteBtn, L"&Delete", WS_DISABLED);
     CloseBtn.Create(self, idBackupsCloseBtn, L"Close");
@@ -99,6 +107,13 @@ void TBackupsForm::Layout() {
     ListView1.SetBounds(s(kMargin), s(kMargin), width, s(kUpperListHeight));
     ListView2.SetBounds(s(kMargin), lowerTop, width,
                         std::max(0, buttonTop - s(kMargin) - lowerTop));
+    // The empty list's text, across the list below its header.
+    RECT header{};
+    ::GetWindowRect(ListView1.Header(), &header);
+    RECT list{};
+    ::GetClientRect(ListView1.Handle(), &list);
+    const int headerHeight = header.bottom - header.top;
+    EmptyLabel.SetBounds(0, headerHeight + s(kMargin), list.right, s(2 * kMargin + 8));
     RestoreBtn.SetBounds(s(kMargin), buttonTop, s(kButtonSize.cx), s(kButtonSize.cy));
     DeleteBtn.SetBounds(2 * s(kMargin) + s(kButtonSize.cx), buttonTop, s(kButtonSize.cx),
                         s(kButtonSize.cy));
@@ -120,6 +135,7 @@ void TBackupsForm::RefreshBackups() {
     ListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     FBackups = restore::ListBackups(FFolder);
     ListView1.ReloadRows();
+    ::ShowWindow(EmptyLabel.Handle(), FBackups.empty() ? SW_SHOWNA : SW_HIDE);
     FShownBackup.reset();
     for (size_t row = 0; row < FBackups.size(); ++row)
         if (!selectedPath.empty() && ListView1.RowAt(row).Path == selectedPath) {
@@ -144,6 +160,7 @@ void TBackupsForm::ListView1SelectItem() {
             FValues = BackupRowsOf(keys);
     }
     ListView2.ReloadRows();
+    if (!FValues.empty()) ListView2.FitColumns({0, 2});  // Key and Data
 }
 
 void TBackupsForm::RestoreBtnClick() {

@@ -34,7 +34,12 @@ enum : int {
     idBackupsListView2,
     idBackupsRestoreBtn,
     idBackupsDeleteBtn,
+    idBackupsEmptyLabel,
 };
+
+// What the list of backups says while there is none.
+inline constexpr wchar_t kNoBackupsText[] =
+    L"No backups yet. Remove saves one before it deletes anything.";
 
 class TBackupsForm final : public win32::TForm {
 public:
@@ -64,6 +69,7 @@ public:
     win32::TTableListView<restore::TBackupListItem> ListView1;
     win32::TTableListView<TBackupRow> ListView2;
     win32::TButton RestoreBtn, DeleteBtn, CloseBtn;
+    win32::TLabel EmptyLabel;  // in ListView1, shown while there is no backup
 
 private:
     // win32::TForm.

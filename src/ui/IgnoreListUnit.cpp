@@ -48,6 +48,9 @@ TIgnoreListForm::TIgnoreListForm(win32::TApplication& app, HWND owner, std::wstr
     StopIgnoringBtn.OnClick = [this] { StopIgnoringBtnClick(); };
     CloseBtn.OnClick = [this] { CloseBtnClick(); };
     ListView1.OnKeyDown = [this](WORD key) { ListView1KeyDown(key); };
+    ListView1.OnSelectionChange = [this](const win32::TListSelectionChange&) {
+        StopIgnoringBtn.Enable(ListView1.SelectedCount() > 0);
+    };
     BindClose([this] { CloseBtnClick(); });
     CreateForm(win32::SizableDialogParams(kIgnoreListClassName, L"Ignore List", kClientSize,
                                           kMinimumClientSize, owner));
@@ -60,7 +63,7 @@ void TIgnoreListForm::CreateControls() {
     ListView1.Create(self, idIgnoreListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     ListView1.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     ListView1.SetTable(Columns(), FList.Entries());
-    StopIgnoringBtn.Create(self, idStopIgnoringBtn, L"&Stop Ignoring");
+    StopIgnoringBtn.Create(self, idStopIgnoringBtn, L"&Stop Ignoring", WS_DISABLED);
     CloseBtn.Create(self, idIgnoreCloseBtn, L"Close");
 }
 
@@ -83,6 +86,8 @@ void TIgnoreListForm::Layout() {
                               buttonTop, s(kStopIgnoringWidth), s(kButtonHeight));
 }
 
+void TIgnoreListForm::FormCreated() { ListView1.FitColumns({0}); }  // Key
+
 void TIgnoreListForm::ShowModal() { TForm::ShowModal(ListView1.Handle()); }
 
 void TIgnoreListForm::StopIgnoringBtnClick() {
@@ -95,6 +100,7 @@ void TIgnoreListForm::StopIgnoringBtnClick() {
     FFile.Save(left);  // throws with the list as it was
     FList = std::move(left);
     ListView1.ReloadRows();
+    StopIgnoringBtn.Enable(false);
 }
 
 void TIgnoreListForm::CloseBtnClick() { EndModal(); }

@@ -60,6 +60,7 @@ private:
     void CreateControls() override;
     void ApplyDpi(UINT oldDpi) override;
     void Layout() override;
+    void FormCreated() override;
 
     ignore::TIgnoreFile FFile;
     ignore::TIgnoreList FList;

@@ -142,12 +142,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() { FRegistry.CloseKey(); }
 
+// The fields have their widths from Layout; the panel is drawn again whole.
 void TMainForm::FormResize() {
-    const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
-    for (int i = 0; i < 4; ++i) {
-        const RECT r = fields[i]->Bounds();
-        fields[i]->SetBounds(r.left, r.top, FieldWidth(kDetailRows[i].Reduction), r.bottom - r.top);
-    }
     ::RedrawWindow(Panel3.Handle(), nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -255,29 +251,22 @@ void TMainForm::BindEvents() {
     BindCommand(idOpenInRegistryEditor1, [this] { OpenInRegistryEditor1Click(); });
 }
 
-LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    FScanWindow.WindowMessage(message);  // the taskbar button follows the window
-    switch (message) {
-    case WM_CREATE:
-        TForm::HandleMessage(message, wParam, lParam);  // the controls, at the window's DPI
-        FormCreate();
-        return 0;
-    case WM_SIZE:
-        TForm::HandleMessage(message, wParam, lParam);  // lays the controls out
-        FormResize();
-        return 0;
-    case WM_INITMENUPOPUP:
-        EnableScanDependentItems(reinterpret_cast<HMENU>(wParam), FScan.IsScanning());
-        return 0;
-    case WM_CLOSE:
-        if (!FScanWindow.DeferClose()) DestroyHandle();
-        return 0;
-    case WM_DESTROY:
-        FormDestroy();
-        ::SetMenu(Handle(), nullptr);  // MainMenu1 frees the menu
-        return TForm::HandleMessage(message, wParam, lParam);
-    default: return TForm::HandleMessage(message, wParam, lParam);
-    }
+void TMainForm::FormResized(bool minimized) {
+    if (!minimized) FormResize();
 }
+
+void TMainForm::FormClosing() {
+    if (!FScanWindow.DeferClose()) DestroyHandle();
+}
+
+void TMainForm::FormDestroying() {
+    FormDestroy();
+    ::SetMenu(Handle(), nullptr);  // MainMenu1 frees the menu
+}
+
+// The taskbar button follows the window.
+void TMainForm::MessageArrived(UINT message) { FScanWindow.WindowMessage(message); }
+
+void TMainForm::MenuOpening(HMENU menu) { EnableScanDependentItems(menu, FScan.IsScanning()); }
 
 }  // namespace ui

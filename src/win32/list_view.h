@@ -159,6 +159,35 @@ public:
         }
     }
 
+    // Widens or narrows `columns` to fit their caption and every cell's text,
+    // as far as the list's client width leaves room beside the other
+    // columns; when it does not, they share that room by what each needs.
+    void FitColumns(const std::vector<size_t>& columns) const {
+        RECT client{};
+        ::GetClientRect(FHandle, &client);
+        const int padding = Scale(14, DpiOf(FHandle));
+        int others = 0;
+        for (size_t i = 0; i < FColumns.size(); ++i)
+            if (std::find(columns.begin(), columns.end(), i) == columns.end())
+                others += ColumnWidth(static_cast<int>(i));
+        std::vector<int> wanted;
+        int total = 0;
+        for (const size_t column : columns) {
+            int width = TextWidth(FColumns.at(column).Caption) + padding;
+            if (FRows != nullptr)
+                for (const TRow& row : *FRows)
+                    width = std::max(width, TextWidth(CellText(row, column)) + padding);
+            wanted.push_back(width);
+            total += width;
+        }
+        const int room = std::max(0, static_cast<int>(client.right) - others);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const int width =
+                total > room && total > 0 ? ::MulDiv(wanted[i], room, total) : wanted[i];
+            SetColumnWidth(static_cast<int>(columns[i]), width);
+        }
+    }
+
     // The store's index of a row of the list (a row past the list's end,
     // one the store holds but the list does not show yet, is its own).
     size_t StoreIndex(size_t row) const noexcept { return row < FOrder.size() ? FOrder[row] : row; }
@@ -257,6 +286,11 @@ public:
     }
 
 private:
+    int TextWidth(const std::wstring& text) const {
+        return static_cast<int>(::SendMessageW(FHandle, LVM_GETSTRINGWIDTHW, 0,
+                                               reinterpret_cast<LPARAM>(text.c_str())));
+    }
+
     void SortRows() {
         const TColumn<TRow>& column = FColumns[FSortColumn];
         const bool descending = FDirection == TSortDirection::sdDescending;
