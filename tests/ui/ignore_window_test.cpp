@@ -389,3 +389,58 @@ TEST_F(IgnoreWindowTest, TheIgnoreListWindowListsStopsIgnoringAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Ignore List window made by hand: Stop Ignoring waits for a selection,
+// the entries sort by either column, and Stop Ignoring takes off the entries
+// the sorted list shows selected.
+TEST_F(IgnoreWindowTest, TheIgnoreListSortsAndStopIgnoringWaitsForASelection) {
+    ignore::TIgnoreList list;
+    list.AddValue(L"HKCU\\Software\\b", L"Path");
+    list.AddValue(L"HKCU\\Software\\A", L"Path");
+    list.AddKey(L"HKEY_CURRENT_USER\\Software\\C");
+    ignore::TIgnoreFile(listPath).Save(list);
+    ui::TIgnoreListForm window(app, form.Handle(), listPath);
+    ::ShowWindow(window.Handle(), SW_SHOW);
+    app.ProcessMessages();
+    const HWND view = window.ListView1.Handle();
+    EXPECT_FALSE(window.StopIgnoringBtn.Enabled()) << "nothing selected";
+
+    const auto clickHeader = [&](int column) {
+        RECT r{};
+        ::SendMessageW(window.ListView1.Header(), HDM_GETITEMRECT, column,
+                       reinterpret_cast<LPARAM>(&r));
+        ui_test_support::ClickAt(window.ListView1.Header(),
+                                 POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        app.ProcessMessages();
+    };
+    clickHeader(0);
+    EXPECT_EQ(ListRows(view),
+              "HKEY_CURRENT_USER\\Software\\A|Path\n"
+              "HKEY_CURRENT_USER\\Software\\b|Path\n"
+              "HKEY_CURRENT_USER\\Software\\C|(key and subkeys)\n");
+    clickHeader(0);
+    EXPECT_EQ(ListRows(view),
+              "HKEY_CURRENT_USER\\Software\\C|(key and subkeys)\n"
+              "HKEY_CURRENT_USER\\Software\\b|Path\n"
+              "HKEY_CURRENT_USER\\Software\\A|Path\n");
+
+    window.ListView1.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);  // ...\b
+    app.ProcessMessages();
+    EXPECT_TRUE(window.StopIgnoringBtn.Enabled());
+    window.StopIgnoringBtnClick();
+    EXPECT_EQ(ListRows(view),
+              "HKEY_CURRENT_USER\\Software\\C|(key and subkeys)\n"
+              "HKEY_CURRENT_USER\\Software\\A|Path\n")
+        << "the row shown selected went, and the order stays";
+    EXPECT_FALSE(window.StopIgnoringBtn.Enabled());
+    EXPECT_EQ(Entries(), "HKEY_CURRENT_USER\\Software\\C\nHKEY_CURRENT_USER\\Software\\A|Path\n");
+
+    RECT client{};
+    ::GetClientRect(view, &client);
+    EXPECT_LE(window.ListView1.ColumnWidth(0) + window.ListView1.ColumnWidth(1), client.right)
+        << "the fitted Key column leaves Value in the window";
+}
+
+}  // namespace

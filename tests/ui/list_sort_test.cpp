@@ -195,11 +195,14 @@ TEST_F(ListSortTest, NoSortingDuringAScanAndStartGivesTheOrderFound) {
     EXPECT_EQ(again, found) << "Start: the order found";
 }
 
-// Ctrl+A in the list: every row on show is drawn selected, as the control
-// holds it and as Remove counts it.
+// Ctrl+A in the list after a scan: every row on show is drawn selected, as
+// the control holds it and as Remove counts it.
 TEST_F(ListSortTest, CtrlADrawsEveryRowOnShowSelected) {
-    for (int i = 0; i < 30; ++i)
-        Add(L"HKEY_CURRENT_USER: \\Software\\R", TimeOf(2020, 1, 1, 0, 0), L"n", L"C:\\x");
+    const test_support::TScratchKey key(L"UiSelectAll");
+    main_form_test::SetStaleValues(key, 60);
+    form.StartBtnClick();
+    const size_t count = form.ScanWindow().FindingCount();
+    ASSERT_GE(count, 60u);
     const HWND list = form.EnhListView1.Handle();
     ::SetFocus(list);
     app.ProcessMessages();
@@ -212,21 +215,22 @@ TEST_F(ListSortTest, CtrlADrawsEveryRowOnShowSelected) {
     }
     ::UpdateWindow(list);
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
-    const int rows = std::min(form.EnhListView1.VisibleRowCount(), 30);
+    const int top = form.EnhListView1.TopIndex();
+    const int rows = form.EnhListView1.VisibleRowCount();
     ASSERT_GT(rows, 3);
     const HDC screen = ::GetDC(list);
-    int drawn = 0;
-    for (int i = 0; i < rows; ++i) {
+    std::string drawn;
+    for (int i = top; i < top + rows && static_cast<size_t>(i) < count; ++i) {
         EXPECT_TRUE(form.EnhListView1.IsSelected(static_cast<size_t>(i))) << "row " << i;
         const RECT r = form.EnhListView1.ItemBounds(static_cast<size_t>(i));
         // The row's top line, above its text, at the middle of the first column.
-        if (::GetPixel(screen, (r.left + form.EnhListView1.ColumnWidth(0)) / 2, r.top + 1) ==
-            highlight)
-            ++drawn;
+        const COLORREF pixel =
+            ::GetPixel(screen, (r.left + form.EnhListView1.ColumnWidth(0)) / 2, r.top + 1);
+        drawn += pixel == highlight ? 'S' : '.';
     }
     ::ReleaseDC(list, screen);
-    EXPECT_EQ(drawn, rows) << "rows drawn selected";
-    EXPECT_EQ(form.ScanWindow().SelectedFindingCount(), 30u);
+    EXPECT_EQ(drawn, std::string(drawn.size(), 'S')) << "rows drawn selected, from row " << top;
+    EXPECT_EQ(form.ScanWindow().SelectedFindingCount(), count);
 }
 
 }  // namespace

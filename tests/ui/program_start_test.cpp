@@ -32,8 +32,8 @@ TEST(ProgramStart, AControlThatCannotBeMadeEndsStartUpWithItsErrorAndStatus1) {
         const char* Error;
     };
     const TCase cases[] = {
+        {STATUSCLASSNAMEW, "Can not create the control msctls_statusbar32."},
         {WC_LISTVIEWW, "Can not create the control SysListView32."},
-        {L"BUTTON", "Can not create the control BUTTON."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Class));
