@@ -94,6 +94,25 @@ TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
     }
 }
 
+// Minimized, the window keeps its parts where they were; restored, they fit
+// the window again.
+TEST_F(MainFormTest, NoLayoutWhileMinimized) {
+    const RECT list = form.EnhListView1.Bounds();
+    const int field = form.Edit1.Width();
+    ::ShowWindow(form.Handle(), SW_MINIMIZE);
+    app.ProcessMessages();
+    ASSERT_TRUE(::IsIconic(form.Handle()));
+    EXPECT_EQ(form.EnhListView1.Bounds().right - form.EnhListView1.Bounds().left,
+              list.right - list.left);
+    EXPECT_EQ(form.EnhListView1.Bounds().bottom - form.EnhListView1.Bounds().top,
+              list.bottom - list.top);
+    EXPECT_EQ(form.Edit1.Width(), field);
+    ::ShowWindow(form.Handle(), SW_RESTORE);
+    app.ProcessMessages();
+    EXPECT_EQ(form.EnhListView1.Bounds().right, list.right);
+    EXPECT_EQ(form.Edit1.Width(), field);
+}
+
 TEST_F(MainFormTest, LayoutFollowsANewDpi) {
     RECT outer;
     ::GetWindowRect(form.Handle(), &outer);
