@@ -108,8 +108,9 @@ int wmain(int argc, wchar_t** argv) {
         form.ScanWindow().ClearFindings();
         const double seconds = Time([&] {
             for (int i = 0; i < rows; ++i) {
-                form.ScanWindow().AddFinding({L"HKEY_CURRENT_USER: \\Software\\Row",
-                                              L"01/01/2001 12:00AM", L"Path",
+                form.ScanWindow().AddFinding({{HKEY_CURRENT_USER, L"\\Software\\Row"},
+                                              {},
+                                              L"Path",
                                               L"C:\\OrvaneGone\\x.exe"});
                 form.ScanWindow().ScrollFindings(0, 10);
             }

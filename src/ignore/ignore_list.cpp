@@ -22,13 +22,13 @@ TAddOutcome TIgnoreList::AddValue(std::wstring_view keyAddress, std::wstring_vie
 }
 
 TAddOutcome TIgnoreList::AddFindingKey(const scan::TFinding& finding) {
-    const std::optional<std::wstring> address = AddressOfFindingKey(finding.Key);
-    return address ? AddKey(*address) : TAddOutcome::aoRefused;
+    const std::optional<TKeyAddress> key = AddressOfKey(finding.Key);
+    return key ? AddKey(FormatKeyAddress(*key)) : TAddOutcome::aoRefused;
 }
 
 TAddOutcome TIgnoreList::AddFindingValue(const scan::TFinding& finding) {
-    const std::optional<std::wstring> address = AddressOfFindingKey(finding.Key);
-    return address ? AddValue(*address, finding.Name) : TAddOutcome::aoRefused;
+    const std::optional<TKeyAddress> key = AddressOfKey(finding.Key);
+    return key ? AddValue(FormatKeyAddress(*key), finding.Name) : TAddOutcome::aoRefused;
 }
 
 const std::vector<TIgnoreEntry>& TIgnoreList::Entries() const {

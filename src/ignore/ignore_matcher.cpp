@@ -59,9 +59,7 @@ bool TIgnoreMatcher::IgnoresValue(const TKeyAddress& key, std::wstring_view name
 }
 
 bool TIgnoreMatcher::IgnoresFinding(const scan::TFinding& finding) const {
-    const std::optional<std::wstring> address = AddressOfFindingKey(finding.Key);
-    if (!address) return false;
-    const std::optional<TKeyAddress> key = ParseKeyAddress(*address);
+    const std::optional<TKeyAddress> key = AddressOfKey(finding.Key);
     return key && IgnoresValue(*key, finding.Name);
 }
 

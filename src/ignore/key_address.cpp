@@ -81,11 +81,9 @@ std::wstring FormatKeyAddress(const TKeyAddress& key) {
     return scan::FullKeyName(key.Root, scan::AddLeadingBackslash(key.Path));
 }
 
-std::optional<std::wstring> AddressOfFindingKey(std::wstring_view keyText) {
-    if (keyText.find(L": ") == std::wstring_view::npos) return std::nullopt;
-    const scan::TKeyCaption key = scan::SplitKeyCaption(keyText);
-    if (key.Root == nullptr) return std::nullopt;
-    return scan::FullKeyName(key.Root, key.Path);
+std::optional<TKeyAddress> AddressOfKey(const scan::TRegistryKey& key) {
+    if (scan::RootNameOf(key.Root).empty()) return std::nullopt;
+    return AddressOfScanKey(key.Root, key.Path);
 }
 
 TKeyAddress AddressOfScanKey(HKEY root, std::wstring_view path) {
@@ -131,6 +129,11 @@ size_t HashRegistryName(std::wstring_view name, size_t seed) {
     }
     hash = (hash ^ name.size()) * 1099511628211ULL;
     return static_cast<size_t>(hash);
+}
+
+int CompareNameTexts(std::wstring_view a, std::wstring_view b) {
+    const int order = CompareRegistryNames(a, b);
+    return order != 0 ? order : a.compare(b);
 }
 
 size_t HashKey(TKeyView key) {

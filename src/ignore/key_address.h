@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/key_caption.h"
+
 namespace ignore {
 
 struct TKeyAddress {
@@ -27,11 +29,9 @@ std::optional<TKeyAddress> ParseKeyAddress(std::wstring_view address);
 // The root's full name, then "\" and the path unless it is empty.
 std::wstring FormatKeyAddress(const TKeyAddress& key);
 
-// A finding's key text ("HKEY_CURRENT_USER: \Software\App",
-// "HKEY_LOCAL_MACHINE: Software\X") in the address form
-// ("HKEY_CURRENT_USER\Software\App", "HKEY_LOCAL_MACHINE\Software\X");
-// nullopt when it does not begin with one of the three root names and ": ".
-std::optional<std::wstring> AddressOfFindingKey(std::wstring_view keyText);
+// A key given by its parts (a finding's) as an address; nullopt when its
+// root is none of the three.
+std::optional<TKeyAddress> AddressOfKey(const scan::TRegistryKey& key);
 
 // A key as the scan's cursor names it (root, path with or without its
 // leading "\").
@@ -71,6 +71,10 @@ size_t HashRegistryName(std::wstring_view name, size_t seed = 0);
 
 // The same for a key: its root, then its path.
 size_t HashKey(TKeyView key);
+
+// Orders texts as CompareRegistryNames does, texts equal so by their exact
+// code units (a list's sort).
+int CompareNameTexts(std::wstring_view a, std::wstring_view b);
 
 // The string form of the user the process runs as ("S-1-5-21-..."), from
 // its token; empty when it cannot be read.

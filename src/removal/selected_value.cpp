@@ -22,8 +22,7 @@ public:
 }  // namespace
 
 TSelectedValue SelectedValueOf(const scan::TFinding& finding) {
-    return TSelectedValue{scan::SplitKeyCaption(finding.Key), finding.Name, finding.Type,
-                          finding.Data};
+    return TSelectedValue{finding.Key, finding.Name, finding.Type, finding.Data};
 }
 
 TSelectedValues::TSelectedValues(const scan::IScanWindow& window) : FWindow(window) {

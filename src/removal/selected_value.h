@@ -20,7 +20,7 @@ namespace removal {
 
 // What one selected row asks to delete.
 struct TSelectedValue {
-    scan::TKeyCaption Key;
+    scan::TRegistryKey Key;
     std::wstring Name;      // exact, as enumerated; may hold any character
     DWORD Type = REG_NONE;  // as listed: REG_SZ or REG_EXPAND_SZ
     std::wstring Text;      // as listed: the data cut at its first NUL

@@ -97,31 +97,39 @@ std::string ToUtf8(std::wstring_view text) {
     return out;
 }
 
-std::string FormatFinding(const scan::TFinding& finding, TReportFormat format) {
+std::string FormatFields(const TReportFields& fields, TReportFormat format) {
     std::string line;
     if (format == TReportFormat::rfTabs) {
-        AppendTabField(line, finding.Key);
+        AppendTabField(line, fields.Key);
         line += '\t';
-        AppendTabField(line, finding.Modified);
+        AppendTabField(line, fields.Modified);
         line += '\t';
-        AppendTabField(line, finding.Name);
+        AppendTabField(line, fields.Name);
         line += '\t';
-        AppendTabField(line, finding.Data);
+        AppendTabField(line, fields.Data);
     } else {
         line += "{\"key\":";
-        AppendJsonString(line, finding.Key);
+        AppendJsonString(line, fields.Key);
         line += ",\"modified\":";
-        AppendJsonString(line, finding.Modified);
+        AppendJsonString(line, fields.Modified);
         line += ",\"name\":";
-        AppendJsonString(line, finding.Name);
+        AppendJsonString(line, fields.Name);
         line += ",\"data\":";
-        AppendJsonString(line, finding.Data);
+        AppendJsonString(line, fields.Data);
         line += ",\"missing\":";
-        AppendJsonString(line, finding.Reason.Missing);
+        AppendJsonString(line, fields.Missing);
         line += '}';
     }
     line += '\n';
     return line;
+}
+
+std::string FormatFinding(const scan::TFinding& finding, TReportFormat format,
+                          const scan::TDateSeparators& separators) {
+    return FormatFields(
+        {scan::KeyCaptionOf(finding.Key), scan::FormatLastModified(finding.Modified, separators),
+         finding.Name, finding.Data, finding.Reason.Missing},
+        format);
 }
 
 }  // namespace report

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "scan/finding.h"
+#include "scan/last_modified.h"
 
 namespace report {
 
@@ -16,6 +17,17 @@ enum class TReportFormat { rfTabs, rfJson };
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::wstring_view text);
 
-std::string FormatFinding(const scan::TFinding& finding, TReportFormat format);
+// The texts of a line: the four fields, and in JSON the missing part of
+// the tested path too.
+struct TReportFields {
+    std::wstring Key, Modified, Name, Data, Missing;
+};
+
+std::string FormatFields(const TReportFields& fields, TReportFormat format);
+
+// The key as its caption, the last modification with the given separators,
+// the name and the data.
+std::string FormatFinding(const scan::TFinding& finding, TReportFormat format,
+                          const scan::TDateSeparators& separators);
 
 }  // namespace report

@@ -108,14 +108,16 @@ std::string SystemMessage(DWORD code) {
 // a window shows is needed.
 class TConsoleWindow final : public scan::THeadlessWindow {
 public:
-    TConsoleWindow(TOutput& out, report::TReportFormat format) : FOut(out), FFormat(format) {}
+    TConsoleWindow(TOutput& out, report::TReportFormat format)
+        : FOut(out), FFormat(format), FSeparators(scan::UserDateSeparators()) {}
     void AddFinding(scan::TFinding finding) override {
-        FOut.Write(report::FormatFinding(finding, FFormat));
+        FOut.Write(report::FormatFinding(finding, FFormat, FSeparators));
     }
 
 private:
     TOutput& FOut;
     report::TReportFormat FFormat;
+    scan::TDateSeparators FSeparators;  // the user's, read once
 };
 
 int BadArgument(TOutput& err, const std::string& what) {

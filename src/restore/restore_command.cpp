@@ -18,7 +18,7 @@ enum class TState { stAbsent, stSame, stConflict, stFailed };
 struct TItem {
     const removal::TBackupKey* Key;
     const removal::TBackupValue* Value;
-    scan::TKeyCaption Where;
+    scan::TRegistryKey Where;
     TState State = TState::stAbsent;
     scan::TRawValue Now;  // stConflict: what the registry holds
     LSTATUS Error = ERROR_SUCCESS;
@@ -34,7 +34,7 @@ std::vector<TItem> Compare(scan::TRegistryCursor& registry,
                            const std::vector<removal::TBackupKey>& keys) {
     std::vector<TItem> items;
     for (const removal::TBackupKey& key : keys) {
-        const scan::TKeyCaption where = scan::SplitFullKeyName(key.Name);
+        const scan::TRegistryKey where = scan::SplitFullKeyName(key.Name);
         registry.SetRootKey(where.Root);
         const LSTATUS opened = registry.OpenKeyFor(where.Path, KEY_QUERY_VALUE);
         for (const removal::TBackupValue& value : key.Values) {

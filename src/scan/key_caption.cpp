@@ -5,7 +5,7 @@
 
 namespace scan {
 
-TKeyCaption SplitKeyCaption(std::wstring_view keyText) {
+TRegistryKey SplitKeyCaption(std::wstring_view keyText) {
     // Without a ":" the root name is empty and the path starts at the second
     // character, as if the colon stood just before the text.
     const size_t colon = keyText.find(L':');
@@ -14,7 +14,7 @@ TKeyCaption SplitKeyCaption(std::wstring_view keyText) {
     const size_t start = colon == std::wstring_view::npos ? 1 : colon + 2;
     const std::wstring_view path =
         start < keyText.size() ? keyText.substr(start) : std::wstring_view();
-    return TKeyCaption{RootHandleOf(rootName), AddLeadingBackslash(path)};
+    return TRegistryKey{RootHandleOf(rootName), AddLeadingBackslash(path)};
 }
 
 std::wstring KeyCaptionOf(HKEY root, std::wstring_view absolutePath) {
@@ -36,14 +36,14 @@ std::wstring FullKeyName(HKEY root, std::wstring_view absolutePath) {
     return name;
 }
 
-TKeyCaption SplitFullKeyName(std::wstring_view name) {
+TRegistryKey SplitFullKeyName(std::wstring_view name) {
     for (const TRootEntry& entry : Roots()) {
         if (name.substr(0, entry.Name.size()) != entry.Name) continue;
         const std::wstring_view rest = name.substr(entry.Name.size());
         if (rest.empty() || rest.front() == L'\\')
-            return TKeyCaption{entry.Handle, AddLeadingBackslash(rest)};
+            return TRegistryKey{entry.Handle, AddLeadingBackslash(rest)};
     }
-    return TKeyCaption{nullptr, AddLeadingBackslash(name)};
+    return TRegistryKey{nullptr, AddLeadingBackslash(name)};
 }
 
 }  // namespace scan

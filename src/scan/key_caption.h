@@ -1,6 +1,10 @@
-// A key's texts and their way back: the finding's key text
-// ("HKEY_CURRENT_USER: \Software\X", "HKEY_LOCAL_MACHINE: Software\X") and
-// the full key name a registry file writes ("HKEY_CURRENT_USER\Software\X").
+// A registry key as parts, and its texts: the finding's key caption
+// ("HKEY_CURRENT_USER: \Software\X", "HKEY_LOCAL_MACHINE: Software\X") that
+// the list, the details and the report tool show, and the full key name a
+// registry file writes and the address form shows
+// ("HKEY_CURRENT_USER\Software\X"). Each form has one formatter here, and a
+// parser where text of that form comes back in (SplitKeyCaption,
+// SplitFullKeyName).
 //
 // Error model: nothing here fails. A text whose root name is none of the
 // three roots gives a null root (and a root that is none of them an empty
@@ -11,22 +15,31 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace scan {
 
-struct TKeyCaption {
-    HKEY Root = nullptr;  // nullptr when the root name is none of the three
-    std::wstring Path;    // absolute: begins with "\"
+// A key: its root and its path below it. Kept apart, so that a key moves to
+// another root (or under another key) by its parts, never by its text.
+struct TRegistryKey {
+    TRegistryKey() = default;
+    TRegistryKey(HKEY root, std::wstring path) : Root(root), Path(std::move(path)) {}
+
+    HKEY Root = nullptr;  // nullptr when the root name read was none of the three
+    std::wstring Path;    // absolute: begins with "\"; counted, so a NUL in it stays
 };
 
-// Turns a finding's key text ("HKEY_CURRENT_USER: \Software\X") back into
+// Turns a finding's key caption ("HKEY_CURRENT_USER: \Software\X") back into
 // its root and absolute path.
-TKeyCaption SplitKeyCaption(std::wstring_view keyText);
+TRegistryKey SplitKeyCaption(std::wstring_view keyText);
 
-// The finding's key text of a key: the root's name, ": " and the path, with
-// its leading backslash under HKEY_CURRENT_USER and HKEY_USERS and without it
-// under HKEY_LOCAL_MACHINE, as the scan writes them.
+// The key caption of a key: the root's name, ": " and the path, with its
+// leading backslash under HKEY_CURRENT_USER and HKEY_USERS and without it
+// under HKEY_LOCAL_MACHINE, as the scan's cursor writes them.
 std::wstring KeyCaptionOf(HKEY root, std::wstring_view absolutePath);
+inline std::wstring KeyCaptionOf(const TRegistryKey& key) {
+    return KeyCaptionOf(key.Root, key.Path);
+}
 
 // The name of one of the three roots; empty for any other handle.
 std::wstring RootNameOf(HKEY root);
@@ -34,9 +47,10 @@ std::wstring RootNameOf(HKEY root);
 // The full key name: the root's name and the absolute path
 // ("HKEY_CURRENT_USER\Software\X"); the root's name alone for the root itself.
 std::wstring FullKeyName(HKEY root, std::wstring_view absolutePath);
+inline std::wstring FullKeyName(const TRegistryKey& key) { return FullKeyName(key.Root, key.Path); }
 
 // A full key name turned back into its root and absolute path. The root name
 // matches exactly and must end the name or be followed by "\".
-TKeyCaption SplitFullKeyName(std::wstring_view name);
+TRegistryKey SplitFullKeyName(std::wstring_view name);
 
 }  // namespace scan

@@ -113,7 +113,6 @@ void TRegistryScan::ScanRegistry() {
     // scan ends, errors included.
     const TCurrentDirectoryKeeper currentDirectory;
     FStopScan = false;
-    FSeparators = UserDateSeparators();
     TReferenceCache answers(FServices);
     const TValueReset<IReferenceServices*> answering(FCheck, &answers);
     const TForgetOnExit forget(FWalked, FListed);
@@ -130,7 +129,7 @@ void TRegistryScan::ScanRegistry() {
         const bool named = FRegistry.HasCurrentKey() && FRegistry.NativeName(FNative);
         if (named)
             FWalked.Enter(FNative, FRegistry.CurrentPath().size(), false, FListed.size(),
-                          KeyTextLength(), false);
+                          KeyPathPrefix().size(), false);
         const TLeaveOnExit leave(FWalked, named, FListed);
         ScanSubKeys();
     }
@@ -244,12 +243,15 @@ TRegistryScan::TEntry TRegistryScan::EnterKey(const std::wstring& name, size_t p
         }
     }
     FWalked.Enter(FNative, FRegistry.CurrentPath().size(), belowInnermost, FListed.size(),
-                  KeyTextLength(), true);
+                  KeyPathPrefix().size(), true);
     return TEntry::enNamed;
 }
 
-size_t TRegistryScan::KeyTextLength() const noexcept {
-    return FRootName.size() + 2 + FRegistry.CurrentPath().size();
+std::wstring TRegistryScan::KeyPathPrefix() const {
+    // The start key of a root ("" or "\") is no prefix: the paths below it
+    // begin with their own backslash.
+    const std::wstring& path = FRegistry.CurrentPath();
+    return path.empty() || path == L"\\" ? std::wstring() : AddLeadingBackslash(path);
 }
 
 void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source) {
@@ -259,12 +261,12 @@ void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TS
         ScanValues(keyName);
         if (FStopScan) return;
     }
-    const std::wstring keyText = FRootName + L": " + FRegistry.CurrentPath();
+    const TRegistryKey key{FRegistry.RootKey(), KeyPathPrefix()};
     const size_t belowLength = walked.TextLength + source.Below.size();
     bool announced = false;
     for (size_t index = walked.First; index < walked.Last; ++index) {
         const std::wstring_view below =
-            std::wstring_view(FListed[index].Key).substr(walked.TextLength);
+            std::wstring_view(FListed[index].Key.Path).substr(walked.TextLength);
         if (!IsAtOrBelow(source.Below, below)) continue;
         if (FFilter && SkippedHere(FListed[index], belowLength)) {
             FWalked.CutAll();  // passed over under this name, perhaps not under another
@@ -277,7 +279,7 @@ void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TS
             if (FStopScan) return;
             announced = true;
         }
-        ListFinding(RelistedFinding(FListed[index], belowLength, keyText));
+        ListFinding(RelistedFinding(FListed[index], belowLength, key));
     }
 }
 
@@ -285,7 +287,7 @@ bool TRegistryScan::SkippedHere(const TFinding& found, size_t belowLength) {
     // The keys from the current one down to the finding's, and its value, as
     // the walk would ask about them under this name.
     std::wstring path = FRegistry.CurrentPath();
-    std::wstring_view rest = std::wstring_view(found.Key).substr(belowLength);
+    std::wstring_view rest = std::wstring_view(found.Key.Path).substr(belowLength);
     while (!rest.empty()) {
         rest.remove_prefix(1);  // the backslash
         const std::wstring_view name = rest.substr(0, rest.find(L'\\'));
@@ -356,10 +358,9 @@ bool TRegistryScan::Passes(std::wstring_view text, TFailedText part, TMissingRea
 void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
                                bool listed, TMissingReason reason) {
     TFinding finding;
-    finding.Key.reserve(FRootName.size() + 2 + FRegistry.CurrentPath().size());
-    finding.Key.append(FRootName).append(L": ").append(FRegistry.CurrentPath());
+    finding.Key = TRegistryKey{FRegistry.RootKey(), AddLeadingBackslash(FRegistry.CurrentPath())};
     const TRegKeyInfo info = listed ? FRegistry.ListedKeyInfo() : FRegistry.GetKeyInfo();
-    finding.Modified = FormatLastModified(info.FileTime, FSeparators);
+    finding.Modified = info.FileTime;
     finding.Name = name;
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;

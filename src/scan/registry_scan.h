@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "scan/last_modified.h"
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/scan_filter.h"
@@ -116,8 +115,9 @@ private:
     };
     // For the key `name` just opened below the key at parentPathLength.
     TEntry EnterKey(const std::wstring& name, size_t parentPathLength);
-    // The length of the current key's text (root name, ": ", path).
-    size_t KeyTextLength() const noexcept;
+    // The path that the key paths of the current key's findings begin with:
+    // its absolute path, empty for a root's start key.
+    std::wstring KeyPathPrefix() const;
     // Lists again, under the current key's texts, the findings of the key
     // walked whole that it is the same as.
     void ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source);
@@ -161,7 +161,6 @@ private:
     IReferenceServices* FCheck = &FServices;  // the system's answers, remembered per scan
     IScanFilter* FFilter = nullptr;
     bool FScanning = false;
-    TDateSeparators FSeparators;
     size_t FEventsRun = 0;  // pumps that ran events
     TWalkedKeys FWalked;
     bool FListAgain = true;

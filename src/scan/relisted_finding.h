@@ -10,14 +10,15 @@
 
 namespace scan {
 
-// `found` as listed below the key whose key text is its first `keyLength`
-// characters, listed again below the same key named by `keyText` instead:
-// the same key path below that key, the same last-write time, name, data
-// and type.
-inline TFinding RelistedFinding(const TFinding& found, size_t keyLength,
-                                std::wstring_view keyText) {
+// `found` as listed below the key whose path is the first `keyLength`
+// characters of its key path, listed again below the same key named by
+// `key` instead (its root, and the path the new key paths begin with): the
+// same key path below that key, the same last-write time, name, data, type
+// and reason.
+inline TFinding RelistedFinding(const TFinding& found, size_t keyLength, const TRegistryKey& key) {
     TFinding relisted = found;
-    relisted.Key.assign(keyText).append(std::wstring_view(found.Key).substr(keyLength));
+    relisted.Key.Root = key.Root;
+    relisted.Key.Path.assign(key.Path).append(std::wstring_view(found.Key.Path).substr(keyLength));
     return relisted;
 }
 

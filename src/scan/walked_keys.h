@@ -52,7 +52,7 @@ public:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     // A key walked whole: its findings are [First, Last) of the scan's,
-    // each with a key text whose first TextLength characters name this key.
+    // each with a key path whose first TextLength characters name this key.
     struct TWalked {
         size_t First = 0;
         size_t Last = 0;
@@ -60,7 +60,7 @@ public:
         bool ValuesChecked = true;          // false for a start key
         std::vector<std::wstring> Foreign;  // keys entered outside its tree
     };
-    // A key to list again: the findings of Walked whose key text, past
+    // A key to list again: the findings of Walked whose key path, past
     // TextLength, begins with Below (the path below the walked key, "" for
     // the key itself).
     struct TSource {
@@ -89,7 +89,8 @@ public:
 
     // The walk enters the key with this native name; pathLength is the
     // length of its current path, firstFinding the index its findings will
-    // begin at and textLength the length of its key text.
+    // begin at and textLength the length of the path its findings' key
+    // paths begin with.
     void Enter(std::wstring_view native, size_t pathLength, bool belowInnermost,
                size_t firstFinding, size_t textLength, bool valuesChecked);
     // The walk leaves the innermost key it entered, its findings ending at

@@ -102,21 +102,13 @@ void TAboutForm::ShowModal() { TForm::ShowModal(BitBtn1.Handle()); }
 
 void TAboutForm::BitBtn1Click() { EndModal(); }
 
-LRESULT TAboutForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_PAINT: {
-        const win32::UniquePaintDc paint(Handle());
-        const HDC dc = paint.get();
-        RECT frame{win32::Scale(8, Dpi()), win32::Scale(8, Dpi()), win32::Scale(8 + 281, Dpi()),
-                   win32::Scale(8 + 129, Dpi())};
-        ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-        RECT line{win32::Scale(24, Dpi()), win32::Scale(88, Dpi()), win32::Scale(24 + 257, Dpi()),
-                  win32::Scale(88 + 9, Dpi())};
-        ::DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
-        return 0;
-    }
-    default: return TForm::HandleMessage(message, wParam, lParam);
-    }
+void TAboutForm::FormPaint(HDC dc) {
+    RECT frame{win32::Scale(8, Dpi()), win32::Scale(8, Dpi()), win32::Scale(8 + 281, Dpi()),
+               win32::Scale(8 + 129, Dpi())};
+    ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    RECT line{win32::Scale(24, Dpi()), win32::Scale(88, Dpi()), win32::Scale(24 + 257, Dpi()),
+              win32::Scale(88 + 9, Dpi())};
+    ::DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
 }
 
 }  // namespace ui

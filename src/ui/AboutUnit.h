@@ -44,7 +44,7 @@ public:
     TGlyphButton BitBtn1;
 
 protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void FormPaint(HDC dc) override;
 
 private:
     // win32::TForm.

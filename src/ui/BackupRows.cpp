@@ -38,10 +38,9 @@ std::wstring DataText(const scan::TRawValue& value) {
 std::vector<TBackupRow> BackupRowsOf(const std::vector<removal::TBackupKey>& keys) {
     std::vector<TBackupRow> rows;
     for (const removal::TBackupKey& key : keys) {
-        const scan::TKeyCaption split = scan::SplitFullKeyName(key.Name);
-        const std::wstring caption = scan::KeyCaptionOf(split.Root, split.Path);
+        const scan::TRegistryKey where = scan::SplitFullKeyName(key.Name);
         for (const removal::TBackupValue& value : key.Values)
-            rows.push_back({caption, value.Name, DataText(value.Value)});
+            rows.push_back({where, value.Name, DataText(value.Value)});
     }
     return rows;
 }

@@ -9,6 +9,7 @@
 
 #include "removal/reg_text.h"
 #include "restore/backup_list.h"
+#include "scan/key_caption.h"
 #include "scan/registry_cursor.h"
 
 namespace ui {
@@ -22,7 +23,7 @@ std::wstring ValuesText(const restore::TBackupListItem& backup);
 std::wstring DataText(const scan::TRawValue& value);
 
 struct TBackupRow {
-    std::wstring Key;  // in the main list's form: "HKEY_CURRENT_USER: \Software\X"
+    scan::TRegistryKey Key;  // shown in the main list's form: "HKEY_CURRENT_USER: \Software\X"
     std::wstring Name;
     std::wstring Data;
 };

@@ -6,6 +6,8 @@
 #include "restore/reg_reader.h"
 #include "restore/recycle_bin.h"
 #include "restore/restore_command.h"
+#include "scan/key_caption.h"
+#include "ignore/key_address.h"
 #include "ui/RestorePrompt.h"
 #include "win32/dpi.h"
 
@@ -19,8 +21,40 @@ constexpr int kMargin = win32::kDialogMargin;
 constexpr int kUpperListHeight = 130;
 constexpr SIZE kButtonSize = win32::kDialogButtonSize;
 
-constexpr win32::TListColumn kBackupColumns[] = {{L"Date", 140}, {L"Values", 70}};
-constexpr win32::TListColumn kValueColumns[] = {{L"Key", 290}, {L"Name", 90}, {L"Data", 150}};
+using restore::TBackupListItem;
+
+// The columns: caption, width at 96 dpi, the cell's text, the comparison.
+std::vector<win32::TColumn<TBackupListItem>> BackupColumns() {
+    return {
+        {L"Date", 140, [](const TBackupListItem& row) { return row.Date; },
+         [](const TBackupListItem& a, const TBackupListItem& b) {
+             return static_cast<int>(::CompareFileTime(&a.LastWrite, &b.LastWrite));
+         }},
+        {L"Values", 70, [](const TBackupListItem& row) { return ValuesText(row); },
+         [](const TBackupListItem& a, const TBackupListItem& b) {
+             // those that cannot be read first
+             if (a.Readable != b.Readable) return a.Readable ? 1 : -1;
+             return a.ValueCount < b.ValueCount ? -1 : (a.ValueCount > b.ValueCount ? 1 : 0);
+         }},
+    };
+}
+
+std::vector<win32::TColumn<TBackupRow>> ValueColumns() {
+    return {
+        {L"Key", 290, [](const TBackupRow& row) { return scan::KeyCaptionOf(row.Key); },
+         [](const TBackupRow& a, const TBackupRow& b) {
+             return ignore::CompareNameTexts(scan::KeyCaptionOf(a.Key), scan::KeyCaptionOf(b.Key));
+         }},
+        {L"Name", 90, [](const TBackupRow& row) { return row.Name; },
+         [](const TBackupRow& a, const TBackupRow& b) {
+             return ignore::CompareNameTexts(a.Name, b.Name);
+         }},
+        {L"Data", 150, [](const TBackupRow& row) { return row.Data; },
+         [](const TBackupRow& a, const TBackupRow& b) {
+             return ignore::CompareNameTexts(a.Data, b.Data);
+         }},
+    };
+}
 
 }  // namespace
 
@@ -30,7 +64,12 @@ TBackupsForm::TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistry
     BindEvents();
     CreateForm(win32::SizableDialogParams(kBackupsClassName, L"Backups", kClientSize,
                                           kMinimumClientSize, owner));
+    ListView1.Sort(0, win32::TSortDirection::sdDescending);  // newest first, with its arrow
     RefreshBackups();
+    if (!FBackups.empty()) {  // the newest, with its values
+        ListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView1SelectItem();
+    }
 }
 
 TBackupsForm::~TBackupsForm() { DestroyHandle(); }
@@ -38,12 +77,15 @@ TBackupsForm::~TBackupsForm() { DestroyHandle(); }
 void TBackupsForm::CreateControls() {
     const HWND self = Handle();
     ListView1.Create(self, idBackupsListView1,
-                     LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
-    ListView2.Create(self, idBackupsListView2, LVS_OWNERDATA | LVS_NOSORTHEADER);
-    for (const win32::TListView* list : {&ListView1, &ListView2})
+                     LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_CLIPCHILDREN);
+    ListView2.Create(self, idBackupsListView2, LVS_OWNERDATA);
+    for (const win32::TListView* list :
+         {static_cast<win32::TListView*>(&ListView1), static_cast<win32::TListView*>(&ListView2)})
         list->SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    ListView1.AddColumns(kBackupColumns);
-    ListView2.AddColumns(kValueColumns);
+    ListView1.SetTable(BackupColumns(), FBackups);
+    ListView2.SetTable(ValueColumns(), FValues);
+    EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, kNoBackupsText, SS_CENTER);
+    EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, kNoBackupsText, SS_CENTER);
     RestoreBtn.Create(self, idBackupsRestoreBtn, L"&Restore", WS_DISABLED);
     DeleteBtn.Create(self, idBackupsDeleteBtn, L"&Delete", WS_DISABLED);
     CloseBtn.Create(self, idBackupsCloseBtn, L"Close");
@@ -51,8 +93,8 @@ void TBackupsForm::CreateControls() {
 
 void TBackupsForm::ApplyDpi(UINT oldDpi) {
     SetFontOfChildren();
-    ListView1.ScaleColumns(kBackupColumns, oldDpi, Dpi());
-    ListView2.ScaleColumns(kValueColumns, oldDpi, Dpi());
+    ListView1.ScaleColumns(oldDpi, Dpi());
+    ListView2.ScaleColumns(oldDpi, Dpi());
 }
 
 void TBackupsForm::Layout() {
@@ -65,6 +107,13 @@ void TBackupsForm::Layout() {
     ListView1.SetBounds(s(kMargin), s(kMargin), width, s(kUpperListHeight));
     ListView2.SetBounds(s(kMargin), lowerTop, width,
                         std::max(0, buttonTop - s(kMargin) - lowerTop));
+    // The empty list's text, across the list below its header.
+    RECT header{};
+    ::GetWindowRect(ListView1.Header(), &header);
+    RECT list{};
+    ::GetClientRect(ListView1.Handle(), &list);
+    const int headerHeight = header.bottom - header.top;
+    EmptyLabel.SetBounds(0, headerHeight + s(kMargin), list.right, s(2 * kMargin + 8));
     RestoreBtn.SetBounds(s(kMargin), buttonTop, s(kButtonSize.cx), s(kButtonSize.cy));
     DeleteBtn.SetBounds(2 * s(kMargin) + s(kButtonSize.cx), buttonTop, s(kButtonSize.cx),
                         s(kButtonSize.cy));
@@ -77,7 +126,7 @@ void TBackupsForm::ShowModal() { TForm::ShowModal(ListView1.Handle()); }
 std::optional<size_t> TBackupsForm::SelectedBackup() const {
     const int selected = ListView1.NextSelected(-1);
     if (selected < 0 || static_cast<size_t>(selected) >= FBackups.size()) return std::nullopt;
-    return static_cast<size_t>(selected);
+    return ListView1.StoreIndex(static_cast<size_t>(selected));
 }
 
 void TBackupsForm::RefreshBackups() {
@@ -85,14 +134,14 @@ void TBackupsForm::RefreshBackups() {
     const std::wstring selectedPath = before ? FBackups[*before].Path : std::wstring();
     ListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     FBackups = restore::ListBackups(FFolder);
-    ListView1.SetItemCount(FBackups.size());
-    ::InvalidateRect(ListView1.Handle(), nullptr, TRUE);
+    ListView1.ReloadRows();
+    ::ShowWindow(EmptyLabel.Handle(), FBackups.empty() ? SW_SHOWNA : SW_HIDE);
     FShownBackup.reset();
-    for (size_t i = 0; i < FBackups.size(); ++i)
-        if (!selectedPath.empty() && FBackups[i].Path == selectedPath) {
-            const int row = static_cast<int>(i);
-            ListView1.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            ListView1.EnsureVisible(i);
+    for (size_t row = 0; row < FBackups.size(); ++row)
+        if (!selectedPath.empty() && ListView1.RowAt(row).Path == selectedPath) {
+            ListView1.SetItemState(static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED,
+                                   LVIS_SELECTED | LVIS_FOCUSED);
+            ListView1.EnsureVisible(row);
         }
     ListView1SelectItem();
 }
@@ -110,8 +159,8 @@ void TBackupsForm::ListView1SelectItem() {
         if (restore::ReadRegFile(FBackups[*selected].Path, keys, problem))
             FValues = BackupRowsOf(keys);
     }
-    ListView2.SetItemCount(FValues.size());
-    ::InvalidateRect(ListView2.Handle(), nullptr, TRUE);
+    ListView2.ReloadRows();
+    if (!FValues.empty()) ListView2.FitColumns({0, 2});  // Key and Data
 }
 
 void TBackupsForm::RestoreBtnClick() {
@@ -138,28 +187,10 @@ void TBackupsForm::DeleteBtnClick() {
 
 void TBackupsForm::CloseBtnClick() { EndModal(); }
 
-void TBackupsForm::FillBackupInfo(LVITEMW& item) const {
-    const size_t row = static_cast<size_t>(item.iItem);
-    if (item.iItem < 0 || row >= FBackups.size()) return win32::SetDisplayText(item, {});
-    win32::SetDisplayText(item,
-                          item.iSubItem == 0 ? FBackups[row].Date : ValuesText(FBackups[row]));
-}
-
-void TBackupsForm::FillValueInfo(LVITEMW& item) const {
-    const size_t row = static_cast<size_t>(item.iItem);
-    if (item.iItem < 0 || row >= FValues.size()) return win32::SetDisplayText(item, {});
-    const TBackupRow& value = FValues[row];
-    win32::SetDisplayText(item, item.iSubItem == 0   ? value.Key
-                                : item.iSubItem == 1 ? value.Name
-                                                     : value.Data);
-}
-
 void TBackupsForm::BindEvents() {
     ListView1.OnSelectionChange = [this](const win32::TListSelectionChange&) {
         ListView1SelectItem();
     };
-    ListView1.OnGetDisplayInfo = [this](LVITEMW& item) { FillBackupInfo(item); };
-    ListView2.OnGetDisplayInfo = [this](LVITEMW& item) { FillValueInfo(item); };
     RestoreBtn.OnClick = [this] { RestoreBtnClick(); };
     DeleteBtn.OnClick = [this] { DeleteBtnClick(); };
     CloseBtn.OnClick = [this] { CloseBtnClick(); };

@@ -1,9 +1,11 @@
 // TBackupsForm: the modal Backups window. The upper list shows the backup
 // files of a folder, newest first (date and count of values); the lower list
-// the values of the selected one. Restore puts the selected backup back into
-// the registry through the given cursor, asking before it replaces a value
-// changed since; Delete moves the file to the Recycle Bin. Both lists are
-// read again after either. The window is resizable down to a minimum size.
+// the values of the selected one; both sort by a click on a column header.
+// It opens with the newest backup selected and its values shown; without
+// any backup its list says so and Restore and Delete stay disabled. Restore puts the selected
+// backup back into the registry through the given cursor, asking before it replaces a value changed
+// since; Delete moves the file to the Recycle Bin. Both lists are read again after either. The
+// window is resizable down to a minimum size.
 //
 // Errors: none of its own. What the restore and the Recycle Bin report goes
 // to message boxes; errors from the controls pass through to the window
@@ -18,6 +20,7 @@
 #include "scan/registry_cursor.h"
 #include "ui/BackupRows.h"
 #include "win32/controls.h"
+#include "win32/list_view.h"
 #include "win32/form.h"
 
 namespace ui {
@@ -31,7 +34,12 @@ enum : int {
     idBackupsListView2,
     idBackupsRestoreBtn,
     idBackupsDeleteBtn,
+    idBackupsEmptyLabel,
 };
+
+// What the list of backups says while there is none.
+inline constexpr wchar_t kNoBackupsText[] =
+    L"No backups yet. Remove saves one before it deletes anything.";
 
 class TBackupsForm final : public win32::TForm {
 public:
@@ -58,8 +66,10 @@ public:
     const std::vector<TBackupRow>& Values() const noexcept { return FValues; }
     std::optional<size_t> SelectedBackup() const;
 
-    win32::TListView ListView1, ListView2;
+    win32::TTableListView<restore::TBackupListItem> ListView1;
+    win32::TTableListView<TBackupRow> ListView2;
     win32::TButton RestoreBtn, DeleteBtn, CloseBtn;
+    win32::TLabel EmptyLabel;  // in ListView1, shown while there is no backup
 
 private:
     // win32::TForm.
@@ -68,8 +78,6 @@ private:
     void Layout() override;
 
     void BindEvents();
-    void FillBackupInfo(LVITEMW& item) const;
-    void FillValueInfo(LVITEMW& item) const;
 
     scan::TRegistryCursor& FRegistry;
     std::wstring FFolder;

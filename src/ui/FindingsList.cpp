@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
+#include "ignore/key_address.h"
+#include "scan/key_caption.h"
+
 namespace ui {
 namespace {
-
-const std::wstring& FieldOf(const scan::TFinding& finding, int column) {
-    switch (column) {
-    case 0: return finding.Key;
-    case 1: return finding.Modified;
-    case 2: return finding.Name;
-    default: return finding.Data;
-    }
-}
 
 void AppendField(std::wstring& out, const std::wstring& field) {
     for (const wchar_t c : field) out += c == L'\t' || c == L'\r' || c == L'\n' ? L' ' : c;
@@ -28,12 +22,50 @@ long long RowsFor(int dy, int rowHeight) {
 
 }  // namespace
 
-std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
+TFindingsList::TFindingsList() : FSeparators(scan::UserDateSeparators()) {}
+
+// The columns: caption, width at 96 dpi, the cell's text, the comparison.
+std::vector<win32::TColumn<scan::TFinding>> TFindingsList::Columns() const {
+    using scan::TFinding;
+    return {
+        {L"Registry Key", 215, [](const TFinding& row) { return scan::KeyCaptionOf(row.Key); },
+         [](const TFinding& a, const TFinding& b) {
+             return ignore::CompareNameTexts(scan::KeyCaptionOf(a.Key), scan::KeyCaptionOf(b.Key));
+         }},
+        {L"Last Modification", 100,
+         [this](const TFinding& row) {
+             return scan::FormatLastModified(row.Modified, FSeparators);
+         },
+         [](const TFinding& a, const TFinding& b) {
+             return static_cast<int>(::CompareFileTime(&a.Modified, &b.Modified));
+         }},
+        {L"String Value", 70, [](const TFinding& row) { return row.Name; },
+         [](const TFinding& a, const TFinding& b) {
+             return ignore::CompareNameTexts(a.Name, b.Name);
+         }},
+        {L"File/Path references", 150, [](const TFinding& row) { return row.Data; },
+         [](const TFinding& a, const TFinding& b) {
+             return ignore::CompareNameTexts(a.Data, b.Data);
+         }},
+    };
+}
+
+void TFindingsList::Attach(TFindingsView& view) {
+    FView = &view;
+    view.SetTable(Columns(), FRows);
+}
+
+std::wstring TFindingsList::CellText(const scan::TFinding& row, size_t column) const {
+    return FView->CellText(row, column);
+}
+
+std::wstring TFindingsList::RowsAsText(const std::vector<const scan::TFinding*>& rows) const {
     std::wstring text;
+    const size_t columns = FView->Columns().size();
     for (const scan::TFinding* row : rows) {
-        for (int column = 0; column < 4; ++column) {
+        for (size_t column = 0; column < columns; ++column) {
             if (column > 0) text += L'\t';
-            AppendField(text, FieldOf(*row, column));
+            AppendField(text, CellText(*row, column));
         }
         text += L"\r\n";
     }
@@ -43,7 +75,9 @@ std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) {
 void TFindingsList::Clear() {
     FRows.clear();
     FPendingScroll.clear();
+    FSeparators = scan::UserDateSeparators();
     ::SendMessageW(FView->Handle(), LVM_DELETEALLITEMS, 0, 0);
+    FView->ResetOrder();
 }
 
 void TFindingsList::Add(scan::TFinding finding, bool showNow) {
@@ -62,7 +96,7 @@ void TFindingsList::Scroll(int dx, int dy, bool showNow) {
 }
 
 void TFindingsList::Show() {
-    if (FView->ItemCount() != FRows.size()) FView->SetItemCount(FRows.size());
+    FView->ShowRows();
     if (FPendingScroll.empty()) return;
     const int rowHeight = FView->RowHeight();
     long long dx = 0, rows = 0;
@@ -80,14 +114,7 @@ void TFindingsList::Show() {
 }
 
 size_t TFindingsList::RemoveRows(const std::function<bool(const scan::TFinding&)>& leaves) {
-    if (std::none_of(FRows.begin(), FRows.end(), leaves)) return 0;
-    // The control keeps its states by place: none may pass to another row.
-    FView->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    const size_t before = FRows.size();
-    FRows.erase(std::remove_if(FRows.begin(), FRows.end(), leaves), FRows.end());
-    FView->SetItemCount(FRows.size());
-    ::InvalidateRect(FView->Handle(), nullptr, TRUE);
-    return before - FRows.size();
+    return FView->EraseRows(FRows, leaves);
 }
 
 std::optional<size_t> TFindingsList::FocusedRow() const {
@@ -96,27 +123,19 @@ std::optional<size_t> TFindingsList::FocusedRow() const {
     return static_cast<size_t>(focused);
 }
 
-void TFindingsList::SelectAll() const { FView->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }
-
 std::vector<const scan::TFinding*> TFindingsList::SelectedRows() const {
     std::vector<const scan::TFinding*> selected;
     for (int i = FView->NextSelected(-1); i >= 0 && static_cast<size_t>(i) < FRows.size();
          i = FView->NextSelected(i))
-        selected.push_back(&FRows[static_cast<size_t>(i)]);
+        selected.push_back(&At(static_cast<size_t>(i)));
     return selected;
-}
-
-void TFindingsList::FillDisplayInfo(LVITEMW& item) const {
-    const size_t row = static_cast<size_t>(item.iItem);
-    if (item.iItem < 0 || row >= FRows.size()) return win32::SetDisplayText(item, {});
-    win32::SetDisplayText(item, FieldOf(FRows[row], item.iSubItem));
 }
 
 void TFindingsList::FillInfoTip(NMLVGETINFOTIPW& tip) const {
     if (tip.pszText == nullptr || tip.cchTextMax <= 0) return;
-    const size_t row = static_cast<size_t>(tip.iItem);
+    const bool shown = tip.iItem >= 0 && static_cast<size_t>(tip.iItem) < FRows.size();
     const std::wstring text =
-        tip.iItem < 0 || row >= FRows.size() ? std::wstring() : scan::ReasonText(FRows[row].Reason);
+        shown ? scan::ReasonText(At(static_cast<size_t>(tip.iItem)).Reason) : std::wstring();
     const size_t count = std::min(text.size(), static_cast<size_t>(tip.cchTextMax - 1));
     std::copy_n(text.data(), count, tip.pszText);
     tip.pszText[count] = L'\0';

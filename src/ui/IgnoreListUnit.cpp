@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ignore/key_address.h"
 #include "win32/dpi.h"
 
 namespace ui {
@@ -17,7 +18,21 @@ constexpr int kButtonHeight = win32::kDialogButtonSize.cy;
 constexpr int kCloseWidth = win32::kDialogButtonSize.cx;
 constexpr int kStopIgnoringWidth = 90;
 
-constexpr win32::TListColumn kColumns[] = {{L"Key", 320}, {L"Value", 130}};
+using ignore::TIgnoreEntry;
+
+// The columns: caption, width at 96 dpi, the cell's text, the comparison.
+std::vector<win32::TColumn<TIgnoreEntry>> Columns() {
+    return {
+        {L"Key", 320, [](const TIgnoreEntry& row) { return row.Key; },
+         [](const TIgnoreEntry& a, const TIgnoreEntry& b) {
+             return ignore::CompareNameTexts(a.Key, b.Key);
+         }},
+        {L"Value", 130, [](const TIgnoreEntry& row) { return IgnoreEntryValueText(row); },
+         [](const TIgnoreEntry& a, const TIgnoreEntry& b) {
+             return ignore::CompareNameTexts(IgnoreEntryValueText(a), IgnoreEntryValueText(b));
+         }},
+    };
+}
 
 bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
 
@@ -32,8 +47,10 @@ TIgnoreListForm::TIgnoreListForm(win32::TApplication& app, HWND owner, std::wstr
     : TForm(app), FFile(std::move(listPath)), FList(FFile.Load().List) {
     StopIgnoringBtn.OnClick = [this] { StopIgnoringBtnClick(); };
     CloseBtn.OnClick = [this] { CloseBtnClick(); };
-    ListView1.OnGetDisplayInfo = [this](LVITEMW& item) { FillDisplayInfo(item); };
     ListView1.OnKeyDown = [this](WORD key) { ListView1KeyDown(key); };
+    ListView1.OnSelectionChange = [this](const win32::TListSelectionChange&) {
+        StopIgnoringBtn.Enable(ListView1.SelectedCount() > 0);
+    };
     BindClose([this] { CloseBtnClick(); });
     CreateForm(win32::SizableDialogParams(kIgnoreListClassName, L"Ignore List", kClientSize,
                                           kMinimumClientSize, owner));
@@ -43,17 +60,16 @@ TIgnoreListForm::~TIgnoreListForm() { DestroyHandle(); }
 
 void TIgnoreListForm::CreateControls() {
     const HWND self = Handle();
-    ListView1.Create(self, idIgnoreListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
+    ListView1.Create(self, idIgnoreListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     ListView1.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    ListView1.AddColumns(kColumns);
-    ListView1.SetItemCount(FList.Entries().size());
-    StopIgnoringBtn.Create(self, idStopIgnoringBtn, L"&Stop Ignoring");
+    ListView1.SetTable(Columns(), FList.Entries());
+    StopIgnoringBtn.Create(self, idStopIgnoringBtn, L"&Stop Ignoring", WS_DISABLED);
     CloseBtn.Create(self, idIgnoreCloseBtn, L"Close");
 }
 
 void TIgnoreListForm::ApplyDpi(UINT oldDpi) {
     SetFontOfChildren();
-    ListView1.ScaleColumns(kColumns, oldDpi, Dpi());
+    ListView1.ScaleColumns(oldDpi, Dpi());
 }
 
 void TIgnoreListForm::Layout() {
@@ -70,20 +86,21 @@ void TIgnoreListForm::Layout() {
                               buttonTop, s(kStopIgnoringWidth), s(kButtonHeight));
 }
 
+void TIgnoreListForm::FormCreated() { ListView1.FitColumns({0}); }  // Key
+
 void TIgnoreListForm::ShowModal() { TForm::ShowModal(ListView1.Handle()); }
 
 void TIgnoreListForm::StopIgnoringBtnClick() {
     std::vector<size_t> selected;
     for (int i = ListView1.NextSelected(-1); i >= 0; i = ListView1.NextSelected(i))
-        selected.push_back(static_cast<size_t>(i));
+        selected.push_back(ListView1.StoreIndex(static_cast<size_t>(i)));
     if (selected.empty()) return;
     ignore::TIgnoreList left = FList;
     left.Remove(std::move(selected));
     FFile.Save(left);  // throws with the list as it was
     FList = std::move(left);
-    ListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    ListView1.SetItemCount(FList.Entries().size());
-    ::InvalidateRect(ListView1.Handle(), nullptr, TRUE);
+    ListView1.ReloadRows();
+    StopIgnoringBtn.Enable(false);
 }
 
 void TIgnoreListForm::CloseBtnClick() { EndModal(); }
@@ -92,17 +109,9 @@ void TIgnoreListForm::ListView1KeyDown(WORD key) {
     const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
     if (alt || shift) return;
     if (control && key == 'A')
-        ListView1.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        ListView1.SelectAll();
     else if (!control && key == VK_DELETE)
         StopIgnoringBtnClick();
-}
-
-void TIgnoreListForm::FillDisplayInfo(LVITEMW& item) const {
-    const std::vector<ignore::TIgnoreEntry>& entries = FList.Entries();
-    const size_t row = static_cast<size_t>(item.iItem);
-    if (item.iItem < 0 || row >= entries.size()) return win32::SetDisplayText(item, {});
-    win32::SetDisplayText(
-        item, item.iSubItem == 0 ? entries[row].Key : IgnoreEntryValueText(entries[row]));
 }
 
 }  // namespace ui

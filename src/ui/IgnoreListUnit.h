@@ -3,7 +3,8 @@
 // "Value" the value's name, "(Default)" for a key's default value, or "(key
 // and subkeys)" for an ignored key); "Stop Ignoring" (or Delete) takes the
 // selected entries off the list and saves it at once; "Close" and Escape
-// close the window. Ctrl+A selects every entry.
+// close the window. Ctrl+A selects every entry; a click on a column header
+// sorts the entries by it.
 //
 // Errors: the list is read when the window is made; a list that cannot be
 // read shows no entries and is left as it is. A list that cannot be written
@@ -16,6 +17,7 @@
 #include "ignore/ignore_file.h"
 #include "ignore/ignore_list.h"
 #include "win32/controls.h"
+#include "win32/list_view.h"
 #include "win32/form.h"
 
 namespace ui {
@@ -50,7 +52,7 @@ public:
 
     const ignore::TIgnoreList& List() const noexcept { return FList; }
 
-    win32::TListView ListView1;
+    win32::TTableListView<ignore::TIgnoreEntry> ListView1;
     win32::TButton StopIgnoringBtn, CloseBtn;
 
 private:
@@ -58,8 +60,7 @@ private:
     void CreateControls() override;
     void ApplyDpi(UINT oldDpi) override;
     void Layout() override;
-
-    void FillDisplayInfo(LVITEMW& item) const;
+    void FormCreated() override;
 
     ignore::TIgnoreFile FFile;
     ignore::TIgnoreList FList;

@@ -1,5 +1,6 @@
 // The main window's parts as the design places them: sizes and positions at
-// 96 dpi, the list's columns and the detail rows.
+// 96 dpi and the detail rows (the list's columns are the findings list's,
+// ui/FindingsList.cpp).
 //
 // Error model: none; constants only.
 #pragma once
@@ -17,11 +18,6 @@ constexpr int kPanel1Height = 103;
 constexpr int kPanel4Width = 88;
 constexpr int kFieldHeight = 21;
 constexpr int kFieldMinimum = 100;
-
-constexpr win32::TListColumn kColumns[] = {{L"Registry Key", 215},
-                                           {L"Last Modification", 100},
-                                           {L"String Value", 70},
-                                           {L"File/Path references", 150}};
 
 constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 

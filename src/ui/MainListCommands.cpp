@@ -46,7 +46,7 @@ void TMainForm::EnhListView1ContextPopup(POINT at) {
 void TMainForm::Copy1Click() {
     const std::vector<const scan::TFinding*> rows = FScanWindow.Findings().SelectedRows();
     if (rows.empty()) return;
-    SetClipboardText(Handle(), RowsAsText(rows));
+    SetClipboardText(Handle(), FScanWindow.Findings().RowsAsText(rows));
 }
 
 void TMainForm::IgnoreValue1Click() { FIgnoreCommands.IgnoreValues(); }

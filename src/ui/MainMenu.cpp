@@ -1,6 +1,6 @@
 #include "ui/MainMenu.h"
 
-#include "ui/MainUnit.h"
+#include "ui/CommandIds.h"
 
 namespace ui {
 

@@ -11,7 +11,7 @@
 
 namespace ui {
 
-// The menu bar with the main window's command ids (ui/MainUnit.h), "&Show
+// The menu bar with the main window's command ids (ui/CommandIds.h), "&Show
 // Grid" and "&Thorough Scan" unchecked.
 base::UniqueHmenu CreateMainMenu();
 

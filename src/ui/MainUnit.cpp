@@ -64,12 +64,10 @@ void TMainForm::CreateControls() {
     Panel3.Create(Panel1.Handle(), false);
     Panel3.AddBevel(win32::TBevel{win32::TBevelShape::bsLeftLine, RECT{8, 8, 8 + 9, 8 + 89}});
 
-    EnhListView1.Create(Panel2.Handle(), idEnhListView1,
-                        LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
+    EnhListView1.Create(Panel2.Handle(), idEnhListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES | LVS_EX_INFOTIP,
                                   kListExtendedStyles | LVS_EX_INFOTIP);
-    EnhListView1.AddColumns(kColumns);
-    FScanWindow.AttachList();
+    FScanWindow.AttachList();  // the columns and the rows
 
     FToolTip = win32::TToolTip::Create(self);
     FToolTip.AddTool(self, EnhListView1.Handle(), L"Use Shift+Click or Ctrl+Click to select items");
@@ -95,7 +93,7 @@ void TMainForm::ApplyDpi(UINT oldDpi) {
     StopBtn.SetGlyph(TGlyphKind::gkCross, dpi);
     RemoveBtn.SetGlyph(TGlyphKind::gkDoubleCheck, dpi);
 
-    EnhListView1.ScaleColumns(kColumns, oldDpi, dpi);
+    EnhListView1.ScaleColumns(oldDpi, dpi);
 }
 
 int TMainForm::FieldWidth(int reduction) const {
@@ -147,12 +145,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() { FRegistry.CloseKey(); }
 
+// The fields have their widths from Layout; the panel is drawn again whole.
 void TMainForm::FormResize() {
-    const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
-    for (int i = 0; i < 4; ++i) {
-        const RECT r = fields[i]->Bounds();
-        fields[i]->SetBounds(r.left, r.top, FieldWidth(kDetailRows[i].Reduction), r.bottom - r.top);
-    }
     ::RedrawWindow(Panel3.Handle(), nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -173,11 +167,11 @@ void TMainForm::RemoveBtnClick() {
 
 void TMainForm::EnhListView1SelectItem(size_t index) {
     if (index >= FScanWindow.Findings().Count()) return;
-    const scan::TFinding& finding = FScanWindow.Findings().At(index);
-    Edit1.SetText(finding.Key);
-    Edit2.SetText(finding.Modified);
-    Edit3.SetText(finding.Name);
-    Edit4.SetText(finding.Data);
+    const TFindingsList& findings = FScanWindow.Findings();
+    const scan::TFinding& finding = findings.At(index);
+    const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    for (size_t column = 0; column < 4; ++column)
+        fields[column]->SetText(findings.CellText(finding, column));
 }
 
 void TMainForm::ShowGrid1Click() {
@@ -250,9 +244,6 @@ void TMainForm::BindEvents() {
     EnhListView1.OnSelectionChange = [this](const win32::TListSelectionChange& change) {
         OnSelectionChange(change);
     };
-    EnhListView1.OnGetDisplayInfo = [this](LVITEMW& item) {
-        FScanWindow.Findings().FillDisplayInfo(item);
-    };
     EnhListView1.OnGetInfoTip = [this](NMLVGETINFOTIPW& tip) {
         FScanWindow.Findings().FillInfoTip(tip);
     };
@@ -275,29 +266,22 @@ void TMainForm::BindEvents() {
     BindCommand(idOpenInRegistryEditor1, [this] { OpenInRegistryEditor1Click(); });
 }
 
-LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    FScanWindow.WindowMessage(message);  // the taskbar button follows the window
-    switch (message) {
-    case WM_CREATE:
-        TForm::HandleMessage(message, wParam, lParam);  // the controls, at the window's DPI
-        FormCreate();
-        return 0;
-    case WM_SIZE:
-        TForm::HandleMessage(message, wParam, lParam);  // lays the controls out
-        FormResize();
-        return 0;
-    case WM_INITMENUPOPUP:
-        EnableScanDependentItems(reinterpret_cast<HMENU>(wParam), FScan.IsScanning());
-        return 0;
-    case WM_CLOSE:
-        if (!FScanWindow.DeferClose()) DestroyHandle();
-        return 0;
-    case WM_DESTROY:
-        FormDestroy();
-        ::SetMenu(Handle(), nullptr);  // MainMenu1 frees the menu
-        return TForm::HandleMessage(message, wParam, lParam);
-    default: return TForm::HandleMessage(message, wParam, lParam);
-    }
+void TMainForm::FormResized(bool minimized) {
+    if (!minimized) FormResize();
 }
+
+void TMainForm::FormClosing() {
+    if (!FScanWindow.DeferClose()) DestroyHandle();
+}
+
+void TMainForm::FormDestroying() {
+    FormDestroy();
+    ::SetMenu(Handle(), nullptr);  // MainMenu1 frees the menu
+}
+
+// The taskbar button follows the window.
+void TMainForm::MessageArrived(UINT message) { FScanWindow.WindowMessage(message); }
+
+void TMainForm::MenuOpening(HMENU menu) { EnableScanDependentItems(menu, FScan.IsScanning()); }
 
 }  // namespace ui

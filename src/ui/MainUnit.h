@@ -14,6 +14,7 @@
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"
+#include "ui/CommandIds.h"
 #include "ui/GlyphButton.h"
 #include "ui/IgnoreCommands.h"
 #include "ui/ScanWindow.h"
@@ -24,36 +25,6 @@
 namespace ui {
 
 inline constexpr wchar_t kMainClassName[] = L"OrvaneMainForm";
-
-// Control and menu identifiers. Start and Stop carry IDOK and IDCANCEL so
-// that Enter and Escape reach them.
-enum : int {
-    idStartBtn = IDOK,
-    idStopBtn = IDCANCEL,
-    idRemoveBtn = 10,
-    idEnhListView1 = 11,
-    idStatusBar1 = 12,
-    idEdit1 = 21,
-    idEdit2,
-    idEdit3,
-    idEdit4,
-    idLabel1 = 31,
-    idLabel2,
-    idLabel3,
-    idLabel4,
-    idFile1 = 101,
-    idShowGrid1 = 102,
-    idAbout1 = 103,
-    idIgnoreList1 = 104,    // Settings: the Ignore List window
-    idBackups1 = 105,       // Settings: the Backups window
-    idThoroughScan1 = 106,  // Settings: the check of the next scans
-    // The findings list's context menu; its Remove is the Remove command.
-    idRemove1 = idRemoveBtn,
-    idCopy1 = 111,
-    idOpenInRegistryEditor1 = 112,
-    idIgnoreValue1 = 113,
-    idIgnoreKey1 = 114,
-};
 
 class TMainForm final : public win32::TForm {
 public:
@@ -100,21 +71,24 @@ public:
     bool CloseRequested() const noexcept { return FScanWindow.CloseRequested(); }
 
     // The parts, for the handlers and for tests that drive the window.
-    win32::TListView EnhListView1;
+    TFindingsView EnhListView1;
     win32::TStatusBar StatusBar1;
     TGlyphButton StartBtn, StopBtn, RemoveBtn;
     win32::TEdit Edit1, Edit2, Edit3, Edit4;
     win32::TLabel Label1, Label2, Label3, Label4;
     base::UniqueHmenu MainMenu1;
 
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
     // win32::TForm.
     void CreateControls() override;
     void ApplyDpi(UINT oldDpi) override;
     void Layout() override;
+    void FormCreated() override { FormCreate(); }
+    void FormResized(bool minimized) override;
+    void FormClosing() override;
+    void FormDestroying() override;
+    void MessageArrived(UINT message) override;
+    void MenuOpening(HMENU menu) override;
 
     void BindEvents();
     int FieldWidth(int reduction) const;

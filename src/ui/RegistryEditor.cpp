@@ -4,22 +4,17 @@
 
 #include "scan/key_caption.h"
 #include "scan/registry_cursor.h"
-#include "scan/roots.h"
 #include "base/app_error.h"
 #include "base/system_message.h"
 #include "base/windows_folder.h"
 
 namespace ui {
 
-std::wstring RegistryEditorPath(const std::wstring& keyText) {
-    const scan::TKeyCaption caption = scan::SplitKeyCaption(keyText);
-    for (const scan::TRootEntry& root : scan::Roots()) {
-        if (root.Handle != caption.Root) continue;
-        std::wstring path = L"Computer\\" + std::wstring(root.Name) + caption.Path;
-        while (!path.empty() && path.back() == L'\\') path.pop_back();
-        return path;
-    }
-    return {};
+std::wstring RegistryEditorPath(const scan::TRegistryKey& key) {
+    if (scan::RootNameOf(key.Root).empty()) return {};
+    std::wstring path = L"Computer\\" + scan::FullKeyName(key);
+    while (!path.empty() && path.back() == L'\\') path.pop_back();
+    return path;
 }
 
 std::wstring RegistryEditorProgram() {
@@ -46,9 +41,9 @@ void SaveRegistryEditorLastKey(const std::wstring& editorPath, const scan::TRegi
     throw base::EAppError(message);
 }
 
-void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText,
+void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const scan::TRegistryKey& key,
                           const scan::TRegistryApi& api) {
-    const std::wstring path = RegistryEditorPath(keyText);
+    const std::wstring path = RegistryEditorPath(key);
     if (path.empty()) return;
     const std::wstring program = RegistryEditorProgram();
     SaveRegistryEditorLastKey(path, api);

@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "scan/key_caption.h"
 #include "scan/registry_api.h"
 #include "win32/application.h"
 
@@ -27,11 +28,10 @@ inline constexpr wchar_t kRegeditSettingsKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
 inline constexpr wchar_t kRegeditLastKey[] = L"LastKey";
 
-// The Registry Editor's path of a finding's key text
-// ("HKEY_LOCAL_MACHINE: Software\X" gives
-// "Computer\HKEY_LOCAL_MACHINE\Software\X"); empty when the text names none
-// of the three roots.
-std::wstring RegistryEditorPath(const std::wstring& keyText);
+// The Registry Editor's path of a key (HKEY_LOCAL_MACHINE and
+// "\Software\X" give "Computer\HKEY_LOCAL_MACHINE\Software\X"): "Computer\"
+// and the address form; empty when the root is none of the three.
+std::wstring RegistryEditorPath(const scan::TRegistryKey& key);
 
 // regedit.exe in the Windows folder.
 std::wstring RegistryEditorProgram();
@@ -42,9 +42,9 @@ std::wstring RegistryEditorProgram();
 void SaveRegistryEditorLastKey(const std::wstring& editorPath,
                                const scan::TRegistryApi& api = scan::SystemRegistryApi());
 
-// Sets the last key to the finding's key and starts the editor. A key text
-// that names no root does nothing.
-void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const std::wstring& keyText,
+// Sets the last key to the finding's key and starts the editor. A key whose
+// root is none of the three does nothing.
+void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const scan::TRegistryKey& key,
                           const scan::TRegistryApi& api = scan::SystemRegistryApi());
 
 }  // namespace ui

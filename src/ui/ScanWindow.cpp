@@ -35,6 +35,11 @@ void TScanWindow::FollowScan() {
     FTaskbar->SetProgress(win32::TTaskbarProgress::tpIndeterminate);
 }
 
+void TScanWindow::AttachList() {
+    FFindings.Attach(*FParts.List);
+    FParts.List->CanSort = [this] { return !FScan.IsScanning(); };
+}
+
 void TScanWindow::ClearFindings() { FFindings.Clear(); }
 
 // While a scan runs with the pump throttled, the list control takes new

@@ -38,7 +38,7 @@ namespace ui {
 
 // The window's parts the adapter works on; they outlive it.
 struct TScanWindowParts {
-    const win32::TListView* List;
+    TFindingsView* List;
     const win32::TStatusBar* StatusBar;
     const TGlyphButton *Start, *Stop, *Remove;
     std::array<const win32::TEdit*, 4> Details;
@@ -55,8 +55,9 @@ public:
     TScanWindow(const TScanWindow&) = delete;
     TScanWindow& operator=(const TScanWindow&) = delete;
 
-    // The list control is made: the rows go to it.
-    void AttachList() { FFindings.Attach(*FParts.List); }
+    // The list control is made: the rows go to it, and it sorts on a
+    // header click while no scan runs.
+    void AttachList();
 
     // scan::IScanWindow.
     void ClearFindings() override;

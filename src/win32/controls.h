@@ -4,7 +4,7 @@
 // control of that kind has, and the caller adds only its own (WS_DISABLED,
 // BS_DEFPUSHBUTTON, ES_READONLY, ...).
 //
-// Controls with events (TButton, TLabel, TListView) take their own
+// Controls with events (TButton, TLabel, and TListView in win32/list_view.h) take their own
 // notifications: the window they notify (any win32::TWindow, a panel or a
 // form) hands WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR* and WM_CONTEXTMENU to the
 // control that sent them, which decodes its codes and raises its events,
@@ -137,80 +137,6 @@ public:
     std::wstring Text() const;
     void Resize() const { ::SendMessageW(FHandle, WM_SIZE, 0, 0); }
 };
-
-// What a selection notification of a list names: one row whose selected
-// state changed, a range of rows (the focused row is the one the user
-// clicked or moved to once the list has finished), or no single row (a
-// change to every row at once, or no change of the selected state).
-struct TListSelectionChange {
-    enum TKind { scNone, scRow, scRange };
-    TKind Kind = scNone;
-    size_t Row = 0;  // for scRow
-};
-
-// A column of a report-view list: its caption and its width at 96 dpi.
-struct TListColumn {
-    const wchar_t* Caption;
-    int Width;
-};
-
-class TListView : public TEventControl {
-public:
-    // A visible report-view list, sunken, reached by Tab.
-    void Create(HWND parent, int id, DWORD style = 0);
-    void AddColumn(int index, const std::wstring& caption, int width) const;
-    // Adds the columns in their order at their 96-dpi widths; ScaleColumns
-    // sizes them once the form knows its DPI.
-    void AddColumns(std::span<const TListColumn> columns) const;
-    void SetColumnWidth(int index, int width) const;
-    int ColumnWidth(int index) const;
-    // Sizes the columns for `dpi`: when the DPI is first set (oldDpi equals
-    // dpi) their 96-dpi widths scaled; after a change each present width,
-    // the user's once dragged, scaled from oldDpi.
-    void ScaleColumns(std::span<const TListColumn> columns, UINT oldDpi, UINT dpi) const;
-    // For a list of owner data: the number of rows, keeping the scroll
-    // position and repainting only what changes.
-    void SetItemCount(size_t count) const;
-    size_t ItemCount() const;
-    bool IsSelected(size_t index) const;
-    void SetItemState(int index, UINT state, UINT mask) const;  // -1: every row
-    size_t SelectedCount() const;
-    int FocusedIndex() const;  // -1: no row has the focus
-    int NextSelected(
-        int after) const;  // the first selected row after `after` (-1: from the top); -1: none
-    DWORD ExtendedStyle() const;
-    void SetExtendedStyle(DWORD mask, DWORD style) const;
-    void Scroll(int dx, int dy) const;
-    RECT ItemBounds(size_t index) const;
-    // The height of one row in pixels (0 while the list cannot say).
-    int RowHeight() const;
-    void EnsureVisible(size_t index) const;
-    // The first row on show (0 when empty).
-    int TopIndex() const;
-    int VisibleRowCount() const;  // rows that fit in the list whole
-
-    // Events. OnContextMenu's point is in screen coordinates; from the
-    // keyboard it is below the focused row (the list's corner without one).
-    // OnFindItem answers a search by typing in a list of owner data: the
-    // row found, or -1 (also when unbound).
-    std::function<void(const TListSelectionChange&)> OnSelectionChange;
-    std::function<void(LVITEMW& item)> OnGetDisplayInfo;
-    // The row's infotip (LVS_EX_INFOTIP): the text written into the request.
-    std::function<void(NMLVGETINFOTIPW& tip)> OnGetInfoTip;
-    std::function<void(WORD key)> OnKeyDown;
-    std::function<void(POINT at)> OnContextMenu;
-    std::function<int(const NMLVFINDITEMW& find)> OnFindItem;
-
-    std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    TListSelectionChange DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const;
-    POINT KeyboardMenuPoint() const;
-};
-
-// Answers a list's request for a cell's text (OnGetDisplayInfo): copies
-// `text` into the item's buffer, cut to fit, when the request asks for text.
-void SetDisplayText(LVITEMW& item, std::wstring_view text);
 
 // The tooltip window of a form: a popup owned by the form, shown even when
 // the form is inactive, its texts shown as they are. Create does not throw:

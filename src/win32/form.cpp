@@ -1,5 +1,7 @@
 #include "win32/form.h"
 
+#include "win32/scoped_gdi.h"
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -64,7 +66,13 @@ void TForm::CreateForm(const TFormParams& params) {
                                                           params.Menu != nullptr, dpi)
                                            : scaled;
     RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (params.Owner != nullptr &&
+        ::GetMonitorInfoW(::MonitorFromWindow(params.Owner, MONITOR_DEFAULTTONEAREST), &monitor))
+        work = monitor.rcWork;
+    else
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     TCreateParams create;
     create.ExStyle = params.ExStyle;
     create.Style = params.Style;
@@ -142,7 +150,15 @@ void TForm::RunTasks() {
     for (const std::function<void()>& task : tasks) task();
 }
 
+void TForm::FormClosing() {
+    if (FClose)
+        FClose();
+    else
+        DestroyHandle();
+}
+
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    MessageArrived(message);
     switch (message) {
     case WM_CREATE:
         // A form without all its controls is not made: the error goes to
@@ -152,7 +168,8 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             FApp.AddDialogWindow(Handle());
             CreateControls();
             ChangeDpi(FDpi);
-            Layout();
+            if (!::IsIconic(Handle())) Layout();
+            FormCreated();
         } catch (...) {
             FCreateError = std::current_exception();
             return -1;
@@ -167,11 +184,19 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Layout();
         return 0;
     }
-    case WM_SIZE: Layout(); return 0;
-    case WM_CLOSE:
-        if (!FClose) return DefaultMessage(message, wParam, lParam);
-        FClose();
+    case WM_SIZE: {
+        const bool minimized = wParam == SIZE_MINIMIZED;
+        if (!minimized) Layout();
+        FormResized(minimized);
         return 0;
+    }
+    case WM_CLOSE: FormClosing(); return 0;
+    case WM_PAINT: {
+        const UniquePaintDc paint(Handle());
+        if (paint) FormPaint(paint.get());
+        return 0;
+    }
+    case WM_INITMENUPOPUP: MenuOpening(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_GETMINMAXINFO: {
         if (FMinimumClientSize.cx == 0 && FMinimumClientSize.cy == 0)
             return DefaultMessage(message, wParam, lParam);
@@ -194,6 +219,7 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_EXITMENULOOP:
     case WM_EXITSIZEMOVE: FApp.LeaveModal(); return DefaultMessage(message, wParam, lParam);
     case WM_DESTROY:
+        FormDestroying();
         FApp.RemoveDialogWindow(Handle());
         FTasks.clear();
         if (FApp.MainWindow() == Handle()) {

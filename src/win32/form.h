@@ -1,11 +1,15 @@
 // The form base: what every top-level window of the program does the same
 // way, between the window base and each form. A form is made centred on the
-// screen's work area at the DPI it will show at; on WM_CREATE it makes its
-// controls, gets its font and icons for its DPI and lays the controls out. On
-// WM_DPICHANGED the base makes the font and icons again, lets the form apply
-// them, takes the rectangle Windows suggests and has the form lay out again:
-// a form only creates, applies and lays out. A form shown modally runs the
-// application's event loop until it ends.
+// work area of its owner's monitor (the primary monitor's without an owner)
+// at the DPI it will show at; on WM_CREATE it makes its controls, gets its
+// font and icons for its DPI, lays the controls out and tells the form it is
+// made. On WM_DPICHANGED the base makes the font and icons again, lets the
+// form apply them, takes the rectangle Windows suggests and has the form lay
+// out again. On WM_SIZE it lays the form out unless it is minimized, then
+// tells the form. A form only overrides its hooks (create, apply the DPI,
+// lay out; created, resized, closing, destroying, paint, every message, a
+// menu opening), never the message handling itself. A form shown modally
+// runs the application's event loop until it ends.
 //
 // A form binds handlers: each control's events on the control
 // (win32/controls.h), and each menu command, and each command that comes
@@ -16,7 +20,8 @@
 // destroyed it clears it and ends the event loop.
 //
 // Error model: CreateForm throws base::EAppError when the window cannot be made
-// (an error in the form's CreateControls goes the same way). A missing font
+// (an error in the form's CreateControls, ApplyDpi, Layout or FormCreated
+// goes the same way, and the window is not made). A missing font
 // or icon is passed over: the control keeps the system font, the window the
 // class's icon.
 #pragma once
@@ -96,8 +101,26 @@ protected:
     // the DPI, to the controls. The previous font and icons stay valid until
     // this returns.
     virtual void ApplyDpi(UINT oldDpi) = 0;
-    // Places the controls in the client area at Dpi().
+    // Places the controls in the client area at Dpi(); never while the form
+    // is minimized.
     virtual void Layout() = 0;
+
+    // Hooks, each doing nothing unless a form overrides it.
+    // The window and all its controls are made and laid out (WM_CREATE).
+    virtual void FormCreated() {}
+    // The window's size changed; laid out already unless minimized.
+    virtual void FormResized(bool minimized) { (void)minimized; }
+    // The close box, Alt+F4 or WM_CLOSE: runs the handler of BindClose, or
+    // destroys the window without one.
+    virtual void FormClosing();
+    // The window is being destroyed (WM_DESTROY), its controls still there.
+    virtual void FormDestroying() {}
+    // Paints the client area (WM_PAINT) on the paint DC.
+    virtual void FormPaint(HDC dc) { (void)dc; }
+    // Every message the window gets, before the form handles it.
+    virtual void MessageArrived(UINT message) { (void)message; }
+    // A drop-down menu of the window's menu bar is about to open.
+    virtual void MenuOpening(HMENU menu) { (void)menu; }
 
     // Shows the form and runs the event loop until EndModal or until the
     // window goes; the owner is disabled meanwhile and gets the activation
@@ -120,12 +143,11 @@ protected:
     // the form; dropped when the window goes first).
     void RunLater(std::function<void()> task);
 
-    // Handles WM_CREATE, WM_DPICHANGED, WM_CLOSE, WM_DESTROY, commands, the
-    // modal-loop messages and the tasks of RunLater as described above; lays
-    // the form out on WM_SIZE, and on WM_GETMINMAXINFO keeps the client area
-    // at least the minimum client size scaled to Dpi(). A form passes on what
-    // it does not handle itself.
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Handles WM_CREATE, WM_DPICHANGED, WM_SIZE, WM_CLOSE, WM_DESTROY,
+    // WM_PAINT, WM_INITMENUPOPUP, commands, the modal-loop messages and the
+    // tasks of RunLater as described above, and on WM_GETMINMAXINFO keeps
+    // the client area at least the minimum client size scaled to Dpi().
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) final;
 
     HWND FOwner = nullptr;
 

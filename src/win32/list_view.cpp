@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "win32/controls.h"
+#include "win32/list_view.h"
 #include "win32/dpi.h"
 
 namespace win32 {
@@ -20,19 +20,6 @@ void TListView::AddColumn(int index, const std::wstring& caption, int width) con
     column.cx = width;
     column.iSubItem = index;
     ::SendMessageW(FHandle, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
-}
-
-void TListView::AddColumns(std::span<const TListColumn> columns) const {
-    for (size_t i = 0; i < columns.size(); ++i)
-        AddColumn(static_cast<int>(i), columns[i].Caption, columns[i].Width);
-}
-
-void TListView::ScaleColumns(std::span<const TListColumn> columns, UINT oldDpi, UINT dpi) const {
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int index = static_cast<int>(i);
-        SetColumnWidth(index, oldDpi == dpi ? Scale(columns[i].Width, dpi)
-                                            : ::MulDiv(ColumnWidth(index), dpi, oldDpi));
-    }
 }
 
 void TListView::SetColumnWidth(int index, int width) const {
@@ -61,6 +48,13 @@ void TListView::SetItemState(int index, UINT state, UINT mask) const {
     item.stateMask = mask;
     ::SendMessageW(FHandle, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(&item));
+}
+
+void TListView::SelectAll() const {
+    SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    // A list of owner data takes the state for every row at once but does
+    // not always draw it: the rows on show are drawn again.
+    ::InvalidateRect(FHandle, nullptr, FALSE);
 }
 
 size_t TListView::SelectedCount() const {
@@ -112,6 +106,26 @@ int TListView::VisibleRowCount() const {
     return static_cast<int>(::SendMessageW(FHandle, LVM_GETCOUNTPERPAGE, 0, 0));
 }
 
+HWND TListView::Header() const {
+    return reinterpret_cast<HWND>(::SendMessageW(FHandle, LVM_GETHEADER, 0, 0));
+}
+
+void TListView::SetSortArrow(int column, TSortDirection direction) const {
+    const HWND header = Header();
+    const int count = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!::SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item))) continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i == column && direction == TSortDirection::sdAscending) format |= HDF_SORTUP;
+        if (i == column && direction == TSortDirection::sdDescending) format |= HDF_SORTDOWN;
+        if (format == item.fmt) continue;
+        item.fmt = format;
+        ::SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
 std::optional<LRESULT> TListView::Reflect(UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_CONTEXTMENU) {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -130,11 +144,15 @@ std::optional<LRESULT> TListView::Reflect(UINT message, WPARAM, LPARAM lParam) {
         return 0;
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED: {
+        if (FQuiet) return 0;
         const TListSelectionChange change = DecodeSelectionChange(header, lParam);
         if (change.Kind != TListSelectionChange::scNone && OnSelectionChange)
             OnSelectionChange(change);
         return 0;
     }
+    case LVN_COLUMNCLICK:
+        if (OnColumnClick) OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+        return 0;
     case LVN_KEYDOWN:
         if (OnKeyDown) OnKeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
         return 0;

@@ -91,11 +91,12 @@ TEST(IgnoreMatcher, AsTheScanAsks) {
     EXPECT_TRUE(matcher.SkipsValue(HKEY_CURRENT_USER, L"\\Software\\App", L"path"));
     EXPECT_TRUE(matcher.SkipsValue(HKEY_USERS, sidPath + L"\\App", L""));
     EXPECT_FALSE(matcher.SkipsValue(HKEY_CURRENT_USER, L"\\Software\\App", L"Other"));
-    // A finding's key text.
-    EXPECT_TRUE(matcher.IgnoresFinding({L"HKEY_USERS: " + sidPath + L"\\App", L"", L"Path", L""}));
+    // A finding's key by its parts.
+    EXPECT_TRUE(matcher.IgnoresFinding({{HKEY_USERS, sidPath + L"\\App"}, {}, L"Path", L""}));
     EXPECT_TRUE(
-        matcher.IgnoresFinding({L"HKEY_LOCAL_MACHINE: Software\\Vendor\\X", L"", L"N", L""}));
-    EXPECT_FALSE(matcher.IgnoresFinding({L"HKEY_LOCAL_MACHINE: Software\\X", L"", L"Path", L""}));
+        matcher.IgnoresFinding({{HKEY_LOCAL_MACHINE, L"\\Software\\Vendor\\X"}, {}, L"N", L""}));
+    EXPECT_FALSE(
+        matcher.IgnoresFinding({{HKEY_LOCAL_MACHINE, L"\\Software\\X"}, {}, L"Path", L""}));
 
     // A whole root on the list: the scan does not even open its start key.
     TIgnoreList roots(kSid);
@@ -108,7 +109,7 @@ TEST(IgnoreMatcher, AsTheScanAsks) {
 
 TEST(IgnoreList, EachEntryOnce) {
     TIgnoreList list(kSid);
-    const scan::TFinding finding{L"HKEY_CURRENT_USER: \\Software\\App", L"", L"Path", L""};
+    const scan::TFinding finding{{HKEY_CURRENT_USER, L"\\Software\\App"}, {}, L"Path", L""};
     struct TCase {
         const char* What;
         TAddOutcome Outcome;
@@ -127,7 +128,7 @@ TEST(IgnoreList, EachEntryOnce) {
         {"a key of another root", list.AddKey(L"HKEY_CLASSES_ROOT\\x"), TAddOutcome::aoRefused},
         {"no root at all", list.AddKey(L"Software\\x"), TAddOutcome::aoRefused},
         {"a finding of another root",
-         list.AddFindingKey({L"HKEY_CLASSES_ROOT: \\x", L"", L"", L""}), TAddOutcome::aoRefused},
+         list.AddFindingKey({{HKEY_CLASSES_ROOT, L"\\x"}, {}, L"", L""}), TAddOutcome::aoRefused},
         {"a lone surrogate in a name", list.AddValue(L"HKCU\\A", L"x\xD800"),
          TAddOutcome::aoRefused},
         {"a lone surrogate in a key", list.AddKey(L"HKCU\\\xDC00"), TAddOutcome::aoRefused},
@@ -208,20 +209,22 @@ TEST(KeyAddress, NamesCompareAsCompareStringOrdinal) {
 
 TEST(KeyAddress, Conversions) {
     struct TCase {
-        std::wstring FindingKey;
+        scan::TRegistryKey FindingKey;
         std::optional<std::wstring> Address;
     };
     const std::vector<TCase> findings = {
-        {L"HKEY_CURRENT_USER: \\Software\\App", L"HKEY_CURRENT_USER\\Software\\App"},
-        {L"HKEY_LOCAL_MACHINE: Software\\X", L"HKEY_LOCAL_MACHINE\\Software\\X"},
-        {L"HKEY_USERS: \\.DEFAULT\\Control Panel", L"HKEY_USERS\\.DEFAULT\\Control Panel"},
-        {L"HKEY_CURRENT_USER: \\Software\\A: B", L"HKEY_CURRENT_USER\\Software\\A: B"},
-        {L"HKEY_CLASSES_ROOT: \\x", std::nullopt},
-        {L"HKEY_CURRENT_USER\\Software", std::nullopt},
+        {{HKEY_CURRENT_USER, L"\\Software\\App"}, L"HKEY_CURRENT_USER\\Software\\App"},
+        {{HKEY_LOCAL_MACHINE, L"\\Software\\X"}, L"HKEY_LOCAL_MACHINE\\Software\\X"},
+        {{HKEY_USERS, L"\\.DEFAULT\\Control Panel"}, L"HKEY_USERS\\.DEFAULT\\Control Panel"},
+        {{HKEY_CURRENT_USER, L"\\Software\\A: B"}, L"HKEY_CURRENT_USER\\Software\\A: B"},
+        {{HKEY_CLASSES_ROOT, L"\\x"}, std::nullopt},
+        {{nullptr, L"\\Software"}, std::nullopt},
     };
     for (const TCase& c : findings) {
-        SCOPED_TRACE(Narrow(c.FindingKey));
-        EXPECT_EQ(ignore::AddressOfFindingKey(c.FindingKey), c.Address);
+        SCOPED_TRACE(Narrow(c.FindingKey.Path));
+        const std::optional<ignore::TKeyAddress> address = ignore::AddressOfKey(c.FindingKey);
+        EXPECT_EQ(address ? std::optional(ignore::FormatKeyAddress(*address)) : std::nullopt,
+                  c.Address);
     }
     struct TParse {
         std::wstring Address;

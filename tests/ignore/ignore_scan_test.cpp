@@ -16,6 +16,8 @@ using test_support::Narrow;
 
 namespace {
 
+using test_support::CaptionOf;
+
 // Paths ("HKEY_CURRENT_USER\Software\...") of every key a registry call
 // opened or asked about, by the handle each open gave.
 std::map<HKEY, std::wstring> handlePaths;
@@ -97,10 +99,10 @@ protected:
         scan.Start();
         std::vector<std::wstring> rows;
         for (const scan::TFinding& finding : window.FindingsUnder(L"\\OrvaneTest\\IgnoreScan\\")) {
-            const bool users = finding.Key.rfind(L"HKEY_USERS: ", 0) == 0;
-            const size_t tail = finding.Key.find(L"\\OrvaneTest\\IgnoreScan\\");
-            rows.push_back((users ? L"HKU " : L"HKCU ") + finding.Key.substr(tail + 23) + L"|" +
-                           finding.Name);
+            const bool users = CaptionOf(finding).rfind(L"HKEY_USERS: ", 0) == 0;
+            const size_t tail = CaptionOf(finding).find(L"\\OrvaneTest\\IgnoreScan\\");
+            rows.push_back((users ? L"HKU " : L"HKCU ") + CaptionOf(finding).substr(tail + 23) +
+                           L"|" + finding.Name);
         }
         std::sort(rows.begin(), rows.end());
         return rows;

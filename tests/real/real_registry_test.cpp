@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "scan/key_caption.h"
+#include "scan/last_modified.h"
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
 #include "base/app_error.h"
 
 namespace {
+
+using test_support::CaptionOf;
 
 using test_support::Narrow;
 
@@ -55,18 +59,19 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
 
     std::set<std::wstring> roots;
     for (const scan::TFinding& finding : window.Findings) {
-        SCOPED_TRACE(Narrow(finding.Key + L" | " + finding.Name + L" | " + finding.Data));
+        SCOPED_TRACE(Narrow(CaptionOf(finding) + L" | " + finding.Name + L" | " + finding.Data));
         const bool nameFails = LooksLikeTestedPath(finding.Name) && ReallyMissing(finding.Name);
         const bool dataFails = LooksLikeTestedPath(finding.Data) && ReallyMissing(finding.Data);
         EXPECT_TRUE(nameFails || dataFails);
-        const std::wstring root = finding.Key.substr(0, finding.Key.find(L": "));
+        const std::wstring root = CaptionOf(finding).substr(0, CaptionOf(finding).find(L": "));
         roots.insert(root);
         // One key text form per root.
         if (root == L"HKEY_LOCAL_MACHINE")
-            EXPECT_EQ(finding.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0), 0u);
+            EXPECT_EQ(CaptionOf(finding).rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0), 0u);
         else
-            EXPECT_EQ(finding.Key.find(L": \\"), root.size());
-        EXPECT_EQ(finding.Modified.size(), 18u);  // 07/04/1999 03:05PM
+            EXPECT_EQ(CaptionOf(finding).find(L": \\"), root.size());
+        EXPECT_EQ(scan::FormatLastModified(finding.Modified, {}).size(),
+                  18u);  // 07/04/1999 03:05PM
     }
     EXPECT_EQ(roots,
               (std::set<std::wstring>{L"HKEY_CURRENT_USER", L"HKEY_USERS", L"HKEY_LOCAL_MACHINE"}));
@@ -105,7 +110,7 @@ std::vector<std::wstring> ScanRows(bool thorough, std::vector<scan::TFinding>& f
     ::SetCurrentDirectoryW(L"C:\\");
     std::vector<std::wstring> rows;
     for (const scan::TFinding& f : window.Findings)
-        rows.push_back(f.Key + L" | " + f.Name + L" | " + f.Data);
+        rows.push_back(scan::KeyCaptionOf(f.Key) + L" | " + f.Name + L" | " + f.Data);
     std::sort(rows.begin(), rows.end());
     findings = std::move(window.Findings);
     return rows;
@@ -130,7 +135,8 @@ TEST(RealRegistry, TheThoroughScanListsEveryStandardRowAndMore) {
         std::printf("only thorough: %s\n", Narrow(row).c_str());
 
     for (const scan::TFinding& finding : thoroughFindings) {
-        SCOPED_TRACE(Narrow(finding.Key + L" | " + finding.Name + L" | " + finding.Data));
+        SCOPED_TRACE(Narrow(scan::KeyCaptionOf(finding.Key) + L" | " + finding.Name + L" | " +
+                            finding.Data));
         const scan::TMissingReason& reason = finding.Reason;
         EXPECT_TRUE(ReallyMissing(reason.Tested)) << Narrow(reason.Tested);
         EXPECT_TRUE(ReallyMissing(reason.Missing)) << Narrow(reason.Missing);

@@ -84,8 +84,7 @@ std::wstring EntryOf(const std::wstring& sub, const std::wstring& name) {
 
 scan::TFinding RowFor(const test_support::TScratchKey& key, const std::wstring& sub,
                       const std::wstring& name, DWORD type, const std::wstring& text) {
-    return scan::TFinding{L"HKEY_CURRENT_USER: \\" + key.PathOf(sub), L"01/01/2026 12:00AM", name,
-                          text, type};
+    return scan::TFinding{{HKEY_CURRENT_USER, L"\\" + key.PathOf(sub)}, {}, name, text, type};
 }
 
 std::wstring ListedText(const std::vector<BYTE>& data) {

@@ -74,8 +74,8 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
     ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, machineKey.c_str(), L"Machine", REG_SZ,
                                 L"C:\\Gone\\m.exe", sizeof L"C:\\Gone\\m.exe"),
               ERROR_SUCCESS);
-    window.AddFinding(scan::TFinding{L"HKEY_LOCAL_MACHINE: " + machineKey, L"", L"Machine",
-                                     L"C:\\Gone\\m.exe", REG_SZ});
+    window.AddFinding(scan::TFinding{
+        {HKEY_LOCAL_MACHINE, L"\\" + machineKey}, {}, L"Machine", L"C:\\Gone\\m.exe", REG_SZ});
     window.Selected.back() = true;
     const auto machineValue = [&] {
         removal_test_support::TStoredValue value;

@@ -18,6 +18,8 @@
 
 namespace removal_test_support {
 
+using test_support::CaptionOf;
+
 class RemoveTest : public BackupScratchTest {
 protected:
     RemoveTest() : BackupScratchTest(L"Removal", L"Backups\\Nested") {}
@@ -32,7 +34,7 @@ protected:
         std::vector<size_t> rows;
         const std::wstring prefix = L"HKEY_CURRENT_USER: \\" + key.Path() + L"\\";
         for (size_t i = 0; i < window.Findings.size(); ++i)
-            if (window.Findings[i].Key.rfind(prefix, 0) == 0) rows.push_back(i);
+            if (CaptionOf(window.Findings[i]).rfind(prefix, 0) == 0) rows.push_back(i);
         return rows;
     }
     std::vector<std::wstring> ScratchNames() const {

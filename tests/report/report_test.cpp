@@ -22,10 +22,10 @@ using test_support::Narrow;
 
 namespace {
 
-TEST(FormatFinding, Escaping) {
+TEST(FormatFields, Escaping) {
     struct TCase {
         const char* What;
-        scan::TFinding Finding;
+        report::TReportFields Finding;
         TReportFormat Format;
         std::string Line;
     };
@@ -62,15 +62,29 @@ TEST(FormatFinding, Escaping) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_EQ(FormatFinding(c.Finding, c.Format), c.Line);
+        EXPECT_EQ(report::FormatFields(c.Finding, c.Format), c.Line);
     }
+}
+
+// A finding's parts as a line shows them: the key caption (no leading
+// backslash under HKEY_LOCAL_MACHINE), the time with the separators given.
+TEST(FormatFinding, PartsAsTheirTexts) {
+    scan::TFinding finding{{HKEY_LOCAL_MACHINE, L"\\Software\\X"}, {}, L"N", L"D", REG_SZ};
+    const SYSTEMTIME time{1999, 5, 0, 21, 22, 42, 0, 0};
+    ASSERT_TRUE(::SystemTimeToFileTime(&time, &finding.Modified));
+    EXPECT_EQ(FormatFinding(finding, TReportFormat::rfTabs, {L"/", L":"}),
+              "HKEY_LOCAL_MACHINE: Software\\\\X\t05/21/1999 10:42PM\tN\tD\n");
+    finding.Key = {HKEY_USERS, L"\\S-1\\Y"};
+    EXPECT_EQ(FormatFinding(finding, TReportFormat::rfJson, {L".", L"-"}),
+              "{\"key\":\"HKEY_USERS: \\\\S-1\\\\Y\",\"modified\":\"05.21.1999 10-42PM\","
+              "\"name\":\"N\",\"data\":\"D\"}\n");
 }
 
 // Every UTF-16 code unit alone in a JSON field: the control characters as
 // escapes (JSON's short ones where it has them), the quote and the backslash
 // escaped, a lone surrogate as its \u escape, and every other character as
 // its UTF-8, as the system's converter writes it.
-TEST(FormatFinding, EveryCodeUnitInJson) {
+TEST(FormatFields, EveryCodeUnitInJson) {
     const std::string start = "{\"key\":\"\",\"modified\":\"\",\"name\":\"\",\"data\":\"";
     int failures = 0;
     for (unsigned c = 0; c <= 0xFFFF && failures < 5; ++c) {
@@ -97,7 +111,7 @@ TEST(FormatFinding, EveryCodeUnitInJson) {
             expected.assign(utf8, static_cast<size_t>(length));
         }
         const std::string line =
-            FormatFinding({L"", L"", L"", std::wstring(1, unit)}, TReportFormat::rfJson);
+            report::FormatFields({L"", L"", L"", std::wstring(1, unit)}, TReportFormat::rfJson);
         if (line != start + expected + "\",\"missing\":\"\"}\n") {
             ++failures;
             ADD_FAILURE() << "U+" << std::hex << c << ": " << line;

@@ -38,7 +38,7 @@ TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
     ASSERT_NO_THROW(scanner.Start());
     const auto found = window.FindingsUnder(L"HKEY_CURRENT_USER: \\" + scratch.Path() + L"\\");
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[1].Key, L"HKEY_CURRENT_USER: \\" + path);
+    EXPECT_EQ(test_support::CaptionOf(found[1]), L"HKEY_CURRENT_USER: \\" + path);
     EXPECT_EQ(found[1].Data, stale);
 
     // Opening the deepest key again by its absolute path, as Remove does.

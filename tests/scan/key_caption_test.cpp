@@ -33,7 +33,7 @@ TEST(SplitKeyCaption, GivesRootAndAbsolutePath) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Text));
-        const scan::TKeyCaption caption = SplitKeyCaption(c.Text);
+        const scan::TRegistryKey caption = SplitKeyCaption(c.Text);
         EXPECT_EQ(caption.Root, c.Root);
         EXPECT_EQ(caption.Path, c.Path);
     }
@@ -61,10 +61,10 @@ TEST(KeyTexts, EachFormAndItsWayBack) {
         SCOPED_TRACE(Narrow(c.Full));
         EXPECT_EQ(scan::KeyCaptionOf(c.Root, c.Path), c.Caption);
         EXPECT_EQ(scan::FullKeyName(c.Root, c.Path), c.Full);
-        const scan::TKeyCaption back = SplitKeyCaption(c.Caption);
+        const scan::TRegistryKey back = SplitKeyCaption(c.Caption);
         EXPECT_EQ(back.Root, c.Root);
         EXPECT_EQ(back.Path, c.Path);
-        const scan::TKeyCaption full = scan::SplitFullKeyName(c.Full);
+        const scan::TRegistryKey full = scan::SplitFullKeyName(c.Full);
         EXPECT_EQ(full.Root, c.Root);
         EXPECT_EQ(full.Path, c.Path);
     }

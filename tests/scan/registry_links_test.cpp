@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/key_caption.h"
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
 
@@ -59,9 +60,10 @@ protected:
         const std::wstring tail = L"\\" + kScratch;
         std::vector<std::string> rows;
         for (const auto& f : FWindow.Findings) {
-            const size_t at = f.Key.find(tail);
-            if (f.Key.rfind(root, 0) != 0 || at == std::wstring::npos) continue;
-            rows.push_back(Narrow(f.Key.substr(at + tail.size()) + L" | " + f.Name));
+            const std::wstring key = scan::KeyCaptionOf(f.Key);
+            const size_t at = key.find(tail);
+            if (key.rfind(root, 0) != 0 || at == std::wstring::npos) continue;
+            rows.push_back(Narrow(key.substr(at + tail.size()) + L" | " + f.Name));
         }
         return rows;
     }

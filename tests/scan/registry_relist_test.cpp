@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/key_caption.h"
 #include "synthetic_tree.h"
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
@@ -92,8 +93,9 @@ TEST_F(RelistTest, TheSameRowsAsAWalkThatDoesNotListAgain) {
         test_support::ExpectSameFindings(found, reference, kPart);
         size_t users = 0, current = 0;
         for (const scan::TFinding& f : found) {
-            if (f.Key.find(kPart) == std::wstring::npos) continue;
-            ++(f.Key.rfind(L"HKEY_USERS: ", 0) == 0 ? users : current);
+            const std::wstring key = scan::KeyCaptionOf(f.Key);
+            if (key.find(kPart) == std::wstring::npos) continue;
+            ++(key.rfind(L"HKEY_USERS: ", 0) == 0 ? users : current);
         }
         EXPECT_GT(current, 20u);
         EXPECT_GT(users, 20u);

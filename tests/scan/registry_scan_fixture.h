@@ -14,6 +14,8 @@
 
 namespace scan_test_support {
 
+using test_support::CaptionOf;
+
 using test_support::Narrow;
 using test_support::TPumpWindow;
 using test_support::TScratchFolder;
@@ -56,9 +58,9 @@ protected:
     std::vector<std::string> RowsUnder(const std::wstring& prefix) const {
         std::vector<std::string> rows;
         for (const auto& f : FWindow.Findings)
-            if (f.Key.compare(0, prefix.size(), prefix) == 0)
+            if (CaptionOf(f).compare(0, prefix.size(), prefix) == 0)
                 rows.push_back(
-                    Narrow(f.Key.substr(prefix.size()) + L" | " + f.Name + L" | " + f.Data));
+                    Narrow(CaptionOf(f).substr(prefix.size()) + L" | " + f.Name + L" | " + f.Data));
         std::sort(rows.begin(), rows.end());
         return rows;
     }
@@ -67,9 +69,9 @@ protected:
     std::wstring UsersPrefix() const {
         const std::wstring users = L"HKEY_USERS: \\";
         for (const auto& f : FWindow.Findings) {
-            const size_t tail = f.Key.find(kScratchTail + L"\\");
-            if (f.Key.compare(0, users.size(), users) == 0 && tail != std::wstring::npos)
-                return f.Key.substr(0, tail) + kScratchTail;
+            const size_t tail = CaptionOf(f).find(kScratchTail + L"\\");
+            if (CaptionOf(f).compare(0, users.size(), users) == 0 && tail != std::wstring::npos)
+                return CaptionOf(f).substr(0, tail) + kScratchTail;
         }
         return L"(none under HKEY_USERS)";
     }

@@ -1,3 +1,4 @@
+#include "scan/last_modified.h"
 #include "scan/registry_scan.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ using scan_test_support::ScanTest;
 using test_support::Narrow;
 
 namespace {
+
+using test_support::CaptionOf;
 
 // A value outside the scratch tree, removed again when the test ends.
 class TRootValue {
@@ -164,20 +167,20 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     const std::wstring hkuRoot = users.substr(0, users.size() - kScratchTail.size());
     int rootFindings = 0;
     for (const auto& f : FWindow.Findings) {
-        EXPECT_NE(f.Name, L"OvSoftwareValue") << Narrow(f.Key);
+        EXPECT_NE(f.Name, L"OvSoftwareValue") << Narrow(CaptionOf(f));
         if (f.Name != L"OvRootValue") continue;
         ++rootFindings;
-        EXPECT_EQ(Narrow(f.Key), Narrow(hkuRoot));
+        EXPECT_EQ(Narrow(CaptionOf(f)), Narrow(hkuRoot));
     }
     EXPECT_EQ(rootFindings, 1);
 
     // Every key text of a root keeps its one form, siblings after a return included.
     for (const auto& f : FWindow.Findings) {
-        const bool user =
-            f.Key.rfind(L"HKEY_CURRENT_USER: \\", 0) == 0 || f.Key.rfind(L"HKEY_USERS: \\", 0) == 0;
-        EXPECT_TRUE(user || f.Key.rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0) == 0)
-            << Narrow(f.Key);
-        EXPECT_EQ(f.Key.find(L"\\\\"), std::wstring::npos) << Narrow(f.Key);
+        const bool user = CaptionOf(f).rfind(L"HKEY_CURRENT_USER: \\", 0) == 0 ||
+                          CaptionOf(f).rfind(L"HKEY_USERS: \\", 0) == 0;
+        EXPECT_TRUE(user || CaptionOf(f).rfind(L"HKEY_LOCAL_MACHINE: Software\\", 0) == 0)
+            << Narrow(CaptionOf(f));
+        EXPECT_EQ(CaptionOf(f).find(L"\\\\"), std::wstring::npos) << Narrow(CaptionOf(f));
     }
 
     // The data of a value whose name failed is never looked at.
@@ -187,22 +190,25 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     // Each finding carries its key's last-write time.
     const scan::TDateSeparators separators = scan::UserDateSeparators();
     for (const auto& f : FWindow.Findings) {
-        if (f.Key.compare(0, kHkcuScratch.size(), kHkcuScratch) != 0) continue;
-        SCOPED_TRACE(Narrow(f.Key));
-        const std::wstring path = f.Key.substr(std::wstring(L"HKEY_CURRENT_USER: \\").size());
+        if (CaptionOf(f).compare(0, kHkcuScratch.size(), kHkcuScratch) != 0) continue;
+        SCOPED_TRACE(Narrow(CaptionOf(f)));
+        const std::wstring path =
+            CaptionOf(f).substr(std::wstring(L"HKEY_CURRENT_USER: \\").size());
         base::UniqueHkey key;
         ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()),
                   ERROR_SUCCESS);
         FILETIME written{};
         ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, &written);
-        EXPECT_EQ(Narrow(f.Modified), Narrow(scan::FormatLastModified(written, separators)));
+        EXPECT_EQ(::CompareFileTime(&f.Modified, &written), 0)
+            << Narrow(scan::FormatLastModified(f.Modified, separators)) << " against "
+            << Narrow(scan::FormatLastModified(written, separators));
     }
 
     // A key's values come before the keys below it.
     auto indexOf = [&](const std::wstring& key) {
         for (size_t i = 0; i < FWindow.Findings.size(); ++i)
-            if (FWindow.Findings[i].Key == key) return static_cast<long>(i);
+            if (CaptionOf(FWindow.Findings[i]) == key) return static_cast<long>(i);
         return -1L;
     };
     EXPECT_LT(indexOf(kHkcuScratch + L"\\OvStale"), indexOf(kHkcuScratch + L"\\OvStale\\OvDeeper"));

@@ -19,6 +19,8 @@ using test_support::TScratchKey;
 
 namespace {
 
+using test_support::CaptionOf;
+
 const std::wstring kHkcuScratch = L"HKEY_CURRENT_USER: \\Software\\OrvaneTest\\Walk";
 
 // A key below the scratch key whose own name may hold a NUL, made and
@@ -108,9 +110,9 @@ protected:
         const std::wstring tail = L"\\Software\\OrvaneTest\\Walk";
         std::vector<std::string> rows;
         for (const auto& f : FWindow.Findings) {
-            const size_t at = f.Key.find(tail + L"\\");
-            if (f.Key.rfind(root, 0) != 0 || at == std::wstring::npos) continue;
-            std::string row = Narrow(f.Key.substr(at + tail.size()) + L" | " + f.Name);
+            const size_t at = CaptionOf(f).find(tail + L"\\");
+            if (CaptionOf(f).rfind(root, 0) != 0 || at == std::wstring::npos) continue;
+            std::string row = Narrow(CaptionOf(f).substr(at + tail.size()) + L" | " + f.Name);
             for (size_t nul; (nul = row.find('\0')) != std::string::npos;)
                 row.replace(nul, 1, "<NUL>");
             rows.push_back(row);

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "scan/key_caption.h"
 #include "registry_scan_fixture.h"
 #include "base/unique_handle.h"
 
@@ -79,12 +80,14 @@ protected:
     // The other account's key as the scan writes it (Wine spells it
     // ".Default").
     std::wstring OtherPrefix() const {
-        for (const scan::TFinding& f : FWindow.Findings)
-            if (f.Key.size() >= kOtherKey.size() &&
-                ::CompareStringOrdinal(f.Key.c_str(), static_cast<int>(kOtherKey.size()),
+        for (const scan::TFinding& f : FWindow.Findings) {
+            const std::wstring key = scan::KeyCaptionOf(f.Key);
+            if (key.size() >= kOtherKey.size() &&
+                ::CompareStringOrdinal(key.c_str(), static_cast<int>(kOtherKey.size()),
                                        kOtherKey.c_str(), static_cast<int>(kOtherKey.size()),
                                        TRUE) == CSTR_EQUAL)
-                return f.Key.substr(0, kOtherKey.size());
+                return key.substr(0, kOtherKey.size());
+        }
         return kOtherKey;
     }
 

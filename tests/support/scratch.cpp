@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/unique_handle.h"
+#include "scan/key_caption.h"
 #include "scan/registry_cursor.h"
 
 namespace test_support {
@@ -49,10 +50,15 @@ void ExpectSameFindings(const std::vector<scan::TFinding>& found,
                         const std::vector<scan::TFinding>& reference, const std::wstring& part) {
     auto rows = [&](const std::vector<scan::TFinding>& findings) {
         std::vector<std::wstring> texts;
-        for (const scan::TFinding& f : findings)
-            if (f.Key.find(part) != std::wstring::npos)
-                texts.push_back(f.Key + L" | " + f.Modified + L" | " + f.Name + L" | " + f.Data +
-                                L" | " + std::to_wstring(f.Type));
+        for (const scan::TFinding& f : findings) {
+            const std::wstring key = scan::KeyCaptionOf(f.Key);
+            if (key.find(part) == std::wstring::npos) continue;
+            const ULONGLONG time = (static_cast<ULONGLONG>(f.Modified.dwHighDateTime) << 32) |
+                                   f.Modified.dwLowDateTime;
+            texts.push_back(key + L" | " + std::to_wstring(time) + L" | " + f.Name + L" | " +
+                            f.Data + L" | " + std::to_wstring(f.Type) + L" | " + f.Reason.Tested +
+                            L" | " + f.Reason.Missing);
+        }
         return texts;
     };
     const std::vector<std::wstring> a = rows(found);
@@ -198,6 +204,19 @@ void TRecordingWindow::ClearFindings() {
     Selected.clear();
 }
 
+scan::TFinding FindingOf(std::wstring_view keyCaption, std::wstring name, std::wstring data,
+                         DWORD type, FILETIME modified) {
+    return scan::TFinding{scan::SplitKeyCaption(keyCaption), modified, std::move(name),
+                          std::move(data), type};
+}
+
+FILETIME TimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+    const SYSTEMTIME time{year, month, 0, day, hour, minute, 0, 0};
+    FILETIME result{};
+    EXPECT_TRUE(::SystemTimeToFileTime(&time, &result));
+    return result;
+}
+
 void TRecordingWindow::AddFinding(scan::TFinding finding) {
     Findings.push_back(std::move(finding));
     Selected.push_back(false);
@@ -247,7 +266,7 @@ bool TRecordingWindow::ProcessMessages() {
 std::vector<scan::TFinding> TRecordingWindow::FindingsUnder(const std::wstring& part) const {
     std::vector<scan::TFinding> result;
     for (const auto& finding : Findings)
-        if (finding.Key.find(part) != std::wstring::npos) result.push_back(finding);
+        if (CaptionOf(finding).find(part) != std::wstring::npos) result.push_back(finding);
     return result;
 }
 

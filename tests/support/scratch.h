@@ -112,6 +112,16 @@ void WriteBytes(const std::wstring& path, const std::string& bytes);
 // The file's bytes; "<none>" when it cannot be opened.
 std::string ReadBytes(const std::wstring& path);
 
+// A finding made from its key caption ("HKEY_CURRENT_USER: \\Software\\X"),
+// as tests write rows, and the caption of a finding's key.
+scan::TFinding FindingOf(std::wstring_view keyCaption, std::wstring name, std::wstring data,
+                         DWORD type = REG_NONE, FILETIME modified = {});
+// A time in UTC, to the minute.
+FILETIME TimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute);
+inline std::wstring CaptionOf(const scan::TFinding& finding) {
+    return scan::KeyCaptionOf(finding.Key);
+}
+
 // A window for the scan and Remove that records what they do to it.
 class TRecordingWindow : public scan::IScanWindow {
 public:

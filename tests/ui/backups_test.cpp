@@ -64,6 +64,20 @@ std::vector<std::string> Rows(const win32::TListView& list, int columns) {
     return rows;
 }
 
+// The header's arrow on each column: "^" up, "v" down, "-" none.
+std::string HeaderArrows(const win32::TListView& list) {
+    const HWND header = list.Header();
+    std::string arrows;
+    const int count = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        ::SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+        arrows += (item.fmt & HDF_SORTUP) ? '^' : (item.fmt & HDF_SORTDOWN) ? 'v' : '-';
+    }
+    return arrows;
+}
+
 class BackupsMenuTest : public ui_test_support::TShownMainFormTest {};
 
 TEST_F(BackupsMenuTest, SettingsHoldsItsEntriesInOrderAndGraysTheNewOnesDuringAScan) {
@@ -109,6 +123,13 @@ TEST_F(BackupsMenuTest, BackupsOpensAModalWindowThatEscapeCloses) {
 
 class BackupsTest : public ui_test_support::TShownMainFormTest {
 protected:
+    void ClickHeader(const win32::TListView& list, int column) {
+        RECT r{};
+        ::SendMessageW(list.Header(), HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&r));
+        ui_test_support::ClickAt(list.Header(),
+                                 POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        app.ProcessMessages();
+    }
     test_support::TScratchKey key{L"UiBackups"};
     test_support::TScratchFolder folder{L"UiBackups"};
     std::wstring backups = folder.PathOf(L"Backups");
@@ -172,9 +193,23 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
     EXPECT_EQ(Rows(window->ListView1, 2),
               (std::vector<std::string>{date(3) + " | 1", date(2) + " | (cannot be read)",
                                         date(1) + " | 5"}));
-    EXPECT_TRUE(Rows(window->ListView2, 3).empty());
-    EXPECT_FALSE(window->RestoreBtn.Enabled()) << "nothing selected";
-    EXPECT_FALSE(window->DeleteBtn.Enabled());
+    EXPECT_EQ(HeaderArrows(window->ListView1), "v-") << "newest first, by date";
+    EXPECT_FALSE(::IsWindowVisible(window->EmptyLabel.Handle()));
+    EXPECT_EQ(window->SelectedBackup(), std::optional<size_t>(0)) << "the newest is selected";
+    EXPECT_EQ(Rows(window->ListView2, 3).size(), 1u) << "with its values";
+    EXPECT_TRUE(window->RestoreBtn.Enabled());
+    EXPECT_TRUE(window->DeleteBtn.Enabled());
+
+    // By count: the one that cannot be read first; the selection stays.
+    ClickHeader(window->ListView1, 1);
+    EXPECT_EQ(Rows(window->ListView1, 2),
+              (std::vector<std::string>{date(2) + " | (cannot be read)", date(3) + " | 1",
+                                        date(1) + " | 5"}));
+    EXPECT_EQ(HeaderArrows(window->ListView1), "-^");
+    EXPECT_EQ(Narrow(window->Backups()[*window->SelectedBackup()].Path), Narrow(newest));
+    ClickHeader(window->ListView1, 0);
+    ClickHeader(window->ListView1, 0);
+    EXPECT_EQ(HeaderArrows(window->ListView1), "v-");
 
     ClickRow(window->ListView1, 2);
     const std::string a = "HKEY_CURRENT_USER: \\" + Narrow(key.PathOf(L"A"));
@@ -186,12 +221,47 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
                   "HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\B | Help | C:\\Gone\\b.chm"}));
     EXPECT_TRUE(window->RestoreBtn.Enabled());
     EXPECT_TRUE(window->DeleteBtn.Enabled());
+    {
+        SCOPED_TRACE("Key and Data fitted to their texts, within the list");
+        const HWND list = window->ListView2.Handle();
+        const auto width = [&](const std::string& text) {
+            const std::wstring wide(text.begin(), text.end());
+            return static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                   reinterpret_cast<LPARAM>(wide.c_str())));
+        };
+        RECT client{};
+        ::GetClientRect(list, &client);
+        const int total = window->ListView2.ColumnWidth(0) + window->ListView2.ColumnWidth(1) +
+                          window->ListView2.ColumnWidth(2);
+        EXPECT_LE(total, client.right);
+        EXPECT_GT(window->ListView2.ColumnWidth(0), width("HKEY_LOCAL_MACHINE: Software\\"));
+        EXPECT_GT(window->ListView2.ColumnWidth(2), width("%SystemDrive%\\Gone"));
+    }
+    // The values by name, both ways.
+    ClickHeader(window->ListView2, 1);
+    EXPECT_EQ(Cell(window->ListView2, 0, 1), "") << "the default value's empty name first";
+    EXPECT_EQ(Cell(window->ListView2, 4, 1), "Path");
+    ClickHeader(window->ListView2, 1);
+    EXPECT_EQ(Cell(window->ListView2, 0, 1), "Path");
+    EXPECT_EQ(HeaderArrows(window->ListView2), "-v-");
 
     ClickRow(window->ListView1, 1);
     EXPECT_TRUE(Rows(window->ListView2, 3).empty()) << "a damaged file lists no values";
     ClickRow(window->ListView1, 0);
     EXPECT_EQ(Rows(window->ListView2, 3).size(), 1u) << Narrow(newest);
     EXPECT_TRUE(app.Boxes.empty());
+}
+
+TEST_F(BackupsTest, WithoutBackupsTheListSaysSoAndNothingCanBeDone) {
+    const auto window = Open();
+    EXPECT_EQ(window->ListView1.ItemCount(), 0u);
+    EXPECT_TRUE(::IsWindowVisible(window->EmptyLabel.Handle()));
+    EXPECT_EQ(::GetParent(window->EmptyLabel.Handle()), window->ListView1.Handle())
+        << "in the list";
+    EXPECT_EQ(Narrow(window->EmptyLabel.Text()),
+              "No backups yet. Remove saves one before it deletes anything.");
+    EXPECT_FALSE(window->RestoreBtn.Enabled());
+    EXPECT_FALSE(window->DeleteBtn.Enabled());
 }
 
 TEST_F(BackupsTest, RestoreWritesBackTheRemovedValueAndAsksForTheChangedOne) {

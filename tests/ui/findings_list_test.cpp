@@ -16,6 +16,8 @@
 
 namespace {
 
+using test_support::CaptionOf;
+
 using test_support::Narrow;
 using ui_test_support::TKeysHeld;
 using ui_test_support::TPumpAction;
@@ -24,9 +26,10 @@ class FindingsListTest : public ui_test_support::TShownMainFormTest {
 protected:
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
-            form.ScanWindow().AddFinding(
-                {L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
-                 L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+            form.ScanWindow().AddFinding(test_support::FindingOf(
+                L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
+                L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe", REG_SZ,
+                test_support::TimeOf(2003, 1, 2, 4, 5)));
     }
 
     POINT RowPoint(size_t row) const {
@@ -51,7 +54,7 @@ protected:
     }
     std::string Details() const { return Narrow(form.Edit1.Text() + L"|" + form.Edit3.Text()); }
     std::string DetailsOf(size_t row) const {
-        return Narrow(form.ScanWindow().FindingAt(row).Key + L"|" +
+        return Narrow(CaptionOf(form.ScanWindow().FindingAt(row)) + L"|" +
                       form.ScanWindow().FindingAt(row).Name);
     }
 
@@ -150,11 +153,14 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
 }
 
 TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
-    form.ScanWindow().AddFinding({L"HKEY_CURRENT_USER: \\Software\\A\tB", L"01/02/2003 04:05AM",
-                                  L"Na\r\nme", L"C:\\Gone\\x.exe"});
-    form.ScanWindow().AddFinding({L"HKEY_USERS: \\.DEFAULT\\Skipped", L"m", L"n", L"d"});
+    form.ScanWindow().AddFinding(test_support::FindingOf(L"HKEY_CURRENT_USER: \\Software\\A\tB",
+                                                         L"Na\r\nme", L"C:\\Gone\\x.exe", REG_SZ,
+                                                         test_support::TimeOf(2003, 1, 2, 4, 5)));
     form.ScanWindow().AddFinding(
-        {L"HKEY_LOCAL_MACHINE: Software\\C", L"05/06/2007 08:09PM", L"", L"C:\\Old\\\ty.dll\n"});
+        test_support::FindingOf(L"HKEY_USERS: \\.DEFAULT\\Skipped", L"n", L"d"));
+    form.ScanWindow().AddFinding(test_support::FindingOf(L"HKEY_LOCAL_MACHINE: Software\\C", L"",
+                                                         L"C:\\Old\\\ty.dll\n", REG_SZ,
+                                                         test_support::TimeOf(2007, 5, 6, 20, 9)));
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.EnhListView1.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ui_test_support::EmptyTheClipboard();
@@ -262,25 +268,28 @@ TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
 
 TEST(RegistryEditorPathTest, TheEditorsFormOfEachRoot) {
     struct TCase {
-        const wchar_t* KeyText;
+        scan::TRegistryKey Key;
         const char* Path;
         const char* Why;
     };
     const TCase cases[] = {
-        {L"HKEY_CURRENT_USER: \\Software\\Vendor\\App",
-         "Computer\\HKEY_CURRENT_USER\\Software\\Vendor\\App", "HKCU"},
-        {L"HKEY_USERS: \\.DEFAULT\\Control Panel", "Computer\\HKEY_USERS\\.DEFAULT\\Control Panel",
+        {{HKEY_CURRENT_USER, L"\\Software\\Vendor\\App"},
+         "Computer\\HKEY_CURRENT_USER\\Software\\Vendor\\App",
+         "HKCU"},
+        {{HKEY_USERS, L"\\.DEFAULT\\Control Panel"},
+         "Computer\\HKEY_USERS\\.DEFAULT\\Control Panel",
          "HKU"},
-        {L"HKEY_LOCAL_MACHINE: Software\\Vendor", "Computer\\HKEY_LOCAL_MACHINE\\Software\\Vendor",
-         "HKLM's key text has no leading backslash"},
-        {L"HKEY_CURRENT_USER: \\Software\\\"quoted\" & odd%PATH%",
+        {{HKEY_LOCAL_MACHINE, L"\\Software\\Vendor"},
+         "Computer\\HKEY_LOCAL_MACHINE\\Software\\Vendor",
+         "HKLM"},
+        {{HKEY_CURRENT_USER, L"\\Software\\\"quoted\" & odd%PATH%"},
          "Computer\\HKEY_CURRENT_USER\\Software\\\"quoted\" & odd%PATH%",
          "key names are data, written as they are"},
-        {L"HKEY_CLASSES_ROOT: \\x", "", "not a root of the scan: nothing"},
+        {{HKEY_CLASSES_ROOT, L"\\x"}, "", "not a root of the scan: nothing"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
-        EXPECT_EQ(Narrow(ui::RegistryEditorPath(c.KeyText)), c.Path);
+        EXPECT_EQ(Narrow(ui::RegistryEditorPath(c.Key)), c.Path);
     }
 }
 

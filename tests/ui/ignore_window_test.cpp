@@ -14,6 +14,9 @@
 
 namespace {
 
+using test_support::CaptionOf;
+using test_support::FindingOf;
+
 using test_support::Narrow;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
@@ -55,7 +58,7 @@ protected:
         std::string lines;
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i) {
             const scan::TFinding& row = form.ScanWindow().FindingAt(i);
-            std::wstring key = row.Key;
+            std::wstring key = CaptionOf(row);
             if (below != nullptr) {
                 const size_t at = key.find(below->Path());
                 if (at == std::wstring::npos) continue;
@@ -90,12 +93,12 @@ TEST_F(IgnoreWindowTest, IgnoreValueAndKeyTakeTheirRowsOutAndSaveTheList) {
     ASSERT_FALSE(sid.empty());
     const std::wstring hku = L"HKEY_USERS: \\" + sid;
     const scan::TFinding rows[] = {
-        {L"HKEY_CURRENT_USER: \\Software\\A", L"m", L"P", L"C:\\Gone\\p.exe"},       // 0
-        {L"HKEY_CURRENT_USER: \\Software\\A", L"m", L"Q", L"C:\\Gone\\q.exe"},       // 1
-        {hku + L"\\SOFTWARE\\a", L"m", L"p", L"C:\\Gone\\p.exe"},                    // 2: 0's twin
-        {L"HKEY_CURRENT_USER: \\Software\\A\\Sub", L"m", L"P", L"C:\\Gone\\s.exe"},  // 3
-        {L"HKEY_CURRENT_USER: \\Software\\AB", L"m", L"P", L"C:\\Gone\\b.exe"},      // 4
-        {L"HKEY_LOCAL_MACHINE: Software\\B", L"m", L"", L"C:\\Gone\\d.exe"},         // 5
+        FindingOf(L"HKEY_CURRENT_USER: \\Software\\A", L"P", L"C:\\Gone\\p.exe"),  // 0
+        FindingOf(L"HKEY_CURRENT_USER: \\Software\\A", L"Q", L"C:\\Gone\\q.exe"),  // 1
+        FindingOf(hku + L"\\SOFTWARE\\a", L"p", L"C:\\Gone\\p.exe"),               // 2: 0's twin
+        FindingOf(L"HKEY_CURRENT_USER: \\Software\\A\\Sub", L"P", L"C:\\Gone\\s.exe"),  // 3
+        FindingOf(L"HKEY_CURRENT_USER: \\Software\\AB", L"P", L"C:\\Gone\\b.exe"),      // 4
+        FindingOf(L"HKEY_LOCAL_MACHINE: Software\\B", L"", L"C:\\Gone\\d.exe"),         // 5
     };
     struct TCase {
         std::vector<size_t> Selected;
@@ -149,7 +152,7 @@ TEST_F(IgnoreWindowTest, IgnoreValueAndKeyTakeTheirRowsOutAndSaveTheList) {
 
         std::string left;
         for (const size_t row : c.Left)
-            left += Narrow(rows[row].Key + L"|" + rows[row].Name) + "\n";
+            left += Narrow(CaptionOf(rows[row]) + L"|" + rows[row].Name) + "\n";
         EXPECT_EQ(Rows(), left);
         std::string entries = c.Entries;
         if (const size_t at = entries.find("%SID%"); at != std::string::npos)
@@ -168,7 +171,8 @@ TEST_F(IgnoreWindowTest, AListThatCannotBeWrittenChangesNoRow) {
     folder.CreateFile(L"file");  // a file where the list's folder would be
     ui::TMainForm broken{app, folder.PathOf(L"file\\ignore.json")};
     Open(broken);
-    broken.ScanWindow().AddFinding({L"HKEY_CURRENT_USER: \\Software\\A", L"m", L"P", L"C:\\x\\y"});
+    broken.ScanWindow().AddFinding(
+        FindingOf(L"HKEY_CURRENT_USER: \\Software\\A", L"P", L"C:\\x\\y"));
     Choose({0}, kIgnoreValue, broken);
     ASSERT_EQ(app.Boxes.size(), 1u);
     const std::string text = Narrow(app.Boxes[0].Text);
@@ -206,7 +210,7 @@ size_t RowOf(const ui::TMainForm& form, const test_support::TScratchKey& key,
     const std::wstring keyText = L"HKEY_CURRENT_USER: \\" + key.Path() + below;
     for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i) {
         const scan::TFinding& row = form.ScanWindow().FindingAt(i);
-        if (row.Key == keyText && row.Name == name) return i;
+        if (CaptionOf(row) == keyText && row.Name == name) return i;
     }
     ADD_FAILURE() << "no row for " << Narrow(below + L"|" + name);
     return 0;
@@ -382,6 +386,61 @@ TEST_F(IgnoreWindowTest, TheIgnoreListWindowListsStopsIgnoringAndCloses) {
     EXPECT_TRUE(ui_test_support::ThreadWindows(ui::kIgnoreListClassName).empty());
     EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
     EXPECT_TRUE(app.Boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The Ignore List window made by hand: Stop Ignoring waits for a selection,
+// the entries sort by either column, and Stop Ignoring takes off the entries
+// the sorted list shows selected.
+TEST_F(IgnoreWindowTest, TheIgnoreListSortsAndStopIgnoringWaitsForASelection) {
+    ignore::TIgnoreList list;
+    list.AddValue(L"HKCU\\Software\\b", L"Path");
+    list.AddValue(L"HKCU\\Software\\A", L"Path");
+    list.AddKey(L"HKEY_CURRENT_USER\\Software\\C");
+    ignore::TIgnoreFile(listPath).Save(list);
+    ui::TIgnoreListForm window(app, form.Handle(), listPath);
+    ::ShowWindow(window.Handle(), SW_SHOW);
+    app.ProcessMessages();
+    const HWND view = window.ListView1.Handle();
+    EXPECT_FALSE(window.StopIgnoringBtn.Enabled()) << "nothing selected";
+
+    const auto clickHeader = [&](int column) {
+        RECT r{};
+        ::SendMessageW(window.ListView1.Header(), HDM_GETITEMRECT, column,
+                       reinterpret_cast<LPARAM>(&r));
+        ui_test_support::ClickAt(window.ListView1.Header(),
+                                 POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        app.ProcessMessages();
+    };
+    clickHeader(0);
+    EXPECT_EQ(ListRows(view),
+              "HKEY_CURRENT_USER\\Software\\A|Path\n"
+              "HKEY_CURRENT_USER\\Software\\b|Path\n"
+              "HKEY_CURRENT_USER\\Software\\C|(key and subkeys)\n");
+    clickHeader(0);
+    EXPECT_EQ(ListRows(view),
+              "HKEY_CURRENT_USER\\Software\\C|(key and subkeys)\n"
+              "HKEY_CURRENT_USER\\Software\\b|Path\n"
+              "HKEY_CURRENT_USER\\Software\\A|Path\n");
+
+    window.ListView1.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);  // ...\b
+    app.ProcessMessages();
+    EXPECT_TRUE(window.StopIgnoringBtn.Enabled());
+    window.StopIgnoringBtnClick();
+    EXPECT_EQ(ListRows(view),
+              "HKEY_CURRENT_USER\\Software\\C|(key and subkeys)\n"
+              "HKEY_CURRENT_USER\\Software\\A|Path\n")
+        << "the row shown selected went, and the order stays";
+    EXPECT_FALSE(window.StopIgnoringBtn.Enabled());
+    EXPECT_EQ(Entries(), "HKEY_CURRENT_USER\\Software\\C\nHKEY_CURRENT_USER\\Software\\A|Path\n");
+
+    RECT client{};
+    ::GetClientRect(view, &client);
+    EXPECT_LE(window.ListView1.ColumnWidth(0) + window.ListView1.ColumnWidth(1), client.right)
+        << "the fitted Key column leaves Value in the window";
 }
 
 }  // namespace

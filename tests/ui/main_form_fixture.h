@@ -55,7 +55,9 @@ protected:
     size_t RowsUnder(const std::wstring& part) const {
         size_t rows = 0;
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
-            if (form.ScanWindow().FindingAt(i).Key.find(part) != std::wstring::npos) ++rows;
+            if (test_support::CaptionOf(form.ScanWindow().FindingAt(i)).find(part) !=
+                std::wstring::npos)
+                ++rows;
         return rows;
     }
 
@@ -64,15 +66,17 @@ protected:
 
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
-            form.ScanWindow().AddFinding(
-                {L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i), L"01/02/2003 04:05AM",
-                 L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe"});
+            form.ScanWindow().AddFinding(test_support::FindingOf(
+                L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
+                L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe", REG_SZ,
+                test_support::TimeOf(2003, 1, 2, 4, 5)));
     }
 
     void ExpectDetailsShow(size_t row) {
         const scan::TFinding& finding = form.ScanWindow().FindingAt(row);
-        EXPECT_EQ(Narrow(form.Edit1.Text()), Narrow(finding.Key));
-        EXPECT_EQ(Narrow(form.Edit2.Text()), Narrow(finding.Modified));
+        EXPECT_EQ(Narrow(form.Edit1.Text()), Narrow(test_support::CaptionOf(finding)));
+        EXPECT_EQ(Narrow(form.Edit2.Text()),
+                  Narrow(scan::FormatLastModified(finding.Modified, scan::UserDateSeparators())));
         EXPECT_EQ(Narrow(form.Edit3.Text()), Narrow(finding.Name));
         EXPECT_EQ(Narrow(form.Edit4.Text()), Narrow(finding.Data));
     }

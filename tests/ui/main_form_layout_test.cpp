@@ -40,7 +40,7 @@ TEST_F(MainFormTest, TheDetailsFollowTheRowWhoseSelectionChanged) {
     }
     {
         SCOPED_TRACE("the list keeps each finding whole, not its cell text");
-        form.ScanWindow().AddFinding({L"K", L"M", std::wstring(600, L'n'), L"D"});
+        form.ScanWindow().AddFinding(test_support::FindingOf(L"K", std::wstring(600, L'n'), L"D"));
         EXPECT_EQ(form.ScanWindow().FindingAt(4).Name.size(), 600u);
     }
 }
@@ -94,6 +94,25 @@ TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
     }
 }
 
+// Minimized, the window keeps its parts where they were; restored, they fit
+// the window again.
+TEST_F(MainFormTest, NoLayoutWhileMinimized) {
+    const RECT list = form.EnhListView1.Bounds();
+    const int field = form.Edit1.Width();
+    ::ShowWindow(form.Handle(), SW_MINIMIZE);
+    app.ProcessMessages();
+    ASSERT_TRUE(::IsIconic(form.Handle()));
+    EXPECT_EQ(form.EnhListView1.Bounds().right - form.EnhListView1.Bounds().left,
+              list.right - list.left);
+    EXPECT_EQ(form.EnhListView1.Bounds().bottom - form.EnhListView1.Bounds().top,
+              list.bottom - list.top);
+    EXPECT_EQ(form.Edit1.Width(), field);
+    ::ShowWindow(form.Handle(), SW_RESTORE);
+    app.ProcessMessages();
+    EXPECT_EQ(form.EnhListView1.Bounds().right, list.right);
+    EXPECT_EQ(form.Edit1.Width(), field);
+}
+
 TEST_F(MainFormTest, LayoutFollowsANewDpi) {
     RECT outer;
     ::GetWindowRect(form.Handle(), &outer);
@@ -110,8 +129,8 @@ TEST_F(MainFormTest, LayoutFollowsANewDpi) {
 
 TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
     const TScratchKey scratch(L"UiError");
-    form.ScanWindow().AddFinding(
-        {L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"", L"Path", L"C:\\Gone\\x.exe"});
+    form.ScanWindow().AddFinding(test_support::FindingOf(
+        L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"Path", L"C:\\Gone\\x.exe"));
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
     app.Answer = IDYES;  // to the question whether to remove

@@ -35,7 +35,7 @@ TEST(RegistryEditorTest, ALastKeyThatCannotBeSavedHasItsOwnError) {
         SCOPED_TRACE(api == &denyCreate ? "the key cannot be made" : "the value cannot be written");
         ui_test_support::TTestApplication app;
         try {
-            ui::OpenInRegistryEditor(app, nullptr, L"HKEY_CURRENT_USER: \\Software\\X", *api);
+            ui::OpenInRegistryEditor(app, nullptr, {HKEY_CURRENT_USER, L"\\Software\\X"}, *api);
             ADD_FAILURE() << "no error";
         } catch (const base::EAppError& error) {
             EXPECT_EQ(Narrow(error.Message()), Narrow(expected));

@@ -45,9 +45,9 @@ TEST_F(RemoveErrorTest, TheValuesLeftAreCountedAfterTheErrorBox) {
                 scratch.SetString(sub, L"Path", L"C:\\OrvaneGone\\now.exe");
                 changed.push_back(sub);
             }
-            form.ScanWindow().AddFinding(
-                {L"HKEY_CURRENT_USER: \\" + scratch.PathOf(sub), L"", L"Path",
-                 gone ? L"C:\\OrvaneGone\\x.exe" : L"C:\\OrvaneGone\\listed.exe"});
+            form.ScanWindow().AddFinding(test_support::FindingOf(
+                L"HKEY_CURRENT_USER: \\" + scratch.PathOf(sub), L"Path",
+                gone ? L"C:\\OrvaneGone\\x.exe" : L"C:\\OrvaneGone\\listed.exe"));
         }
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
             form.EnhListView1.SetItemState(static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);

@@ -1,6 +1,7 @@
 // Remove of many rows in the real window: its event pump runs while the
 // values are read for the backup and deleted, the buttons stay as they
 // were, and no command starts inside it; a close waits for it.
+#include "scan/key_caption.h"
 #include "main_form_fixture.h"
 
 namespace {
@@ -14,7 +15,9 @@ protected:
         form.StartBtnClick();
         size_t selected = 0;
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i) {
-            if (form.ScanWindow().FindingAt(i).Key.find(key.Path()) == std::wstring::npos) continue;
+            if (scan::KeyCaptionOf(form.ScanWindow().FindingAt(i).Key).find(key.Path()) ==
+                std::wstring::npos)
+                continue;
             form.EnhListView1.SetItemState(static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
             ++selected;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "scan/key_caption.h"
 #include "main_form_fixture.h"
 #include "scan/registry_api.h"
 
@@ -80,8 +81,11 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
         if (c.ByRemove) {
             // A row of a value that is no longer there: Remove passes over it
             // and scans again.
-            form.ScanWindow().AddFinding({L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Other"), L"",
-                                          L"Gone", L"C:\\OrvaneGone\\x.exe"});
+            scan::TFinding gone;
+            gone.Key = scan::TRegistryKey{HKEY_CURRENT_USER, L"\\" + scratch.PathOf(L"Other")};
+            gone.Name = L"Gone";
+            gone.Data = L"C:\\OrvaneGone\\x.exe";
+            form.ScanWindow().AddFinding(std::move(gone));
             form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
             form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
             app.Answer = IDYES;
@@ -99,8 +103,8 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
         const size_t rows = form.ScanWindow().FindingCount();
         size_t parentRows = 0;
         for (size_t i = 0; i < rows; ++i)
-            if (form.ScanWindow().FindingAt(i).Key.find(L"UiScanError\\Parent") !=
-                std::wstring::npos)
+            if (scan::KeyCaptionOf(form.ScanWindow().FindingAt(i).Key)
+                    .find(L"UiScanError\\Parent") != std::wstring::npos)
                 ++parentRows;
         EXPECT_EQ(parentRows, 1u);
         EXPECT_EQ(form.StartBtn.Enabled(), true);

@@ -110,7 +110,7 @@ TEST_F(TaskbarTest, RemoveShowsTheRescanAndFlashesForTheValuesItLeft) {
     scratch.SetString(L"K", L"Changed", L"C:\\OrvaneGone\\now.exe");
     const auto row = [&](const std::wstring& sub, const std::wstring& name,
                          const std::wstring& data) {
-        return scan::TFinding{L"HKEY_CURRENT_USER: \\" + scratch.PathOf(sub), L"", name, data};
+        return test_support::FindingOf(L"HKEY_CURRENT_USER: \\" + scratch.PathOf(sub), name, data);
     };
     struct TCase {
         const char* What;

@@ -2,6 +2,7 @@
 // the real registry: the check item is unchecked at the start, chooses the
 // check of the next Start, cannot change during a scan, and each row tells
 // why it is listed.
+#include "scan/key_caption.h"
 #include "main_form_fixture.h"
 
 namespace {
@@ -27,7 +28,8 @@ protected:
         std::vector<std::wstring> names;
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i) {
             const scan::TFinding& f = form.ScanWindow().FindingAt(i);
-            if (f.Key.rfind(L"HKEY_CURRENT_USER: \\Software\\OrvaneTest\\UiThorough", 0) == 0)
+            if (f.Key.Root == HKEY_CURRENT_USER &&
+                f.Key.Path.rfind(L"\\Software\\OrvaneTest\\UiThorough", 0) == 0)
                 names.push_back(f.Name);
         }
         std::sort(names.begin(), names.end());
@@ -39,7 +41,7 @@ protected:
         int row = -1;
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
             if (form.ScanWindow().FindingAt(i).Name == name &&
-                form.ScanWindow().FindingAt(i).Key.rfind(L"HKEY_CURRENT_USER: ", 0) == 0)
+                form.ScanWindow().FindingAt(i).Key.Root == HKEY_CURRENT_USER)
                 row = static_cast<int>(i);
         EXPECT_GE(row, 0) << Narrow(name);
         std::vector<wchar_t> text(static_cast<size_t>(capacity) + 1, L'#');
