@@ -77,7 +77,7 @@ TEST(FormatFinding, PartsAsTheirTexts) {
     finding.Key = {HKEY_USERS, L"\\S-1\\Y"};
     EXPECT_EQ(FormatFinding(finding, TReportFormat::rfJson, {L".", L"-"}),
               "{\"key\":\"HKEY_USERS: \\\\S-1\\\\Y\",\"modified\":\"05.21.1999 10-42PM\","
-              "\"name\":\"N\",\"data\":\"D\"}\n");
+              "\"name\":\"N\",\"data\":\"D\",\"missing\":\"\"}\n");
 }
 
 // Every UTF-16 code unit alone in a JSON field: the control characters as
