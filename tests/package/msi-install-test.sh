@@ -88,10 +88,20 @@ installed_as() { # installed_as FILES...: Program Files\Orvane holds exactly the
 # entry_is PRODUCT_CODE MSI: the entry holds the package's name, version,
 # publisher and links.
 entry_is() {
-  local key="$uninstall_key\\$1" pair
+  local key="$uninstall_key\\$1" pair value wanted try
   for pair in DisplayName:ProductName DisplayVersion:ProductVersion Publisher:Manufacturer \
     HelpLink:ARPHELPLINK URLInfoAbout:ARPURLINFOABOUT; do
-    [ "$(regvalue "$key" "${pair%%:*}")" = "$(property "$2" "${pair#*:}")" ] || return 1
+    wanted=$(property "$2" "${pair#*:}")
+    # A reg process that could not start reads as no value: ask again before
+    # calling the entry wrong.
+    for try in 1 2 3; do
+      value=$(regvalue "$key" "${pair%%:*}") && break
+      sleep 1
+    done
+    if [ "$value" != "$wanted" ]; then
+      echo "msi install: the entry's ${pair%%:*} is \"$value\", the package's ${pair#*:} \"$wanted\""
+      return 1
+    fi
   done
 }
 
