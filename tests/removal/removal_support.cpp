@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/unique_handle.h"
+#include "support/child_process.h"
 
 namespace removal_test_support {
 namespace {
@@ -136,8 +137,7 @@ DWORD ImportRegFile(const std::wstring& path) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process)) {
+    if (!test_support::StartProcess(command, false, 0, startup, process)) {
         ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
         return static_cast<DWORD>(-1);
     }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/unique_handle.h"
+#include "support/child_process.h"
 #include "support/scratch.h"
 
 using test_support::Narrow;
@@ -57,8 +58,7 @@ TRun RunReport(const std::wstring& arguments, HANDLE output) {
         L"\"" + ReportExe() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     PROCESS_INFORMATION process{};
     TRun run;
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                          nullptr, nullptr, &startup, &process)) {
+    if (!test_support::StartProcess(command, true, CREATE_NO_WINDOW, startup, process)) {
         ADD_FAILURE() << "cannot start " << Narrow(command) << ": error " << ::GetLastError();
         return run;
     }
