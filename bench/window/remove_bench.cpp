@@ -4,8 +4,9 @@
 //
 // Builds HKEY_CURRENT_USER\Software\OrvaneRemoveBench with --rows string
 // values (--per-key to a key) that each name a file in a missing folder,
-// runs Start in the window, selects every row (as Ctrl+A does) and
-// presses Remove, answering Yes. Meanwhile a second thread sends the window
+// runs Start in the window, selects every row (as Ctrl+A does; with
+// --half the second half of the list, as a click on its middle row and
+// Shift+End do) and presses Remove, answering Yes. Meanwhile a second thread sends the window
 // WM_NULL every 20 ms (SendMessageTimeout) and samples the process's
 // memory. Prints the question's delay, Remove's time, the longest
 // wait for an answer during the scan and during Remove, and the peak
@@ -34,6 +35,7 @@ const wchar_t kTreePath[] = L"Software\\OrvaneRemoveBench";
 struct TOptions {
     int Rows = 50000;
     int PerKey = 100;
+    bool Half = false;
 };
 
 double MegaBytes(size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
@@ -141,12 +143,16 @@ int wmain(int argc, wchar_t** argv) {
     TOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
+        if (arg == L"--half") {
+            options.Half = true;
+            continue;
+        }
         int* target = arg == L"--rows"      ? &options.Rows
                       : arg == L"--per-key" ? &options.PerKey
                                             : nullptr;
         if (target == nullptr || i + 1 >= argc || !bench::ParseCount(argv[i + 1], *target) ||
             *target == 0) {
-            std::fprintf(stderr, "usage: orvane-remove-bench [--rows N] [--per-key N]\n");
+            std::fprintf(stderr, "usage: orvane-remove-bench [--rows N] [--per-key N] [--half]\n");
             return 2;
         }
         ++i;
@@ -181,10 +187,29 @@ int wmain(int argc, wchar_t** argv) {
     const size_t afterScan = PrivateBytes();
 
     // Every row selected, as Ctrl+A does (the prefix's own stale values
-    // among them).
+    // among them), or the second half as a click and Shift+End select it.
     const size_t rows = form.ScanWindow().FindingCount();
-    form.ScanWindow().Findings().SelectAll();
+    const auto selectStart = std::chrono::steady_clock::now();
+    if (options.Half) {
+        const HWND list = form.ScanWindow().Findings().View().Handle();
+        ::SetFocus(list);
+        const win32::TListView& view = form.ScanWindow().Findings().View();
+        view.SetItemState(-1, 0, LVIS_SELECTED);
+        view.SetItemState(static_cast<int>(rows / 2), LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+        ::SendMessageW(list, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(rows / 2));
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        ::SetKeyboardState(keys);
+        ::SendMessageW(list, WM_KEYDOWN, VK_END, 0);
+        keys[VK_SHIFT] = 0;
+        ::SetKeyboardState(keys);
+    } else {
+        form.ScanWindow().Findings().SelectAll();
+    }
     app.ProcessMessages();
+    const double selectSeconds = bench::SecondsSince(selectStart);
     const size_t selected = form.ScanWindow().SelectedFindingCount();
     watcher.Phase();
     removeStart = std::chrono::steady_clock::now();
@@ -200,6 +225,7 @@ int wmain(int argc, wchar_t** argv) {
 
     std::printf("scan: %.2f s, %zu rows (%zu selected), longest wait for an answer %.3f s\n",
                 scanSeconds, rows, selected, scanWait);
+    std::printf("selecting them: %.3f s\n", selectSeconds);
     std::printf(
         "Remove: question after %.3f s, whole command %.2f s (its rescan included), "
         "%zu rows after it; longest wait for an answer %.3f s, from %.2f s into it\n",

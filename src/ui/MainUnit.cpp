@@ -71,6 +71,7 @@ void TMainForm::CreateControls() {
 
     FToolTip = win32::TToolTip::Create(self);
     FToolTip.AddTool(self, EnhListView1.Handle(), L"Use Shift+Click or Ctrl+Click to select items");
+    FApp.AddMouseRelay(EnhListView1.Handle(), FToolTip.Handle());
 
     StartBtn.Create(Panel4.Handle(), idStartBtn, L"Start", BS_DEFPUSHBUTTON);
     StopBtn.Create(Panel4.Handle(), idStopBtn, L"Stop", WS_DISABLED);
@@ -275,6 +276,7 @@ void TMainForm::FormClosing() {
 }
 
 void TMainForm::FormDestroying() {
+    FApp.RemoveMouseRelays(FToolTip.Handle());
     FormDestroy();
     ::SetMenu(Handle(), nullptr);  // MainMenu1 frees the menu
 }

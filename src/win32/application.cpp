@@ -69,7 +69,21 @@ void TApplication::RemoveDialogWindow(HWND window) {
                          FDialogWindows.end());
 }
 
+void TApplication::AddMouseRelay(HWND tool, HWND tip) {
+    if (tool != nullptr && tip != nullptr) FMouseRelays.push_back({tool, tip});
+}
+
+void TApplication::RemoveMouseRelays(HWND tip) {
+    FMouseRelays.erase(std::remove_if(FMouseRelays.begin(), FMouseRelays.end(),
+                                      [tip](const TMouseRelay& relay) { return relay.Tip == tip; }),
+                       FMouseRelays.end());
+}
+
 void TApplication::Dispatch(MSG& message) {
+    if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST)
+        for (const TMouseRelay& relay : FMouseRelays)
+            if (relay.Tool == message.hwnd)
+                ::SendMessageW(relay.Tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
     if (message.hwnd != nullptr) {
         const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
         if (std::find(FDialogWindows.begin(), FDialogWindows.end(), root) != FDialogWindows.end() &&

@@ -84,8 +84,17 @@ public:
     void AddDialogWindow(HWND window);
     void RemoveDialogWindow(HWND window);
 
+    // The mouse messages of `tool` go to `tip` too (TTM_RELAYEVENT), from
+    // every loop and pump of the program, before the tool gets them. The
+    // tool is not subclassed: every message to it, not only the mouse's,
+    // would pass through the subclass chain.
+    void AddMouseRelay(HWND tool, HWND tip);
+    // Relays to `tip` no more (before it goes).
+    void RemoveMouseRelays(HWND tip);
+
     // Hands one message to its window, through IsDialogMessage when the
-    // window belongs to a dialog window.
+    // window belongs to a dialog window, relaying it first if it is one of
+    // a relayed tool's mouse messages.
     void Dispatch(MSG& message);
 
     // The event loop: runs until WM_QUIT and returns its exit code.
@@ -114,6 +123,11 @@ private:
     TShellExecuteOpener FSystemShell;
     IShellOpener* FShell = &FSystemShell;
     std::vector<HWND> FDialogWindows;
+    struct TMouseRelay {
+        HWND Tool;
+        HWND Tip;
+    };
+    std::vector<TMouseRelay> FMouseRelays;
     bool FQuitSeen = false;
     IModalObserver* FModalObserver = nullptr;
 };

@@ -170,7 +170,7 @@ void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
     std::wstring copy = text;  // the message takes a writable text
     TTTOOLINFOW info{};
     info.cbSize = sizeof(info);
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.uFlags = TTF_IDISHWND;
     info.hwnd = owner;
     info.uId = reinterpret_cast<UINT_PTR>(tool);
     info.lpszText = copy.data();

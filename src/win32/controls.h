@@ -146,7 +146,9 @@ class TToolTip : public TControl {
 public:
     using TControl::TControl;
     static TToolTip Create(HWND owner);
-    // Shows text over the child window `tool` of `owner`.
+    // Shows text over the child window `tool` of `owner`; the tool's mouse
+    // messages reach the tip through the application's relay
+    // (TApplication::AddMouseRelay), which the caller sets up.
     void AddTool(HWND owner, HWND tool, const std::wstring& text) const;
 };
 

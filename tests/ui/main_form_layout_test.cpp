@@ -1,5 +1,6 @@
 // The main window's parts, under a real (virtual) display: the details
-// panel, Show Grid, the resize rule, a new DPI and the default error box.
+// panel, Show Grid, the list's hint, the resize rule, a new DPI and the
+// default error box.
 #include "main_form_fixture.h"
 
 namespace {
@@ -62,6 +63,47 @@ TEST_F(MainFormTest, ShowGridTwiceGivesBackTheListWithoutGridLines) {
     ::SendMessageW(form.Handle(), WM_COMMAND, ui::idShowGrid1, 0);
     EXPECT_EQ(shown(), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_FLATSB));
     EXPECT_FALSE(checked());
+}
+
+// The hint shows when the mouse rests over the list: the event loop relays
+// the list's mouse messages to the form's tooltip. The list keeps its own
+// window procedure: a subclass for the tip would pass every message sent to
+// the list (each row's state that Remove reads, say) through its chain.
+TEST_F(MainFormTest, TheListsHintShowsWhenTheMouseRestsOverIt) {
+    const HWND list = form.EnhListView1.Handle();
+    EXPECT_EQ(::GetWindowLongPtrW(list, GWLP_WNDPROC), ::GetClassLongPtrW(list, GCLP_WNDPROC))
+        << "the list is subclassed";
+
+    // The form's tooltip is the one whose tool is the list.
+    HWND tip = nullptr;
+    wchar_t text[256] = L"";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(list);
+    tool.lpszText = text;
+    for (const HWND window : ui_test_support::ThreadWindows(TOOLTIPS_CLASSW))
+        if (::SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+            tip = window;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(Narrow(text), "Use Shift+Click or Ctrl+Click to select items");
+    ASSERT_FALSE(::IsWindowVisible(tip));
+
+    ::SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1);
+    RECT bounds{};
+    ::GetWindowRect(list, &bounds);
+    POINT at{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    ::SetCursorPos(at.x, at.y);
+    ::ScreenToClient(list, &at);
+    // The mouse moves onto the list, as the system posts it, and rests
+    // there until the tip shows or a few seconds have passed.
+    ::PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    for (const ULONGLONG end = ::GetTickCount64() + 5000;
+         !::IsWindowVisible(tip) && ::GetTickCount64() < end;) {
+        app.ProcessMessages();
+        ::Sleep(10);
+    }
+    EXPECT_TRUE(::IsWindowVisible(tip));
 }
 
 TEST_F(MainFormTest, FieldWidthsFollowTheWindowWidth) {
