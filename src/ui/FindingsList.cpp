@@ -4,6 +4,7 @@
 
 #include "ignore/key_address.h"
 #include "scan/key_caption.h"
+#include "ui/Texts.h"
 
 namespace ui {
 namespace {
@@ -28,22 +29,22 @@ TFindingsList::TFindingsList() : FSeparators(scan::UserDateSeparators()) {}
 std::vector<win32::TColumn<scan::TFinding>> TFindingsList::Columns() const {
     using scan::TFinding;
     return {
-        {L"Registry Key", 215, [](const TFinding& row) { return scan::KeyCaptionOf(row.Key); },
+        {Text(IDS_COLUMN_KEY), 215, [](const TFinding& row) { return scan::KeyCaptionOf(row.Key); },
          [](const TFinding& a, const TFinding& b) {
              return ignore::CompareNameTexts(scan::KeyCaptionOf(a.Key), scan::KeyCaptionOf(b.Key));
          }},
-        {L"Last Modification", 100,
+        {Text(IDS_COLUMN_MODIFIED), 100,
          [this](const TFinding& row) {
              return scan::FormatLastModified(row.Modified, FSeparators);
          },
          [](const TFinding& a, const TFinding& b) {
              return static_cast<int>(::CompareFileTime(&a.Modified, &b.Modified));
          }},
-        {L"String Value", 70, [](const TFinding& row) { return row.Name; },
+        {Text(IDS_COLUMN_NAME), 70, [](const TFinding& row) { return row.Name; },
          [](const TFinding& a, const TFinding& b) {
              return ignore::CompareNameTexts(a.Name, b.Name);
          }},
-        {L"File/Path references", 150, [](const TFinding& row) { return row.Data; },
+        {Text(IDS_COLUMN_DATA), 150, [](const TFinding& row) { return row.Data; },
          [](const TFinding& a, const TFinding& b) {
              return ignore::CompareNameTexts(a.Data, b.Data);
          }},

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "ui/TextIds.h"
 #include "win32/controls.h"
 
 namespace ui::main_layout {
@@ -24,16 +25,16 @@ constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 // Where each detail field and its label sit in Panel3, at 96 dpi, and how
 // much narrower than the window the field is.
 struct TDetailRow {
-    const wchar_t* Caption;
+    UINT Caption;  // its text's id
     POINT Label;
     POINT Field;
     int Reduction;
 };
 constexpr TDetailRow kDetailRows[] = {
-    {L"Registry Key :", {16, 8}, {90, 5}, 200},
-    {L"Last Modification :", {16, 32}, {112, 29}, 375},
-    {L"String Value :", {16, 56}, {90, 53}, 200},
-    {L"File/Path :", {16, 80}, {74, 76}, 200},
+    {IDS_DETAIL_KEY, {16, 8}, {90, 5}, 200},
+    {IDS_DETAIL_MODIFIED, {16, 32}, {112, 29}, 375},
+    {IDS_DETAIL_NAME, {16, 56}, {90, 53}, 200},
+    {IDS_DETAIL_DATA, {16, 80}, {74, 76}, 200},
 };
 
 }  // namespace ui::main_layout

@@ -7,6 +7,7 @@
 #include "ui/Clipboard.h"
 #include "ui/MainUnit.h"
 #include "ui/RegistryEditor.h"
+#include "ui/Texts.h"
 #include "win32/menu.h"
 
 namespace ui {
@@ -33,13 +34,14 @@ void TMainForm::EnhListView1ContextPopup(POINT at) {
     const TFindingsList& findings = FScanWindow.Findings();
     const int chosen = win32::ChooseFromPopupMenu(
         Handle(), at,
-        {{idRemove1, L"Remove", RemoveBtn.Enabled()},
-         {idCopy1, L"Copy", findings.SelectedCount() > 0},
+        {{idRemove1, Text(IDS_CONTEXT_REMOVE).c_str(), RemoveBtn.Enabled()},
+         {idCopy1, Text(IDS_CONTEXT_COPY).c_str(), findings.SelectedCount() > 0},
          win32::kMenuSeparator,
-         {idIgnoreValue1, L"&Ignore Value", FIgnoreCommands.CanIgnore()},
-         {idIgnoreKey1, L"Ignore &Key", FIgnoreCommands.CanIgnore()},
+         {idIgnoreValue1, Text(IDS_CONTEXT_IGNORE_VALUE).c_str(), FIgnoreCommands.CanIgnore()},
+         {idIgnoreKey1, Text(IDS_CONTEXT_IGNORE_KEY).c_str(), FIgnoreCommands.CanIgnore()},
          win32::kMenuSeparator,
-         {idOpenInRegistryEditor1, L"Open in Registry Editor", focused.has_value()}});
+         {idOpenInRegistryEditor1, Text(IDS_CONTEXT_OPEN_IN_REGEDIT).c_str(),
+          focused.has_value()}});
     if (chosen != 0) RunCommand(chosen);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/Resource.h"
 #include "ui/MainLayout.h"
 #include "ui/MainMenu.h"
+#include "ui/Texts.h"
 #include "win32/dpi.h"
 
 namespace ui {
@@ -70,17 +71,17 @@ void TMainForm::CreateControls() {
     FScanWindow.AttachList();  // the columns and the rows
 
     FToolTip = win32::TToolTip::Create(self);
-    FToolTip.AddTool(self, EnhListView1.Handle(), L"Use Shift+Click or Ctrl+Click to select items");
+    FToolTip.AddTool(self, EnhListView1.Handle(), Text(IDS_LIST_HINT));
     FApp.AddMouseRelay(EnhListView1.Handle(), FToolTip.Handle());
 
-    StartBtn.Create(Panel4.Handle(), idStartBtn, L"Start", BS_DEFPUSHBUTTON);
-    StopBtn.Create(Panel4.Handle(), idStopBtn, L"Stop", WS_DISABLED);
-    RemoveBtn.Create(Panel4.Handle(), idRemoveBtn, L"Remove", WS_DISABLED);
+    StartBtn.Create(Panel4.Handle(), idStartBtn, Text(IDS_START), BS_DEFPUSHBUTTON);
+    StopBtn.Create(Panel4.Handle(), idStopBtn, Text(IDS_STOP), WS_DISABLED);
+    RemoveBtn.Create(Panel4.Handle(), idRemoveBtn, Text(IDS_REMOVE), WS_DISABLED);
 
     win32::TLabel* labels[] = {&Label1, &Label2, &Label3, &Label4};
     win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
     for (int i = 0; i < 4; ++i) {
-        labels[i]->Create(Panel3.Handle(), idLabel1 + i, kDetailRows[i].Caption);
+        labels[i]->Create(Panel3.Handle(), idLabel1 + i, Text(kDetailRows[i].Caption));
         *fields[i] = win32::TEdit::Create(Panel3.Handle(), idEdit1 + i, L"", ES_READONLY);
     }
 }
@@ -131,7 +132,7 @@ void TMainForm::Layout() {
     const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
     for (int i = 0; i < 4; ++i) {
         const TDetailRow& row = kDetailRows[i];
-        const SIZE text = win32::MeasureText(labels[i]->Handle(), Font(), row.Caption);
+        const SIZE text = win32::MeasureText(labels[i]->Handle(), Font(), labels[i]->Text());
         labels[i]->SetBounds(s(row.Label.x), s(row.Label.y), text.cx, text.cy);
         fields[i]->SetBounds(s(row.Field.x), s(row.Field.y), FieldWidth(row.Reduction),
                              s(kFieldHeight));

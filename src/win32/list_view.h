@@ -119,7 +119,7 @@ void SetDisplayText(LVITEMW& item, std::wstring_view text);
 // A column of a list whose rows are TRow.
 template <typename TRow>
 struct TColumn {
-    const wchar_t* Caption;
+    std::wstring Caption;
     int Width;  // at 96 dpi
     std::function<std::wstring(const TRow&)> Text;
     // Negative, zero or positive as a comes before, with or after b.
