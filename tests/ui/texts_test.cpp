@@ -146,14 +146,9 @@ TEST(Texts, TheLanguageIsTheFirstPreferredOneShippedOrItsNeutralOne) {
         LANGID Chosen;
     };
     const TCase cases[] = {
-        {{L"de-AT"}, german},
-        {{L"de-DE", L"fr-FR"}, german},
-        {{L"pt-BR", L"fr-CA"}, french},
-        {{L"zh-CN"}, chinese},
-        {{L"en-GB", L"de-DE"}, english},  // English is the neutral block
-        {{L"pt-BR"}, english},
-        {{L"not a language"}, english},
-        {{}, english},
+        {{L"de-AT"}, german},  {{L"de-DE", L"fr-FR"}, german},  {{L"pt-BR", L"fr-CA"}, french},
+        {{L"zh-CN"}, chinese}, {{L"en-GB", L"de-DE"}, english},  // English is the neutral block
+        {{L"pt-BR"}, english}, {{L"not a language"}, english},  {{}, english},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Preferred.empty() ? std::string("none") : Narrow(c.Preferred[0]));
