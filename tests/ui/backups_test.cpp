@@ -195,6 +195,10 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
                                         date(1) + " | 5"}));
     EXPECT_EQ(HeaderArrows(window->ListView1), "v-") << "newest first, by date";
     EXPECT_FALSE(::IsWindowVisible(window->EmptyLabel.Handle()));
+    const HWND list = window->ListView1.Handle();
+    for (HWND label = ::FindWindowExW(list, nullptr, L"Static", nullptr); label != nullptr;
+         label = ::FindWindowExW(list, label, L"Static", nullptr))
+        EXPECT_FALSE(::IsWindowVisible(label)) << "no text over the rows";
     EXPECT_EQ(window->SelectedBackup(), std::optional<size_t>(0)) << "the newest is selected";
     EXPECT_EQ(Rows(window->ListView2, 3).size(), 1u) << "with its values";
     EXPECT_TRUE(window->RestoreBtn.Enabled());
