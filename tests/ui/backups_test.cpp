@@ -256,6 +256,14 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
     EXPECT_TRUE(app.Boxes.empty());
 }
 
+// The size of a binary value is a counted text: each count reads its own form.
+TEST(BackupRows, ABinaryValueReadsAsItsSizeInEitherForm) {
+    for (const size_t size : {0u, 1u, 2u}) {
+        const scan::TRawValue value{REG_BINARY, std::vector<BYTE>(size, 7)};
+        EXPECT_EQ(Narrow(ui::DataText(value)), "(binary, " + std::to_string(size) + " bytes)");
+    }
+}
+
 TEST_F(BackupsTest, WithoutBackupsTheListSaysSoAndNothingCanBeDone) {
     const auto window = Open();
     EXPECT_EQ(window->ListView1.ItemCount(), 0u);
