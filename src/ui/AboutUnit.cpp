@@ -1,6 +1,7 @@
 #include "ui/AboutUnit.h"
 
 #include "ui/Resource.h"
+#include "ui/Texts.h"
 #include "win32/scoped_gdi.h"
 
 namespace ui {
@@ -33,13 +34,13 @@ void TAboutForm::CreateControls() {
     const HWND self = Handle();
     Label1.Create(self, idAboutLabel1, L"Orvane", SS_CENTER);
     Image1 = win32::TImage::Create(self, idAboutImage1);
-    Label2.Create(self, idAboutLabel2, L"Freeware. Use it at your own risk.");
-    Label3.Create(self, idAboutLabel3, L"Tested on Windows 98");
-    Label5.Create(self, idAboutLabel5, L"Email :");
+    Label2.Create(self, idAboutLabel2, Text(IDS_ABOUT_FREEWARE));
+    Label3.Create(self, idAboutLabel3, Text(IDS_ABOUT_TESTED_ON));
+    Label5.Create(self, idAboutLabel5, Text(IDS_ABOUT_EMAIL));
     WebLabel1.Create(self, idAboutWebLabel1);
-    Label4.Create(self, idAboutLabel4, L"Homepage :");
+    Label4.Create(self, idAboutLabel4, Text(IDS_ABOUT_HOMEPAGE));
     WebLabel2.Create(self, idAboutWebLabel2);
-    BitBtn1.Create(self, idAboutBitBtn1, L"OK", BS_DEFPUSHBUTTON);
+    BitBtn1.Create(self, idAboutBitBtn1, Text(IDS_ABOUT_OK), BS_DEFPUSHBUTTON);
     BitBtn1.OnClick = [this] { BitBtn1Click(); };
     BindCommand(IDOK, [this] { BitBtn1Click(); });
     BindClose([this] { BitBtn1Click(); });

@@ -4,11 +4,12 @@
 #include <cwchar>
 
 #include "scan/key_caption.h"
+#include "ui/Texts.h"
 
 namespace ui {
 
 std::wstring ValuesText(const restore::TBackupListItem& backup) {
-    return backup.Readable ? std::to_wstring(backup.ValueCount) : L"(cannot be read)";
+    return backup.Readable ? std::to_wstring(backup.ValueCount) : Text(IDS_BACKUPS_UNREADABLE);
 }
 
 std::wstring DataText(const scan::TRawValue& value) {
@@ -32,7 +33,7 @@ std::wstring DataText(const scan::TRawValue& value) {
         break;
     default: break;
     }
-    return L"(binary, " + std::to_wstring(data.size()) + L" bytes)";
+    return CountedText(IDS_BACKUPS_BINARY, data.size());
 }
 
 std::vector<TBackupRow> BackupRowsOf(const std::vector<removal::TBackupKey>& keys) {

@@ -9,6 +9,7 @@
 #include "scan/key_caption.h"
 #include "ignore/key_address.h"
 #include "ui/RestorePrompt.h"
+#include "ui/Texts.h"
 #include "win32/dpi.h"
 
 namespace ui {
@@ -26,11 +27,12 @@ using restore::TBackupListItem;
 // The columns: caption, width at 96 dpi, the cell's text, the comparison.
 std::vector<win32::TColumn<TBackupListItem>> BackupColumns() {
     return {
-        {L"Date", 140, [](const TBackupListItem& row) { return row.Date; },
+        {Text(IDS_BACKUPS_COLUMN_DATE), 140, [](const TBackupListItem& row) { return row.Date; },
          [](const TBackupListItem& a, const TBackupListItem& b) {
              return static_cast<int>(::CompareFileTime(&a.LastWrite, &b.LastWrite));
          }},
-        {L"Values", 70, [](const TBackupListItem& row) { return ValuesText(row); },
+        {Text(IDS_BACKUPS_COLUMN_VALUES), 70,
+         [](const TBackupListItem& row) { return ValuesText(row); },
          [](const TBackupListItem& a, const TBackupListItem& b) {
              // those that cannot be read first
              if (a.Readable != b.Readable) return a.Readable ? 1 : -1;
@@ -41,15 +43,16 @@ std::vector<win32::TColumn<TBackupListItem>> BackupColumns() {
 
 std::vector<win32::TColumn<TBackupRow>> ValueColumns() {
     return {
-        {L"Key", 290, [](const TBackupRow& row) { return scan::KeyCaptionOf(row.Key); },
+        {Text(IDS_BACKUPS_COLUMN_KEY), 290,
+         [](const TBackupRow& row) { return scan::KeyCaptionOf(row.Key); },
          [](const TBackupRow& a, const TBackupRow& b) {
              return ignore::CompareNameTexts(scan::KeyCaptionOf(a.Key), scan::KeyCaptionOf(b.Key));
          }},
-        {L"Name", 90, [](const TBackupRow& row) { return row.Name; },
+        {Text(IDS_BACKUPS_COLUMN_NAME), 90, [](const TBackupRow& row) { return row.Name; },
          [](const TBackupRow& a, const TBackupRow& b) {
              return ignore::CompareNameTexts(a.Name, b.Name);
          }},
-        {L"Data", 150, [](const TBackupRow& row) { return row.Data; },
+        {Text(IDS_BACKUPS_COLUMN_DATA), 150, [](const TBackupRow& row) { return row.Data; },
          [](const TBackupRow& a, const TBackupRow& b) {
              return ignore::CompareNameTexts(a.Data, b.Data);
          }},
@@ -62,8 +65,8 @@ TBackupsForm::TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistry
                            std::wstring folder)
     : TForm(app), FRegistry(registry), FFolder(std::move(folder)) {
     BindEvents();
-    CreateForm(win32::SizableDialogParams(kBackupsClassName, L"Backups", kClientSize,
-                                          kMinimumClientSize, owner));
+    CreateForm(win32::SizableDialogParams(kBackupsClassName, Text(IDS_BACKUPS_CAPTION).c_str(),
+                                          kClientSize, kMinimumClientSize, owner));
     ListView1.Sort(0, win32::TSortDirection::sdDescending);  // newest first, with its arrow
     RefreshBackups();
     if (!FBackups.empty()) {  // the newest, with its values
@@ -84,11 +87,10 @@ void TBackupsForm::CreateControls() {
         list->SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     ListView1.SetTable(BackupColumns(), FBackups);
     ListView2.SetTable(ValueColumns(), FValues);
-    EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, kNoBackupsText, SS_CENTER);
-    EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, kNoBackupsText, SS_CENTER);
-    RestoreBtn.Create(self, idBackupsRestoreBtn, L"&Restore", WS_DISABLED);
-    DeleteBtn.Create(self, idBackupsDeleteBtn, L"&Delete", WS_DISABLED);
-    CloseBtn.Create(self, idBackupsCloseBtn, L"Close");
+    EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, Text(IDS_BACKUPS_NONE), SS_CENTER);
+    RestoreBtn.Create(self, idBackupsRestoreBtn, Text(IDS_BACKUPS_RESTORE), WS_DISABLED);
+    DeleteBtn.Create(self, idBackupsDeleteBtn, Text(IDS_BACKUPS_DELETE), WS_DISABLED);
+    CloseBtn.Create(self, idBackupsCloseBtn, Text(IDS_BACKUPS_CLOSE));
 }
 
 void TBackupsForm::ApplyDpi(UINT oldDpi) {
@@ -175,13 +177,12 @@ void TBackupsForm::DeleteBtnClick() {
     const std::optional<size_t> selected = SelectedBackup();
     if (!selected) return;
     const restore::TBackupListItem backup = FBackups[*selected];
-    if (FApp.MessageBox(Handle(), L"Move the backup " + backup.FileName + L" to the Recycle Bin?",
-                        L"Warning", MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (FApp.MessageBox(Handle(), Text(IDS_BACKUPS_ASK_RECYCLE, {backup.FileName}),
+                        Text(IDS_BOX_WARNING), MB_ICONWARNING | MB_YESNO) != IDYES)
         return;
     std::wstring reason;
     if (!restore::MoveToRecycleBin(backup.Path, reason))
-        FApp.ShowError(Handle(), L"The backup " + backup.FileName +
-                                     L" could not be moved to the Recycle Bin: " + reason);
+        FApp.ShowError(Handle(), Text(IDS_BACKUPS_RECYCLE_FAILED, {backup.FileName, reason}));
     RefreshBackups();
 }
 

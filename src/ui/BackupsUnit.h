@@ -37,10 +37,6 @@ enum : int {
     idBackupsEmptyLabel,
 };
 
-// What the list of backups says while there is none.
-inline constexpr wchar_t kNoBackupsText[] =
-    L"No backups yet. Remove saves one before it deletes anything.";
-
 class TBackupsForm final : public win32::TForm {
 public:
     // Makes the window, hidden, owned by `owner`, listing `folder`; Restore

@@ -4,6 +4,7 @@
 
 #include "base/app_error.h"
 #include "base/unique_handle.h"
+#include "ui/Texts.h"
 
 namespace ui {
 namespace {
@@ -43,18 +44,18 @@ private:
 
 void SetClipboardText(HWND owner, const std::wstring& text) {
     base::UniqueHglobal memory(::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
-    if (!memory) throw base::EAppError(L"Not enough memory to copy the rows");
+    if (!memory) throw base::EAppError(Text(IDS_CLIPBOARD_NO_MEMORY));
     {
         const TGlobalLock lock(memory.get());
-        if (lock.Data() == nullptr) throw base::EAppError(L"Not enough memory to copy the rows");
+        if (lock.Data() == nullptr) throw base::EAppError(Text(IDS_CLIPBOARD_NO_MEMORY));
         auto* out = static_cast<wchar_t*>(lock.Data());
         std::wmemcpy(out, text.c_str(), text.size() + 1);
     }
     const TOpenClipboard clipboard(owner);
-    if (!clipboard.IsOpen()) throw base::EAppError(L"Can not open the clipboard");
-    if (!::EmptyClipboard()) throw base::EAppError(L"Can not open the clipboard");
+    if (!clipboard.IsOpen()) throw base::EAppError(Text(IDS_CLIPBOARD_CANNOT_OPEN));
+    if (!::EmptyClipboard()) throw base::EAppError(Text(IDS_CLIPBOARD_CANNOT_OPEN));
     if (::SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr)
-        throw base::EAppError(L"Can not place the rows on the clipboard");
+        throw base::EAppError(Text(IDS_CLIPBOARD_CANNOT_PLACE));
     memory.release();  // the clipboard owns it now
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ignore/ignore_file.h"
+#include "ui/Texts.h"
 
 namespace ui {
 
@@ -24,8 +25,8 @@ void TIgnoreCommands::PrepareScan(bool warnWhenUnreadable) {
     if (loaded.State == ignore::TLoadState::lsDamaged) {
         if (warnWhenUnreadable)
             FApp.MessageBox(FWindow.Handle(),
-                            ignore::DamagedListMessage(file.Path(), loaded.Problem), L"Warning",
-                            MB_ICONWARNING | MB_OK);
+                            ignore::DamagedListMessage(file.Path(), loaded.Problem),
+                            Text(IDS_BOX_WARNING), MB_ICONWARNING | MB_OK);
         return;
     }
     auto filter = std::make_unique<ignore::TIgnoreMatcher>(loaded.List);
@@ -62,8 +63,7 @@ void TIgnoreCommands::IgnoreSelected(ignore::TIgnoreKind kind) {
             [&](const scan::TFinding& row) { return covered.IgnoresFinding(row); }) == 0)
         return;
     FScanWindow.ClearDetails();
-    FScanWindow.SetStatusText(L"Number of invalid references: " +
-                              std::to_wstring(findings.Count()));
+    FScanWindow.SetStatusText(Text(IDS_STATUS_FOUND, {std::to_wstring(findings.Count())}));
     if (findings.Count() == 0) FScanWindow.EnableButton(scan::TCommandButton::cbRemove, false);
 }
 

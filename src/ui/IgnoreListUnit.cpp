@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ignore/key_address.h"
+#include "ui/Texts.h"
 #include "win32/dpi.h"
 
 namespace ui {
@@ -23,11 +24,12 @@ using ignore::TIgnoreEntry;
 // The columns: caption, width at 96 dpi, the cell's text, the comparison.
 std::vector<win32::TColumn<TIgnoreEntry>> Columns() {
     return {
-        {L"Key", 320, [](const TIgnoreEntry& row) { return row.Key; },
+        {Text(IDS_IGNORE_COLUMN_KEY), 320, [](const TIgnoreEntry& row) { return row.Key; },
          [](const TIgnoreEntry& a, const TIgnoreEntry& b) {
              return ignore::CompareNameTexts(a.Key, b.Key);
          }},
-        {L"Value", 130, [](const TIgnoreEntry& row) { return IgnoreEntryValueText(row); },
+        {Text(IDS_IGNORE_COLUMN_VALUE), 130,
+         [](const TIgnoreEntry& row) { return IgnoreEntryValueText(row); },
          [](const TIgnoreEntry& a, const TIgnoreEntry& b) {
              return ignore::CompareNameTexts(IgnoreEntryValueText(a), IgnoreEntryValueText(b));
          }},
@@ -39,8 +41,8 @@ bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
 }  // namespace
 
 std::wstring IgnoreEntryValueText(const ignore::TIgnoreEntry& entry) {
-    if (entry.Kind == ignore::TIgnoreKind::ikKey) return L"(key and subkeys)";
-    return entry.Name.empty() ? L"(Default)" : entry.Name;
+    if (entry.Kind == ignore::TIgnoreKind::ikKey) return Text(IDS_IGNORE_WHOLE_KEY);
+    return entry.Name.empty() ? Text(IDS_IGNORE_DEFAULT_VALUE) : entry.Name;
 }
 
 TIgnoreListForm::TIgnoreListForm(win32::TApplication& app, HWND owner, std::wstring listPath)
@@ -52,8 +54,8 @@ TIgnoreListForm::TIgnoreListForm(win32::TApplication& app, HWND owner, std::wstr
         StopIgnoringBtn.Enable(ListView1.SelectedCount() > 0);
     };
     BindClose([this] { CloseBtnClick(); });
-    CreateForm(win32::SizableDialogParams(kIgnoreListClassName, L"Ignore List", kClientSize,
-                                          kMinimumClientSize, owner));
+    CreateForm(win32::SizableDialogParams(kIgnoreListClassName, Text(IDS_IGNORE_CAPTION).c_str(),
+                                          kClientSize, kMinimumClientSize, owner));
 }
 
 TIgnoreListForm::~TIgnoreListForm() { DestroyHandle(); }
@@ -63,8 +65,8 @@ void TIgnoreListForm::CreateControls() {
     ListView1.Create(self, idIgnoreListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     ListView1.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     ListView1.SetTable(Columns(), FList.Entries());
-    StopIgnoringBtn.Create(self, idStopIgnoringBtn, L"&Stop Ignoring", WS_DISABLED);
-    CloseBtn.Create(self, idIgnoreCloseBtn, L"Close");
+    StopIgnoringBtn.Create(self, idStopIgnoringBtn, Text(IDS_IGNORE_STOP), WS_DISABLED);
+    CloseBtn.Create(self, idIgnoreCloseBtn, Text(IDS_IGNORE_CLOSE));
 }
 
 void TIgnoreListForm::ApplyDpi(UINT oldDpi) {

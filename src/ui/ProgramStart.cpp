@@ -7,6 +7,7 @@
 
 #include "base/app_error.h"
 #include "ui/MainUnit.h"
+#include "ui/Texts.h"
 #include "win32/application.h"
 
 namespace ui {
@@ -36,7 +37,7 @@ std::wstring CurrentErrorMessage() {
             message += static_cast<wchar_t>(static_cast<unsigned char>(*p));
         return base::WithFullStop(message);
     } catch (...) {
-        return L"Unknown error.";
+        return Text(IDS_UNKNOWN_ERROR);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "base/app_error.h"
 #include "base/system_message.h"
 #include "base/windows_folder.h"
+#include "ui/Texts.h"
 
 namespace ui {
 
@@ -19,7 +20,7 @@ std::wstring RegistryEditorPath(const scan::TRegistryKey& key) {
 
 std::wstring RegistryEditorProgram() {
     const std::wstring folder = base::WindowsFolder();
-    if (folder.empty()) throw base::EAppError(L"Can not find the Windows folder");
+    if (folder.empty()) throw base::EAppError(Text(IDS_REGEDIT_NO_WINDOWS_FOLDER));
     return folder + L"regedit.exe";
 }
 
@@ -33,12 +34,10 @@ void SaveRegistryEditorLastKey(const std::wstring& editorPath, const scan::TRegi
         rc = registry.WriteValue(kRegeditLastKey, value);
     }
     if (rc == ERROR_SUCCESS) return;
-    std::wstring message =
-        std::wstring(L"Can not save the Registry Editor's last key in HKEY_CURRENT_USER\\") +
-        kRegeditSettingsKey;
+    const std::wstring key = std::wstring(L"HKEY_CURRENT_USER\\") + kRegeditSettingsKey;
     const std::wstring reason = base::SystemMessage(static_cast<DWORD>(rc));
-    if (!reason.empty()) message += L" (" + reason + L")";
-    throw base::EAppError(message);
+    throw base::EAppError(reason.empty() ? Text(IDS_REGEDIT_CANNOT_SAVE, {key})
+                                         : Text(IDS_REGEDIT_CANNOT_SAVE_BECAUSE, {key, reason}));
 }
 
 void OpenInRegistryEditor(win32::TApplication& app, HWND owner, const scan::TRegistryKey& key,

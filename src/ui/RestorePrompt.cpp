@@ -1,9 +1,12 @@
 #include "ui/RestorePrompt.h"
 
+#include "ui/Texts.h"
+
 namespace ui {
 
 restore::TRestoreAnswer TMessageBoxPrompt::Ask(const std::wstring& question) {
-    switch (FApp.MessageBox(FOwner, question, L"Warning", MB_ICONWARNING | MB_YESNOCANCEL)) {
+    switch (
+        FApp.MessageBox(FOwner, question, Text(IDS_BOX_WARNING), MB_ICONWARNING | MB_YESNOCANCEL)) {
     case IDYES: return restore::TRestoreAnswer::raYes;
     case IDNO: return restore::TRestoreAnswer::raNo;
     default: return restore::TRestoreAnswer::raCancel;  // Cancel, Escape, the box's close
@@ -11,7 +14,7 @@ restore::TRestoreAnswer TMessageBoxPrompt::Ask(const std::wstring& question) {
 }
 
 void TMessageBoxPrompt::Inform(const std::wstring& text) {
-    FApp.MessageBox(FOwner, text, L"Information", MB_ICONINFORMATION | MB_OK);
+    FApp.MessageBox(FOwner, text, Text(IDS_BOX_INFORMATION), MB_ICONINFORMATION | MB_OK);
 }
 
 void TMessageBoxPrompt::Error(const std::wstring& text) { FApp.ShowError(FOwner, text); }

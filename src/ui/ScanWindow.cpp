@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "ui/Texts.h"
+
 namespace ui {
 
 TScanWindow::TScanWindow(win32::TApplication& app, const win32::TWindow& window,
@@ -82,12 +84,13 @@ bool TScanWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& text)
         FTaskbar->Flash();
     switch (kind) {
     case scan::TMessageKind::mkInformation:
-        FApp.MessageBox(owner, text, L"Information", MB_ICONINFORMATION | MB_OK);
+        FApp.MessageBox(owner, text, Text(IDS_BOX_INFORMATION), MB_ICONINFORMATION | MB_OK);
         return true;
     case scan::TMessageKind::mkWarning:
-        return FApp.MessageBox(owner, text, L"Warning", MB_ICONWARNING | MB_YESNO) == IDYES;
+        return FApp.MessageBox(owner, text, Text(IDS_BOX_WARNING), MB_ICONWARNING | MB_YESNO) ==
+               IDYES;
     case scan::TMessageKind::mkError:
-        FApp.MessageBox(owner, text, L"Error", MB_ICONERROR | MB_OK);
+        FApp.MessageBox(owner, text, Text(IDS_BOX_ERROR), MB_ICONERROR | MB_OK);
         return true;
     }
     return true;

@@ -195,6 +195,10 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
                                         date(1) + " | 5"}));
     EXPECT_EQ(HeaderArrows(window->ListView1), "v-") << "newest first, by date";
     EXPECT_FALSE(::IsWindowVisible(window->EmptyLabel.Handle()));
+    const HWND list = window->ListView1.Handle();
+    for (HWND label = ::FindWindowExW(list, nullptr, L"Static", nullptr); label != nullptr;
+         label = ::FindWindowExW(list, label, L"Static", nullptr))
+        EXPECT_FALSE(::IsWindowVisible(label)) << "no text over the rows";
     EXPECT_EQ(window->SelectedBackup(), std::optional<size_t>(0)) << "the newest is selected";
     EXPECT_EQ(Rows(window->ListView2, 3).size(), 1u) << "with its values";
     EXPECT_TRUE(window->RestoreBtn.Enabled());
@@ -250,6 +254,14 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
     ClickRow(window->ListView1, 0);
     EXPECT_EQ(Rows(window->ListView2, 3).size(), 1u) << Narrow(newest);
     EXPECT_TRUE(app.Boxes.empty());
+}
+
+// The size of a binary value is a counted text: each count reads its own form.
+TEST(BackupRows, ABinaryValueReadsAsItsSizeInEitherForm) {
+    for (const size_t size : {0u, 1u, 2u}) {
+        const scan::TRawValue value{REG_BINARY, std::vector<BYTE>(size, 7)};
+        EXPECT_EQ(Narrow(ui::DataText(value)), "(binary, " + std::to_string(size) + " bytes)");
+    }
 }
 
 TEST_F(BackupsTest, WithoutBackupsTheListSaysSoAndNothingCanBeDone) {
