@@ -6,8 +6,9 @@
 # Wine, on a virtual display (Xvfb) unless one is given, and last the run
 # command as a new user meets it without a display
 # (tests/run/run_command_test.sh).
-# Each stage prints the seconds it took. Where chromium is installed, last
-# of all tests/run/browser_check_test.sh checks scripts/check-browser.sh.
+# Each stage prints the seconds it took. Last of all
+# tests/run/browser_check_test.sh checks scripts/check-browser.sh (which
+# installs Debian's chromium when it is missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 stage_start=$SECONDS
@@ -55,14 +56,10 @@ if [ $run_status -ne 0 ]; then
   echo "The run command failed its test (see \"Run command test\" above)."
   [ $status -ne 0 ] || status=1
 fi
-if command -v chromium >/dev/null; then
-  stage "browser check test"
-  if ! "$root/tests/run/browser_check_test.sh"; then
-    echo "scripts/check-browser.sh failed its test (see \"Browser check test\" above)."
-    [ $status -ne 0 ] || status=1
-  fi
-else
-  echo "Browser check test: not run: no chromium (scripts/check-browser.sh installs it)."
+stage "browser check test"
+if ! "$root/tests/run/browser_check_test.sh"; then
+  echo "scripts/check-browser.sh failed its test (see \"Browser check test\" above)."
+  [ $status -ne 0 ] || status=1
 fi
 stage ""
 if [ $format_status -ne 0 ]; then
