@@ -11,10 +11,16 @@
 # and against the full walk (the user's keys twice). Last it times Start in the real window against
 # the same scan without one.
 #   ORVANE_BENCH_ROUNDS (default 7) sets the rounds per regime.
+# The measuring runs on two CPUs (scripts/bench-cpus).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+if [ -z "${ORVANE_BENCH_CPUS:-}" ]; then
+  "$root/scripts/setup.sh"
+  "$root/scripts/build.sh"
+  ORVANE_BENCH_CPUS=$("$root/scripts/bench-cpus")
+  export ORVANE_BENCH_CPUS
+  exec taskset -c "$ORVANE_BENCH_CPUS" "$0" "$@"
+fi
 build="$root/build/x86_64"
 bench="$build/bench/orvane-scan-bench.exe"
 walk="$build/bench/orvane-bare-walk.exe"
