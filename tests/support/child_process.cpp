@@ -3,7 +3,7 @@
 namespace test_support {
 
 bool StartProcess(std::wstring command, bool inheritHandles, DWORD flags, STARTUPINFOW& startup,
-                  PROCESS_INFORMATION& process, const wchar_t* environment) {
+                  PROCESS_INFORMATION& process) {
     constexpr int attempts = 3;
     for (int attempt = 1;; ++attempt) {
         process = {};
@@ -11,8 +11,7 @@ bool StartProcess(std::wstring command, bool inheritHandles, DWORD flags, STARTU
         // the text as it was given.
         std::wstring line = command;
         if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
-                             flags, const_cast<wchar_t*>(environment), nullptr, &startup,
-                             &process))
+                             flags, nullptr, nullptr, &startup, &process))
             return true;
         const DWORD error = ::GetLastError();
         if (error != ERROR_INTERNAL_ERROR || attempt == attempts) {

@@ -14,10 +14,8 @@ namespace test_support {
 // start-up information. Under load, Wine now and then reports a child that
 // ended before it began (ERROR_INTERNAL_ERROR, with no exit code of its own);
 // that start is tried again, up to three times in all. Any other failure, or
-// the third, is returned at once. `environment` is the child's block of
-// "NAME=value" texts (each ended by a NUL, the block by another; flags then
-// hold CREATE_UNICODE_ENVIRONMENT), or null for this process's own.
+// the third, is returned at once.
 bool StartProcess(std::wstring command, bool inheritHandles, DWORD flags, STARTUPINFOW& startup,
-                  PROCESS_INFORMATION& process, const wchar_t* environment = nullptr);
+                  PROCESS_INFORMATION& process);
 
 }  // namespace test_support
