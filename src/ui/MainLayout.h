@@ -27,6 +27,9 @@ constexpr SIZE kButtonSize{75, 25};
 // The least room between a detail label and its field, where a longer
 // label pushes the field to the right.
 constexpr int kLabelGap = 6;
+// Where a field pushed right ends at the most: this far inside Panel3's
+// right side, as the wide fields end in the design.
+constexpr int kFieldEndMargin = 4;
 
 constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 

@@ -131,15 +131,15 @@ void TMainForm::Layout() {
     const int panel4Width = s(kPanel4Width) + widening;
     const int border = Panel1.BorderWidth();
     const int inner = panel1Height - 2 * border;
+    const int panel3Width = std::max(0, static_cast<int>(client.right) - 2 * border - panel4Width);
     win32::TControl(Panel4.Handle()).SetBounds(border, border, panel4Width, inner);
-    win32::TControl(Panel3.Handle())
-        .SetBounds(border + panel4Width, border,
-                   std::max(0, static_cast<int>(client.right) - 2 * border - panel4Width), inner);
+    win32::TControl(Panel3.Handle()).SetBounds(border + panel4Width, border, panel3Width, inner);
     for (int i = 0; i < 3; ++i)
         buttons[i]->SetBounds(s(kButtonLeft), s(kButtonTops[i]), buttonWidth, s(kButtonSize.cy));
 
     // A label longer than its place pushes its field right; the field keeps
-    // its right side (as far as its minimum width allows).
+    // its width where the panel has room for it, else ends where the wide
+    // fields end (down to its minimum width).
     const win32::TLabel* labels[] = {&Label1, &Label2, &Label3, &Label4};
     const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
     for (int i = 0; i < 4; ++i) {
@@ -148,8 +148,10 @@ void TMainForm::Layout() {
         labels[i]->SetBounds(s(row.Label.x), s(row.Label.y), text.cx, text.cy);
         const int left =
             s(row.Label.x) + RoomFor(row.Field.x - row.Label.x, text.cx + s(kLabelGap), dpi);
-        const int width = std::max(s(kFieldMinimum),
-                                   FieldWidth(row.Reduction) - widening - (left - s(row.Field.x)));
+        int width = FieldWidth(row.Reduction);
+        if (left > s(row.Field.x) || widening > 0)
+            width = std::max(s(kFieldMinimum),
+                             std::min(width, panel3Width - left - s(kFieldEndMargin)));
         fields[i]->SetBounds(left, s(row.Field.y), width, s(kFieldHeight));
     }
 }

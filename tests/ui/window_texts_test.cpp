@@ -51,11 +51,12 @@ std::vector<LANGID> TableLanguages() {
 }
 
 std::string LanguageName(LANGID language) {
+    if (language == kEnglish) return "English";
+    if (language == kLonger) return "Longer";
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
-    if (language != kEnglish &&
-        ::LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
+    if (::LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
         return Narrow(name);
-    return language == kEnglish ? "English" : "0x" + std::to_string(language);
+    return std::to_string(language);
 }
 
 // Fails with every fault of `window`, at its DPI now and after a change to
