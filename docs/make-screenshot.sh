@@ -6,8 +6,20 @@
 # row selected; then docs/screenshot-backups.png: the Backups window over two
 # seeded backup files, the newest selected.
 #   docs/make-screenshot.sh path/to/Orvane.exe [out.png [backups-out.png]]
+# With --languages it takes instead, for each language of the window (the
+# program started with that language's LC_ALL), the main window after a
+# scan with a row selected and the question Remove then asks:
+# docs/screenshots/<tag>-main.png and <tag>-message.png (or in the folder
+# given after the program).
+#   docs/make-screenshot.sh --languages path/to/Orvane.exe [folder]
 set -euo pipefail
-exe=$(realpath "${1:?usage: $0 path/to/Orvane.exe [out.png]}")
+languages=""
+if [ "${1:-}" = "--languages" ]; then
+  languages="en:en_US de:de_DE fr:fr_FR es:es_ES ru:ru_RU ja:ja_JP zh-CN:zh_CN"
+  shift
+fi
+exe=$(realpath "${1:?usage: $0 [--languages] path/to/Orvane.exe [out.png]}")
+shots=$(realpath -m "${2:-$(dirname "$0")/screenshots}")
 out=$(realpath -m "${2:-$(dirname "$0")/screenshot.png}")
 backups_out=$(realpath -m "${3:-$(dirname "$0")/screenshot-backups.png}")
 export WINEPREFIX=${SHOT_PREFIX:-/tmp/orvane-shot-prefix}
@@ -87,15 +99,44 @@ find_window() {  # the first window named $1, waiting up to 60 seconds for it
     [ -n "$found" ] || { echo "no window $1" >&2; return 1; }
     echo "$found"
 }
+# scan_and_select: Start (the bottom panel's first button), wait for the
+# scan, then a row; WINDOW is the main window.
+scan_and_select() {
+    geometry "$window"
+    xdotool mousemove $((X + 45)) $((Y + HEIGHT - 104)) click 1
+    sleep "${SHOT_SCAN_SECONDS:-25}"
+    xdotool mousemove $((X + 120)) $((Y + 60)) click 1 mousemove 1000 760
+    sleep 1
+}
+
+if [ -n "$languages" ]; then
+    mkdir -p "$shots"
+    for language in $languages; do
+        tag=${language%%:*}
+        LC_ALL=${language#*:}.UTF-8 "$wine" "$exe" &
+        window=$(find_window '^Orvane$')
+        sleep 2
+        scan_and_select
+        shoot "$window" "$shots/$tag-main.png"
+        # Delete asks whether to remove the selected row.
+        xdotool key Delete
+        sleep 2
+        box=$(xdotool getactivewindow)
+        geometry "$box"
+        shoot "$box" "$shots/$tag-message.png"
+        xdotool key Escape
+        sleep 1
+        /usr/lib/wine/wineserver -k 2>/dev/null || true
+        /usr/lib/wine/wineserver -w 2>/dev/null || true
+        echo "wrote $shots/$tag-main.png and $tag-message.png"
+    done
+    exit 0
+fi
+
 "$wine" "$exe" &
 window=$(find_window '^Orvane$')
 sleep 2
-geometry "$window"
-# Start (the bottom panel's first button), wait for the scan, then a row.
-xdotool mousemove $((X + 45)) $((Y + HEIGHT - 104)) click 1
-sleep "${SHOT_SCAN_SECONDS:-25}"
-xdotool mousemove $((X + 120)) $((Y + 60)) click 1 mousemove 1000 760
-sleep 1
+scan_and_select
 shoot "$window" "$out"
 echo "wrote $out"
 

@@ -7,7 +7,9 @@
 # manifests, unzip for the package check; x11vnc, noVNC and websockify to show
 # a virtual display in a browser, openbox to give its windows title bars; curl and x11-utils (xwininfo) for the test
 # of the run command; xdotool and imagemagick (import) for
-# docs/make-screenshot.sh. Packages already
+# docs/make-screenshot.sh; the fonts the window's Japanese and Chinese texts
+# need under Wine (WenQuanYi Micro Hei, IPA Gothic: the dialogs' font has no
+# such glyphs and Wine falls back on the fonts it finds). Packages already
 # present are left alone.
 set -euo pipefail
 packages=(
@@ -22,6 +24,7 @@ packages=(
   x11vnc novnc websockify openbox
   curl x11-utils
   xdotool imagemagick
+  fonts-wqy-microhei fonts-ipafont-gothic
 )
 missing=()
 for package in "${packages[@]}"; do

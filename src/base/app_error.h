@@ -33,9 +33,10 @@ private:
 };
 
 // The message as the error box shows it: a full stop is added unless the
-// message already ends with one.
+// message already ends with one (".", or the "。" Japanese and Chinese end a
+// sentence with).
 inline std::wstring WithFullStop(std::wstring message) {
-    if (message.empty() || message.back() != L'.') message += L'.';
+    if (message.empty() || (message.back() != L'.' && message.back() != L'\u3002')) message += L'.';
     return message;
 }
 

@@ -4,12 +4,19 @@
 #include "ui/Texts.h"
 #include "win32/scoped_gdi.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr SIZE kClientSize{295, 173};
+// Where the captions Email and Homepage begin, the least gap between one
+// and its link, and where the texts inside the frame end at the most.
+constexpr int kCaptionLeft = 24;
+constexpr int kLinkGap = 4;
+constexpr int kContentRight = 24 + 257;
 
 const win32::TFontDesc kTitleFont{L"Arial", -16, true};
 
@@ -77,25 +84,36 @@ void TAboutForm::ApplyDpi(UINT) {
 }
 
 void TAboutForm::Layout() {
-    const auto place = [this](const win32::TControl& control, int x, int y, int width, int height) {
-        control.SetBounds(win32::Scale(x, Dpi()), win32::Scale(y, Dpi()),
-                          win32::Scale(width, Dpi()), win32::Scale(height, Dpi()));
+    const UINT dpi = Dpi();
+    const auto s = [dpi](int n) { return win32::Scale(n, dpi); };
+    const auto placeLabel = [&](const win32::TLabel& label, int x, int y) {
+        const SIZE size = label.TextSize();
+        label.SetBounds(s(x), s(y), size.cx, size.cy);
+        return s(x) + size.cx;
     };
-    const auto placeLabel = [this](const win32::TLabel& label, int x, int y) {
-        const HFONT font =
-            reinterpret_cast<HFONT>(::SendMessageW(label.Handle(), WM_GETFONT, 0, 0));
-        const SIZE size = win32::MeasureText(label.Handle(), font, label.Text());
-        label.SetBounds(win32::Scale(x, Dpi()), win32::Scale(y, Dpi()), size.cx, size.cy);
+    // A link follows its label, further right where a longer label needs it.
+    const auto placeLink = [&](TWebLabel& link, int x, int y, int labelRight) {
+        link.Place(x, y, dpi);
+        const int left = s(kCaptionLeft) +
+                         RoomFor(x - kCaptionLeft, labelRight - s(kCaptionLeft) + s(kLinkGap), dpi);
+        const RECT r = win32::TControl(link.Handle()).Bounds();
+        link.SetBounds(left, r.top, r.right - r.left, r.bottom - r.top);
+        return left + (r.right - r.left);
     };
-    place(Label1, 16, 16, 265, 25);
-    place(Image1, 24, 48, 32, 32);
-    placeLabel(Label2, 64, 48);
-    placeLabel(Label3, 64, 64);
-    placeLabel(Label5, 24, 96);
-    WebLabel1.Place(64, 96, Dpi());
-    placeLabel(Label4, 24, 112);
-    WebLabel2.Place(88, 112, Dpi());
-    place(BitBtn1, 112, 144, 75, 25);
+    const int right =
+        std::max({placeLabel(Label2, 64, 48), placeLabel(Label3, 64, 64),
+                  placeLink(WebLabel1, 64, 96, placeLabel(Label5, kCaptionLeft, 96)),
+                  placeLink(WebLabel2, 88, 112, placeLabel(Label4, kCaptionLeft, 112))});
+    // The box widens for a longer text, keeping its margin inside the frame.
+    const int width = RoomFor(kClientSize.cx, right + s(kClientSize.cx - kContentRight), dpi);
+    if (RequireClientSize(SIZE{width, s(kClientSize.cy)})) return;
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    const int wider = client.right - s(kClientSize.cx);
+    Label1.SetBounds(s(16), s(16), s(265) + wider, s(25));
+    Image1.SetBounds(s(24), s(48), s(32), s(32));
+    const int okWidth = RoomFor(75, BitBtn1.NeededWidth(dpi), dpi);
+    BitBtn1.SetBounds(s(112) + (wider - (okWidth - s(75))) / 2, s(144), okWidth, s(25));
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -104,11 +122,14 @@ void TAboutForm::ShowModal() { TForm::ShowModal(BitBtn1.Handle()); }
 void TAboutForm::BitBtn1Click() { EndModal(); }
 
 void TAboutForm::FormPaint(HDC dc) {
-    RECT frame{win32::Scale(8, Dpi()), win32::Scale(8, Dpi()), win32::Scale(8 + 281, Dpi()),
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    const int wider = client.right - win32::Scale(kClientSize.cx, Dpi());
+    RECT frame{win32::Scale(8, Dpi()), win32::Scale(8, Dpi()), win32::Scale(8 + 281, Dpi()) + wider,
                win32::Scale(8 + 129, Dpi())};
     ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-    RECT line{win32::Scale(24, Dpi()), win32::Scale(88, Dpi()), win32::Scale(24 + 257, Dpi()),
-              win32::Scale(88 + 9, Dpi())};
+    RECT line{win32::Scale(24, Dpi()), win32::Scale(88, Dpi()),
+              win32::Scale(24 + 257, Dpi()) + wider, win32::Scale(88 + 9, Dpi())};
     ::DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
 }
 

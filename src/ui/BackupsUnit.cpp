@@ -11,6 +11,7 @@
 #include "ui/RestorePrompt.h"
 #include "ui/Texts.h"
 #include "win32/dpi.h"
+#include "win32/text_fit.h"
 
 namespace ui {
 namespace {
@@ -85,6 +86,7 @@ void TBackupsForm::CreateControls() {
     for (const win32::TListView* list :
          {static_cast<win32::TListView*>(&ListView1), static_cast<win32::TListView*>(&ListView2)})
         list->SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    ListView1.Room = ListView2.Room = RoomFor;
     ListView1.SetTable(BackupColumns(), FBackups);
     ListView2.SetTable(ValueColumns(), FValues);
     EmptyLabel.Create(ListView1.Handle(), idBackupsEmptyLabel, Text(IDS_BACKUPS_NONE), SS_CENTER);
@@ -100,7 +102,17 @@ void TBackupsForm::ApplyDpi(UINT oldDpi) {
 }
 
 void TBackupsForm::Layout() {
-    const auto s = [this](int n) { return win32::Scale(n, Dpi()); };
+    const UINT dpi = Dpi();
+    const auto s = [dpi](int n) { return win32::Scale(n, dpi); };
+    const auto room = [dpi](const win32::TButton& button) {
+        return RoomFor(kButtonSize.cx, button.NeededWidth(dpi), dpi);
+    };
+    const int restoreWidth = room(RestoreBtn), deleteWidth = room(DeleteBtn),
+              closeWidth = room(CloseBtn);
+    // Restore and Delete on the left, Close on the right, never on top of
+    // each other.
+    if (RequireClientSize(SIZE{4 * s(kMargin) + restoreWidth + deleteWidth + closeWidth, 0}))
+        return;
     RECT client{};
     ::GetClientRect(Handle(), &client);
     const int width = std::max(0, static_cast<int>(client.right) - 2 * s(kMargin));
@@ -109,18 +121,20 @@ void TBackupsForm::Layout() {
     ListView1.SetBounds(s(kMargin), s(kMargin), width, s(kUpperListHeight));
     ListView2.SetBounds(s(kMargin), lowerTop, width,
                         std::max(0, buttonTop - s(kMargin) - lowerTop));
-    // The empty list's text, across the list below its header.
+    // The empty list's text, across the list below its header, on as many
+    // lines as it takes.
     RECT header{};
     ::GetWindowRect(ListView1.Header(), &header);
     RECT list{};
     ::GetClientRect(ListView1.Handle(), &list);
     const int headerHeight = header.bottom - header.top;
-    EmptyLabel.SetBounds(0, headerHeight + s(kMargin), list.right, s(2 * kMargin + 8));
-    RestoreBtn.SetBounds(s(kMargin), buttonTop, s(kButtonSize.cx), s(kButtonSize.cy));
-    DeleteBtn.SetBounds(2 * s(kMargin) + s(kButtonSize.cx), buttonTop, s(kButtonSize.cx),
-                        s(kButtonSize.cy));
-    CloseBtn.SetBounds(static_cast<int>(client.right) - s(kMargin) - s(kButtonSize.cx), buttonTop,
-                       s(kButtonSize.cx), s(kButtonSize.cy));
+    const int lines = win32::WrappedHeight(EmptyLabel.Handle(), EmptyLabel.Text(), list.right);
+    EmptyLabel.SetBounds(0, headerHeight + s(kMargin), list.right,
+                         std::max(s(2 * kMargin + 8), lines));
+    RestoreBtn.SetBounds(s(kMargin), buttonTop, restoreWidth, s(kButtonSize.cy));
+    DeleteBtn.SetBounds(2 * s(kMargin) + restoreWidth, buttonTop, deleteWidth, s(kButtonSize.cy));
+    CloseBtn.SetBounds(static_cast<int>(client.right) - s(kMargin) - closeWidth, buttonTop,
+                       closeWidth, s(kButtonSize.cy));
 }
 
 void TBackupsForm::ShowModal() { TForm::ShowModal(ListView1.Handle()); }

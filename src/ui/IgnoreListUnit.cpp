@@ -64,6 +64,7 @@ void TIgnoreListForm::CreateControls() {
     const HWND self = Handle();
     ListView1.Create(self, idIgnoreListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     ListView1.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    ListView1.Room = RoomFor;
     ListView1.SetTable(Columns(), FList.Entries());
     StopIgnoringBtn.Create(self, idStopIgnoringBtn, Text(IDS_IGNORE_STOP), WS_DISABLED);
     CloseBtn.Create(self, idIgnoreCloseBtn, Text(IDS_IGNORE_CLOSE));
@@ -75,17 +76,21 @@ void TIgnoreListForm::ApplyDpi(UINT oldDpi) {
 }
 
 void TIgnoreListForm::Layout() {
-    const auto s = [this](int n) { return win32::Scale(n, Dpi()); };
+    const UINT dpi = Dpi();
+    const auto s = [dpi](int n) { return win32::Scale(n, dpi); };
+    const int closeWidth = RoomFor(kCloseWidth, CloseBtn.NeededWidth(dpi), dpi);
+    const int stopWidth = RoomFor(kStopIgnoringWidth, StopIgnoringBtn.NeededWidth(dpi), dpi);
+    if (RequireClientSize(SIZE{3 * s(kMargin) + stopWidth + closeWidth, 0})) return;
     RECT client{};
     ::GetClientRect(Handle(), &client);
     const int width = client.right, height = client.bottom;
     const int buttonTop = std::max(s(kMargin), height - s(kMargin) - s(kButtonHeight));
-    const int closeLeft = std::max(s(kMargin), width - s(kMargin) - s(kCloseWidth));
+    const int closeLeft = std::max(s(kMargin), width - s(kMargin) - closeWidth);
     ListView1.SetBounds(s(kMargin), s(kMargin), std::max(0, width - 2 * s(kMargin)),
                         std::max(0, buttonTop - 2 * s(kMargin)));
-    CloseBtn.SetBounds(closeLeft, buttonTop, s(kCloseWidth), s(kButtonHeight));
-    StopIgnoringBtn.SetBounds(std::max(s(kMargin), closeLeft - s(kMargin) - s(kStopIgnoringWidth)),
-                              buttonTop, s(kStopIgnoringWidth), s(kButtonHeight));
+    CloseBtn.SetBounds(closeLeft, buttonTop, closeWidth, s(kButtonHeight));
+    StopIgnoringBtn.SetBounds(std::max(s(kMargin), closeLeft - s(kMargin) - stopWidth), buttonTop,
+                              stopWidth, s(kButtonHeight));
 }
 
 void TIgnoreListForm::FormCreated() { ListView1.FitColumns({0}); }  // Key

@@ -19,6 +19,17 @@ constexpr int kPanel1Height = 103;
 constexpr int kPanel4Width = 88;
 constexpr int kFieldHeight = 21;
 constexpr int kFieldMinimum = 100;
+// Start, Stop and Remove in Panel4: their left side, each one's top, and
+// their size (one width for the three, wider where a text needs it).
+constexpr int kButtonLeft = 8;
+constexpr int kButtonTops[] = {8, 40, 72};
+constexpr SIZE kButtonSize{75, 25};
+// The least room between a detail label and its field, where a longer
+// label pushes the field to the right.
+constexpr int kLabelGap = 6;
+// Where a field pushed right ends at the most: this far inside Panel3's
+// right side, as the wide fields end in the design.
+constexpr int kFieldEndMargin = 4;
 
 constexpr DWORD kListExtendedStyles = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
 

@@ -68,6 +68,7 @@ void TMainForm::CreateControls() {
     EnhListView1.Create(Panel2.Handle(), idEnhListView1, LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     EnhListView1.SetExtendedStyle(kListExtendedStyles | LVS_EX_GRIDLINES | LVS_EX_INFOTIP,
                                   kListExtendedStyles | LVS_EX_INFOTIP);
+    EnhListView1.Room = RoomFor;
     FScanWindow.AttachList();  // the columns and the rows
 
     FToolTip = win32::TToolTip::Create(self);
@@ -106,7 +107,8 @@ int TMainForm::FieldWidth(int reduction) const {
 }
 
 void TMainForm::Layout() {
-    const auto s = [this](int n) { return win32::Scale(n, Dpi()); };
+    const UINT dpi = Dpi();
+    const auto s = [dpi](int n) { return win32::Scale(n, dpi); };
     RECT client{};
     ::GetClientRect(Handle(), &client);
     StatusBar1.Resize();
@@ -118,24 +120,39 @@ void TMainForm::Layout() {
     win32::TControl(Panel2.Handle()).SetBounds(0, 0, client.right, top);
     EnhListView1.SetBounds(0, 0, client.right, top);
     win32::TControl(Panel1.Handle()).SetBounds(0, top, client.right, panel1Height);
+
+    // The buttons share the width the widest text needs; Panel4 widens with
+    // them and the details panel gives up that much.
+    const TGlyphButton* buttons[] = {&StartBtn, &StopBtn, &RemoveBtn};
+    int buttonWidth = 0;
+    for (const TGlyphButton* button : buttons)
+        buttonWidth = std::max(buttonWidth, RoomFor(kButtonSize.cx, button->NeededWidth(dpi), dpi));
+    const int widening = buttonWidth - s(kButtonSize.cx);
+    const int panel4Width = s(kPanel4Width) + widening;
     const int border = Panel1.BorderWidth();
     const int inner = panel1Height - 2 * border;
-    win32::TControl(Panel4.Handle()).SetBounds(border, border, s(kPanel4Width), inner);
-    win32::TControl(Panel3.Handle())
-        .SetBounds(border + s(kPanel4Width), border,
-                   std::max(0, static_cast<int>(client.right) - 2 * border - s(kPanel4Width)),
-                   inner);
-    StartBtn.SetBounds(s(8), s(8), s(75), s(25));
-    StopBtn.SetBounds(s(8), s(40), s(75), s(25));
-    RemoveBtn.SetBounds(s(8), s(72), s(75), s(25));
+    const int panel3Width = std::max(0, static_cast<int>(client.right) - 2 * border - panel4Width);
+    win32::TControl(Panel4.Handle()).SetBounds(border, border, panel4Width, inner);
+    win32::TControl(Panel3.Handle()).SetBounds(border + panel4Width, border, panel3Width, inner);
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->SetBounds(s(kButtonLeft), s(kButtonTops[i]), buttonWidth, s(kButtonSize.cy));
+
+    // A label longer than its place pushes its field right; the field keeps
+    // its width where the panel has room for it, else ends where the wide
+    // fields end (down to its minimum width).
     const win32::TLabel* labels[] = {&Label1, &Label2, &Label3, &Label4};
     const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
     for (int i = 0; i < 4; ++i) {
         const TDetailRow& row = kDetailRows[i];
-        const SIZE text = win32::MeasureText(labels[i]->Handle(), Font(), labels[i]->Text());
+        const SIZE text = labels[i]->TextSize();
         labels[i]->SetBounds(s(row.Label.x), s(row.Label.y), text.cx, text.cy);
-        fields[i]->SetBounds(s(row.Field.x), s(row.Field.y), FieldWidth(row.Reduction),
-                             s(kFieldHeight));
+        const int left =
+            s(row.Label.x) + RoomFor(row.Field.x - row.Label.x, text.cx + s(kLabelGap), dpi);
+        int width = FieldWidth(row.Reduction);
+        if (left > s(row.Field.x) || widening > 0)
+            width = std::max(s(kFieldMinimum),
+                             std::min(width, panel3Width - left - s(kFieldEndMargin)));
+        fields[i]->SetBounds(left, s(row.Field.y), width, s(kFieldHeight));
     }
 }
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "ui/PluralRule.h"
+#include "win32/dpi.h"
 #include "win32/string_table.h"
+#include "win32/text_fit.h"
 
 namespace ui {
 namespace {
@@ -36,6 +38,11 @@ std::wstring Text(UINT id) {
         if (std::optional<std::wstring> text = win32::LoadTableString(Module(), id, language))
             return std::move(*text);
     return win32::LoadTableString(Module(), id, kEnglish).value_or(std::wstring());
+}
+
+int RoomFor(int designWidth, int needed, UINT dpi) {
+    return TextLanguage() == kEnglish ? win32::Scale(designWidth, dpi)
+                                      : win32::FitWidth(designWidth, needed, dpi);
 }
 
 std::wstring Text(UINT id, std::initializer_list<std::wstring_view> arguments) {

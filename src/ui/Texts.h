@@ -29,6 +29,12 @@ void SetTextLanguage(LANGID language) noexcept;
 std::wstring Text(UINT id);
 // Text `id` with %1, %2, ... replaced by the arguments, in order.
 std::wstring Text(UINT id, std::initializer_list<std::wstring_view> arguments);
+// The width, in pixels at `dpi`, of a control whose text needs `needed`
+// pixels: in English the design's `designWidth` (a 96-dpi figure) scaled,
+// to the pixel, as the windows were drawn for the English texts; in
+// another language that, or `needed` where its text needs more.
+int RoomFor(int designWidth, int needed, UINT dpi);
+
 // The counted sentence whose first id is `id`, in the form `count` takes,
 // %1 replaced by the count and %2, ... by the arguments.
 std::wstring CountedText(UINT id, uint64_t count,

@@ -6,6 +6,7 @@
 
 #include "base/app_error.h"
 #include "win32/scoped_gdi.h"
+#include "win32/text_fit.h"
 #include "win32/window.h"
 
 namespace win32 {
@@ -142,6 +143,8 @@ std::optional<LRESULT> TLabel::Reflect(UINT message, WPARAM wParam, LPARAM) {
     return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 
+SIZE TLabel::TextSize() const { return TextExtent(FHandle, Text(), false); }
+
 TImage TImage::Create(HWND parent, int id) {
     return TImage(
         CreateControl(WC_STATICW, WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 0, L"", parent, id));
@@ -180,6 +183,8 @@ void TToolTip::AddTool(HWND owner, HWND tool, const std::wstring& text) const {
 void TButton::SetImage(HBITMAP image) const {
     ::SendMessageW(FHandle, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
 }
+
+int TButton::NeededWidth(UINT dpi) const { return ButtonWidthFor(FHandle, dpi); }
 
 HBITMAP TButton::Image() const {
     return reinterpret_cast<HBITMAP>(::SendMessageW(FHandle, BM_GETIMAGE, IMAGE_BITMAP, 0));

@@ -86,6 +86,8 @@ public:
     void Create(HWND parent, int id, const std::wstring& text, DWORD style = 0);
     void SetImage(HBITMAP image) const;
     HBITMAP Image() const;
+    // The width its text and picture need at `dpi` (win32/text_fit.h).
+    int NeededWidth(UINT dpi) const;
     // Raises OnClick when the button is enabled, as Enter, Escape or a
     // menu command standing for the button do.
     void Click() const;
@@ -113,6 +115,9 @@ public:
     void SetSystemColor(int index);  // GetSysColor(index) whenever drawn
 
     std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The label's text on one line in its own font.
+    SIZE TextSize() const;
 
 private:
     std::optional<COLORREF> FColor;

@@ -93,6 +93,7 @@ void TForm::CreateForm(const TFormParams& params) {
 
 void TForm::ChangeDpi(UINT dpi) {
     const UINT old = std::exchange(FDpi, dpi);
+    FRequiredClientSize = SIZE{};  // measured again at the new DPI by Layout
     // The old font and icons go when this returns, once the controls and
     // the window have the new ones.
     const base::UniqueHfont oldFont =
@@ -121,6 +122,19 @@ void TForm::ShowModal(HWND focus) {
 
 void TForm::SetFontOfChildren() const {
     ::EnumChildWindows(Handle(), &SetFontOfChild, reinterpret_cast<LPARAM>(Font()));
+}
+
+bool TForm::RequireClientSize(SIZE size) {
+    FRequiredClientSize = size;
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    if (::IsIconic(Handle()) || (client.right >= size.cx && client.bottom >= size.cy)) return false;
+    const SIZE outer =
+        OuterSizeFor(SIZE{std::max(client.right, size.cx), std::max(client.bottom, size.cy)},
+                     FStyle, FExStyle, FHasMenu, FDpi);
+    ::SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 void TForm::BindCommand(int id, std::function<void()> handler) {
@@ -198,11 +212,11 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_INITMENUPOPUP: MenuOpening(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_GETMINMAXINFO: {
-        if (FMinimumClientSize.cx == 0 && FMinimumClientSize.cy == 0)
-            return DefaultMessage(message, wParam, lParam);
-        const SIZE minimum = OuterSizeFor(
-            SIZE{Scale(FMinimumClientSize.cx, FDpi), Scale(FMinimumClientSize.cy, FDpi)}, FStyle,
-            FExStyle, FHasMenu, FDpi);
+        const SIZE client{
+            std::max<LONG>(Scale(FMinimumClientSize.cx, FDpi), FRequiredClientSize.cx),
+            std::max<LONG>(Scale(FMinimumClientSize.cy, FDpi), FRequiredClientSize.cy)};
+        if (client.cx == 0 && client.cy == 0) return DefaultMessage(message, wParam, lParam);
+        const SIZE minimum = OuterSizeFor(client, FStyle, FExStyle, FHasMenu, FDpi);
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
         return 0;
     }

@@ -131,6 +131,13 @@ protected:
     // Gives Font() to every child window, however deep.
     void SetFontOfChildren() const;
 
+    // The controls need at least `size` (pixels at Dpi()) of client area,
+    // as Layout has measured their texts: from now on the form may not be
+    // sized smaller than that (nor than its minimum client size), and a
+    // form smaller than that grows to it now, which lays it out again.
+    // Returns whether it grew; Layout then has nothing left to do.
+    bool RequireClientSize(SIZE size);
+
     // The handler of a command id (a menu item, or a command no control
     // sent); binding it again replaces it.
     void BindCommand(int id, std::function<void()> handler);
@@ -146,7 +153,8 @@ protected:
     // Handles WM_CREATE, WM_DPICHANGED, WM_SIZE, WM_CLOSE, WM_DESTROY,
     // WM_PAINT, WM_INITMENUPOPUP, commands, the modal-loop messages and the
     // tasks of RunLater as described above, and on WM_GETMINMAXINFO keeps
-    // the client area at least the minimum client size scaled to Dpi().
+    // the client area at least the minimum client size scaled to Dpi() and
+    // the size the controls last required.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) final;
 
     HWND FOwner = nullptr;
@@ -163,7 +171,8 @@ private:
     UINT FDpi = kDesignDpi;
     DWORD FStyle = 0, FExStyle = 0;
     bool FHasMenu = false;
-    SIZE FMinimumClientSize{};
+    SIZE FMinimumClientSize{};   // at 96 dpi
+    SIZE FRequiredClientSize{};  // in pixels at FDpi
     int FIconId = 0;
     bool FWindowIcon = false;
     bool FModalEnded = false;

@@ -37,6 +37,7 @@
 
 #include "win32/controls.h"
 #include "win32/dpi.h"
+#include "win32/text_fit.h"
 
 namespace win32 {
 
@@ -150,14 +151,27 @@ public:
     }
     const std::vector<TColumn<TRow>>& Columns() const noexcept { return FColumns; }
 
+    // How wide a column is at `dpi` whose design width (at 96 dpi) is
+    // `designWidth` and whose caption needs `needed` pixels; unbound, the
+    // design's width scaled, or `needed` where wider (FitWidth).
+    std::function<int(int designWidth, int needed, UINT dpi)> Room;
+
     // Sizes the columns for `dpi`: when the DPI is first set (oldDpi equals
     // dpi) their 96-dpi widths scaled; after a change each present width,
-    // the user's once dragged, scaled from oldDpi.
+    // the user's once dragged, scaled from oldDpi, and where Room gives
+    // the caption more than the design's width, at least that.
     void ScaleColumns(UINT oldDpi, UINT dpi) const {
         for (size_t i = 0; i < FColumns.size(); ++i) {
             const int index = static_cast<int>(i);
-            SetColumnWidth(index, oldDpi == dpi ? Scale(FColumns[i].Width, dpi)
-                                                : ::MulDiv(ColumnWidth(index), dpi, oldDpi));
+            const int design = FColumns[i].Width;
+            const int needed = TextWidth(FColumns[i].Caption) + Scale(kCaptionPadding, dpi);
+            const int room = Room ? Room(design, needed, dpi) : FitWidth(design, needed, dpi);
+            if (oldDpi == dpi) {
+                SetColumnWidth(index, room);
+                continue;
+            }
+            const int scaled = ::MulDiv(ColumnWidth(index), dpi, oldDpi);
+            SetColumnWidth(index, room > Scale(design, dpi) ? std::max(scaled, room) : scaled);
         }
     }
 
@@ -288,6 +302,9 @@ public:
     }
 
 private:
+    // The header's margins on both sides of a caption, at 96 dpi.
+    static constexpr int kCaptionPadding = 12;
+
     int TextWidth(const std::wstring& text) const {
         return static_cast<int>(::SendMessageW(FHandle, LVM_GETSTRINGWIDTHW, 0,
                                                reinterpret_cast<LPARAM>(text.c_str())));

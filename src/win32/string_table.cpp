@@ -1,6 +1,7 @@
 #include "win32/string_table.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace win32 {
 namespace {
@@ -12,6 +13,28 @@ LPCWSTR BlockName(UINT id) { return MAKEINTRESOURCEW(static_cast<WORD>((id >> 4)
 BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
     reinterpret_cast<std::vector<LANGID>*>(param)->push_back(language);
     return TRUE;
+}
+
+// The language part of a locale name ("de" of "de-AT"), in lower case.
+std::wstring LanguagePartOf(const std::wstring& name) {
+    std::wstring language = name.substr(0, name.find_first_of(L"-_"));
+    for (wchar_t& c : language) c = static_cast<wchar_t>(std::towlower(c));
+    return language;
+}
+
+// The scripts a locale writes in ("Hani;Hans;"); empty where the system
+// does not know the locale.
+std::wstring ScriptsOf(const std::wstring& name) {
+    wchar_t scripts[64] = L"";
+    return ::GetLocaleInfoEx(name.c_str(), LOCALE_SSCRIPTS, scripts, 64) > 1 ? scripts
+                                                                             : std::wstring();
+}
+
+std::wstring LocaleNameOf(LANGID language) {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
+    return ::LCIDToLocaleName(MAKELCID(language, SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0
+               ? name
+               : std::wstring();
 }
 
 }  // namespace
@@ -48,19 +71,26 @@ std::vector<std::wstring> UserUILanguages() {
 
 LANGID ChooseLanguage(const std::vector<std::wstring>& preferred,
                       const std::vector<LANGID>& shipped) {
-    const auto holds = [&](LANGID language) {
-        return std::find(shipped.begin(), shipped.end(), language) != shipped.end();
-    };
+    const LANGID english = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
     for (const std::wstring& name : preferred) {
+        const std::wstring language = LanguagePartOf(name);
+        if (language == L"en") break;  // the neutral block's
         const LCID locale = ::LocaleNameToLCID(name.c_str(), 0);
         if (locale == 0) continue;
-        const LANGID language = LANGIDFROMLCID(locale);
-        if (PRIMARYLANGID(language) == LANG_ENGLISH) break;  // the neutral block's
-        if (holds(language)) return language;
-        const LANGID neutral = MAKELANGID(PRIMARYLANGID(language), SUBLANG_NEUTRAL);
-        if (PRIMARYLANGID(language) != LANG_NEUTRAL && holds(neutral)) return neutral;
+        if (std::find(shipped.begin(), shipped.end(), LANGIDFROMLCID(locale)) != shipped.end())
+            return LANGIDFROMLCID(locale);
+        // Another country's block of the language, where it is written in
+        // the same script: zh-SG reads zh-CN's, zh-TW does not.
+        const std::wstring scripts = ScriptsOf(name);
+        if (scripts.empty()) continue;
+        for (const LANGID block : shipped) {
+            if (block == english) continue;
+            const std::wstring blockName = LocaleNameOf(block);
+            if (LanguagePartOf(blockName) == language && ScriptsOf(blockName) == scripts)
+                return block;
+        }
     }
-    return MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+    return english;
 }
 
 std::optional<std::wstring> LoadTableString(HMODULE module, UINT id, LANGID language) {

@@ -29,9 +29,10 @@ std::vector<LANGID> StringTableLanguages(HMODULE module, UINT id);
 std::vector<std::wstring> UserUILanguages();
 
 // The first of `preferred` (locale names) that `shipped` holds: the
-// language itself, else its neutral language (de-AT reads de's strings)
-// when `shipped` holds that; LANG_NEUTRAL (English) for an English one or
-// when none matches.
+// language itself, else a block of the same language for another country
+// written in the same script (de-AT reads de-DE's strings, zh-SG zh-CN's;
+// zh-TW, written in Traditional characters, does not read zh-CN's);
+// LANG_NEUTRAL (English) for an English one or when none matches.
 LANGID ChooseLanguage(const std::vector<std::wstring>& preferred,
                       const std::vector<LANGID>& shipped);
 
