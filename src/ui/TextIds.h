@@ -2,9 +2,9 @@
 // Kept as macros: the resource script reads them too.
 //
 // A counted sentence has one id per plural form of the language, from its
-// first id on (ui/PluralRule.h gives how many and which): English and
-// German one, other; French one (0 and 1), other; Russian one, few, many;
-// Japanese and Chinese one form. Its ids are a block of four apart from
+// first id on (ui/PluralRule.h gives how many and which): English, German
+// and Spanish one, other; French one (0 and 1), other; Russian one, few,
+// many; Japanese and Chinese one form. Its ids are a block of four apart from
 // the next text.
 //
 // Error model: none; constants only.
