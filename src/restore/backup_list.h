@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "removal/backup_folder.h"
 
 namespace restore {
@@ -23,7 +24,7 @@ struct TBackupListItem {
     std::wstring Date;
     bool Readable = false;
     size_t ValueCount = 0;  // when Readable
-    std::wstring Problem;   // when not: what is wrong, with the line
+    base::TMessage Problem;  // when not: what is wrong, with the line (restore/reg_reader.h)
 };
 
 // Every "*.reg" file of `folder`, newest last write first (by name, last
