@@ -104,12 +104,12 @@ enum class TMessageId {
 
     // What is wrong with an ignore list. A member is named as the file has
     // it ("keys"), an entry by its place ("values[2]").
-    miIgnoreCannotOpen,          // the reason
-    miIgnoreCannotRead,          // the reason
     miIgnoreTooLarge,
-    miIgnoreNotJsonAt,           // the line, the column
     miIgnoreNotJson,
     miIgnoreNotObject,
+    miIgnoreCannotOpen,          // the reason
+    miIgnoreCannotRead,          // the reason
+    miIgnoreNotJsonAt,           // the line, the column
     miIgnoreUnknownMember,       // the member
     miIgnoreNoMember,            // the member
     miIgnoreWrongVersion,        // the version as the file has it

@@ -52,7 +52,8 @@ TLoadState ReadBytes(const std::wstring& path, std::string& bytes, TMessage& pro
         DWORD read = 0;
         if (!::ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(bytes.size() - got),
                         &read, nullptr)) {
-            problem = TMessage(TMessageId::miIgnoreCannotRead, {base::SystemReason(::GetLastError())});
+            problem =
+                TMessage(TMessageId::miIgnoreCannotRead, {base::SystemReason(::GetLastError())});
             return TLoadState::lsDamaged;
         }
         if (read == 0) break;  // shorter than it said
@@ -113,8 +114,7 @@ TLoadResult TIgnoreFile::Load() { return Load(CurrentUserSid()); }
 
 void TIgnoreFile::Save(const TIgnoreList& list) {
     const std::optional<std::string> text = IgnoreListJson(list);
-    if (!text)
-        throw base::EAppError(TMessage(TMessageId::miIgnoreSurrogate, {FPath}));
+    if (!text) throw base::EAppError(TMessage(TMessageId::miIgnoreSurrogate, {FPath}));
     FKept.clear();
     // A file damaged when it was loaded, or since, is kept under another name.
     if (FDamaged || Read(FPath, list.CurrentUserSid()).State == TLoadState::lsDamaged)
@@ -142,11 +142,10 @@ void TIgnoreFile::KeepDamaged() {
 
 void TIgnoreFile::WriteWhole(const std::string& text) {
     const auto fail = [&](DWORD error) {
-        throw base::EAppError(
-            FKept.empty()
-                ? TMessage(TMessageId::miIgnoreNotWritten, {FPath, base::SystemReason(error)})
-                : TMessage(TMessageId::miIgnoreNotWrittenKept,
-                           {FPath, base::SystemReason(error), FKept}));
+        throw base::EAppError(FKept.empty() ? TMessage(TMessageId::miIgnoreNotWritten,
+                                                       {FPath, base::SystemReason(error)})
+                                            : TMessage(TMessageId::miIgnoreNotWrittenKept,
+                                                       {FPath, base::SystemReason(error), FKept}));
     };
     const std::wstring folder = FolderOf(FPath);
     const DWORD attributes = folder.empty() ? 0 : ::GetFileAttributesW(folder.c_str());

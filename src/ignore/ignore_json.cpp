@@ -32,7 +32,8 @@ TMessage NotJsonAt(std::string_view bytes, size_t byte) {
     const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
     const size_t lineStart = before.rfind('\n');
     const size_t column = end - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    return TMessage(TMessageId::miIgnoreNotJsonAt, {std::to_wstring(line), std::to_wstring(column)});
+    return TMessage(TMessageId::miIgnoreNotJsonAt,
+                    {std::to_wstring(line), std::to_wstring(column)});
 }
 
 class TParser {

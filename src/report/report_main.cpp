@@ -105,9 +105,9 @@ private:
     UINT FPrevious;
 };
 
-// An outcome in English, as UTF-8.
-std::string English(const base::TMessage& message) {
-    return report::ToUtf8(ui::MessageTextIn(ui::kEnglish, message));
+// An outcome in English.
+std::wstring English(const base::TMessage& message) {
+    return ui::MessageTextIn(ui::kEnglish, message);
 }
 
 std::string SystemMessage(DWORD code) {
@@ -180,7 +180,7 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
         if (loaded.State == ignore::TLoadState::lsDamaged ||
             (loaded.State == ignore::TLoadState::lsMissing && listFile)) {
             const std::string problem = loaded.State == ignore::TLoadState::lsDamaged
-                                            ? English(loaded.Problem)
+                                            ? report::ToUtf8(English(loaded.Problem))
                                             : "there is no such file";
             err.Write("orvane-report: the ignore list " + report::ToUtf8(file.Path()) +
                       " cannot be read: " + problem + "; nothing was scanned\n");
@@ -200,9 +200,7 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
         scan.Start();
     } catch (const base::EAppError& error) {
         out.Flush();
-        err.Write(report::ToUtf8(
-                      base::WithFullStop(ui::MessageTextIn(ui::kEnglish, error.Message()))) +
-                  "\n");
+        err.Write(report::ToUtf8(base::WithFullStop(English(error.Message()))) + "\n");
         err.Flush();
         return 1;
     }

@@ -23,7 +23,7 @@ struct TBackupListItem {
     // ("mm/dd/yyyy hh:mmAM" with the user's separators).
     std::wstring Date;
     bool Readable = false;
-    size_t ValueCount = 0;  // when Readable
+    size_t ValueCount = 0;   // when Readable
     base::TMessage Problem;  // when not: what is wrong, with the line (restore/reg_reader.h)
 };
 

@@ -79,15 +79,15 @@ bool ReadQuoted(std::wstring_view& line, std::wstring& out, const TLines& lines,
         case L'n': out += L'\n'; break;
         case L'0': out += L'\0'; break;
         default:
-            return lines.Fail(TMessageId::miRegUnknownEscape, problem,
-                              {std::wstring(1, line[i])});
+            return lines.Fail(TMessageId::miRegUnknownEscape, problem, {std::wstring(1, line[i])});
         }
     }
     return lines.Fail(TMessageId::miRegUnclosedQuote, problem);
 }
 
 // "xx,xx,..." to the end of the value, across lines that end in ",\".
-bool ReadHex(std::wstring_view rest, TLines& lines, std::vector<BYTE>& out, base::TMessage& problem) {
+bool ReadHex(std::wstring_view rest, TLines& lines, std::vector<BYTE>& out,
+             base::TMessage& problem) {
     out.clear();
     for (;;) {
         const bool continued = !rest.empty() && rest.back() == L'\\';
@@ -163,12 +163,12 @@ bool ReadValueLine(std::wstring_view line, TLines& lines, removal::TBackupValue&
     } else if (!ReadQuoted(line, value.Name, lines, problem)) {
         return false;
     }
-    if (line.empty() || line.front() != L'=')
-        return lines.Fail(TMessageId::miRegNoEquals, problem);
+    if (line.empty() || line.front() != L'=') return lines.Fail(TMessageId::miRegNoEquals, problem);
     return ReadData(line.substr(1), lines, value.Value, problem);
 }
 
-bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys, base::TMessage& problem) {
+bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
+           base::TMessage& problem) {
     TLines lines(text);
     std::wstring_view line;
     if (!lines.Next(line, problem)) {
@@ -203,8 +203,7 @@ bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys, base:
         if (!ReadValueLine(line, lines, value, problem)) return false;
         keys.back().Values.push_back(std::move(value));
     }
-    if (inKey)
-        return lines.Fail(TMessageId::miRegEndsInKey, problem);
+    if (inKey) return lines.Fail(TMessageId::miRegEndsInKey, problem);
     return true;
 }
 

@@ -331,7 +331,8 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
             FWalked.CutAll();  // under another name it may not be passed over
             continue;
         }
-        if (!status) status.emplace(base::TMessageId::miScanAnalyzing, std::vector<base::TMessage>{keyName});
+        if (!status)
+            status.emplace(base::TMessageId::miScanAnalyzing, std::vector<base::TMessage>{keyName});
         FWindow.SetStatusText(*status);
         if (FWindow.ProcessMessages()) {
             listingCurrent = false;

@@ -60,7 +60,7 @@ size_t TScanWindow::SelectedFindingCount() const { return FFindings.SelectedCoun
 
 void TScanWindow::SetStatusText(const base::TMessage& status) {
     FollowScan();
-    if (!FStatus || !(*FStatus == status)) {
+    if (!FStatus || *FStatus != status) {
         FStatusText = MessageText(status);
         FStatus = status;
     }

@@ -117,7 +117,7 @@ private:
     bool FCloseRequested = false;
     win32::TTaskbarButton FSystemTaskbar;
     win32::ITaskbarButton* FTaskbar = &FSystemTaskbar;
-    bool FScanShown = false;  // the button shows the running scan
+    bool FScanShown = false;                // the button shows the running scan
     std::optional<base::TMessage> FStatus;  // the last status, worded as FStatusText
     std::wstring FStatusText;
 };

@@ -24,7 +24,8 @@ const std::optional<std::wstring>& TableString(LANGID language, UINT id) {
     static std::mutex lock;
     static std::unordered_map<uint32_t, std::optional<std::wstring>> kept;
     const std::lock_guard<std::mutex> held(lock);
-    const auto [at, added] = kept.try_emplace(static_cast<uint32_t>(language) << 16 | (id & 0xFFFF));
+    const auto [at, added] =
+        kept.try_emplace(static_cast<uint32_t>(language) << 16 | (id & 0xFFFF));
     if (added) at->second = win32::LoadTableString(Module(), id, language);
     return at->second;
 }

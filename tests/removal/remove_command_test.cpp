@@ -149,8 +149,8 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
         command.Execute();
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
-        EXPECT_EQ(error.Message(), TMessage(TMessageId::miRemoveCannotOpenKey,
-                                            {L"\\" + key.PathOf(L"Vanished")}));
+        EXPECT_EQ(error.Message(),
+                  TMessage(TMessageId::miRemoveCannotOpenKey, {L"\\" + key.PathOf(L"Vanished")}));
         EXPECT_EQ(error.Notice(), std::nullopt) << "nothing was left";
     }
 

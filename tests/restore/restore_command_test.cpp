@@ -110,14 +110,15 @@ TEST_F(RestoreTest, EachValueByWhatTheRegistryHoldsNowAndEachAnswer) {
                   std::vector<TMessage>{TMessage::Counted(TMessageId::miRestoreConflicts, 2)});
         EXPECT_TRUE(prompt.Errors.empty());
         const auto summary = [](size_t restored, size_t left) {
-            return std::vector<TMessage>{TMessage(
-                TMessageId::miRestoreSummary,
-                {TMessage::Counted(TMessageId::miRestoreRestored, restored),
-                 TMessage::Counted(TMessageId::miRestoreLeft, left)})};
+            return std::vector<TMessage>{
+                TMessage(TMessageId::miRestoreSummary,
+                         {TMessage::Counted(TMessageId::miRestoreRestored, restored),
+                          TMessage::Counted(TMessageId::miRestoreLeft, left)})};
         };
-        const std::vector<TMessage> notice = answer == TRestoreAnswer::raYes  ? summary(4, 1)
-                                             : answer == TRestoreAnswer::raNo ? summary(2, 3)
-                                                                              : std::vector<TMessage>{};
+        const std::vector<TMessage> notice = answer == TRestoreAnswer::raYes ? summary(4, 1)
+                                             : answer == TRestoreAnswer::raNo
+                                                 ? summary(2, 3)
+                                                 : std::vector<TMessage>{};
         EXPECT_EQ(prompt.Notices, notice);
         // Yes saved exactly the values it replaced, before replacing them.
         const auto files = RegFilesIn(backups);
@@ -143,12 +144,12 @@ TEST_F(RestoreTest, AValueThatCannotBeWrittenIsCountedWithItsReason) {
 
     EXPECT_TRUE(prompt.Questions.empty());
     EXPECT_EQ(prompt.Notices,
-              std::vector<TMessage>{TMessage(
-                  TMessageId::miRestoreSummaryFailed,
-                  {TMessage::Counted(TMessageId::miRestoreRestored, 1),
-                   TMessage::Counted(TMessageId::miRestoreLeft, 0),
-                   TMessage::Counted(TMessageId::miRestoreFailed, 1,
-                                     {base::SystemMessage(ERROR_ACCESS_DENIED)})})});
+              std::vector<TMessage>{
+                  TMessage(TMessageId::miRestoreSummaryFailed,
+                           {TMessage::Counted(TMessageId::miRestoreRestored, 1),
+                            TMessage::Counted(TMessageId::miRestoreLeft, 0),
+                            TMessage::Counted(TMessageId::miRestoreFailed, 1,
+                                              {base::SystemMessage(ERROR_ACCESS_DENIED)})})});
     EXPECT_FALSE(key.ValueExists(L"K", L"Denied"));
     EXPECT_TRUE(key.ValueExists(L"K", L"Fine"));
 }

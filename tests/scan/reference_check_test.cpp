@@ -244,7 +244,8 @@ TEST(CheckReference, ReasonNamesTheMissingPart) {
         reason.Text = scan::TFailedText::ftName;
         EXPECT_EQ(scan::ReasonMessage(reason), c.Name);
     }
-    EXPECT_EQ(scan::ReasonMessage(scan::TMissingReason{}), std::nullopt);  // a row the scan did not make
+    EXPECT_EQ(scan::ReasonMessage(scan::TMissingReason{}),
+              std::nullopt);  // a row the scan did not make
 }
 
 TEST(CheckReference, PathSplitting) {

@@ -91,9 +91,8 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
                 deleted = true;
             }
         };
-        EXPECT_EQ(StartExpectingError(),
-                  TMessage(TMessageId::miScanCannotOpenKey,
-                           {L"\\Software\\OrvaneTest\\Scan\\OvDoomed"}));
+        EXPECT_EQ(StartExpectingError(), TMessage(TMessageId::miScanCannotOpenKey,
+                                                  {L"\\Software\\OrvaneTest\\Scan\\OvDoomed"}));
         EXPECT_TRUE(deleted);
         ExpectEndedAsStopped();
         const std::vector<std::string> sofar = {

@@ -245,9 +245,9 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     const auto stretch =
         std::find_if(first, history.end(), [&](const base::TMessage& s) { return s != *first; });
     EXPECT_EQ(stretch - first, rootStrings + 1) << Narrow(sid);
-    const auto analyzing =
-        std::count_if(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(),
-                      [](const base::TMessage& s) { return s.Id == base::TMessageId::miScanAnalyzing; });
+    const auto analyzing = std::count_if(
+        FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(),
+        [](const base::TMessage& s) { return s.Id == base::TMessageId::miScanAnalyzing; });
     EXPECT_EQ(FWindow.Pumps, analyzing);
     EXPECT_EQ(FWindow.StatusHistory.back(), FWindow.Status);
 

@@ -49,7 +49,8 @@ std::string Describe(const base::TMessage& message) {
     if (message.Id == base::TMessageId::miText)
         return text.append(1, '"').append(Narrow(message.Text)).append(1, '"');
     text = std::to_string(static_cast<int>(message.Id));
-    if (message.Count != 0) text.append(1, '[').append(std::to_string(message.Count)).append(1, ']');
+    if (message.Count != 0)
+        text.append(1, '[').append(std::to_string(message.Count)).append(1, ']');
     text.append(1, '(');
     for (size_t i = 0; i < message.Arguments.size(); ++i)
         text.append(i > 0 ? ", " : "").append(Describe(message.Arguments[i]));
@@ -314,5 +315,7 @@ std::string ReadBytes(const std::wstring& path) {
 }  // namespace test_support
 
 namespace base {
-void PrintTo(const TMessage& message, std::ostream* out) { *out << test_support::Describe(message); }
+void PrintTo(const TMessage& message, std::ostream* out) {
+    *out << test_support::Describe(message);
+}
 }  // namespace base

@@ -36,8 +36,8 @@ std::vector<TMessageId> Outcomes() {
 std::set<LANGID> Languages() {
     std::set<LANGID> languages;
     for (const TMessageId id : Outcomes())
-        for (const LANGID language : win32::StringTableLanguages(::GetModuleHandleW(nullptr),
-                                                                 ui::MessageTextId(id).Id))
+        for (const LANGID language :
+             win32::StringTableLanguages(::GetModuleHandleW(nullptr), ui::MessageTextId(id).Id))
             languages.insert(language);
     return languages;
 }
@@ -185,7 +185,8 @@ TEST(MessageTexts, TheEnglishReadsAsBefore) {
         {line(miRegMalformedHex), "a malformed hex byte, line 4"},
         {line(miRegHexEndsInComma), "a hex list ending in \",\", line 4"},
         {line(miRegEndsInValue), "the file ends inside a value, line 4"},
-        {line(miRegHexWithoutSpaces), "a continued hex line that does not begin with spaces, line 4"},
+        {line(miRegHexWithoutSpaces),
+         "a continued hex line that does not begin with spaces, line 4"},
         {line(miRegTextAfterQuote), "text after the closing quote, line 4"},
         {line(miRegMalformedDword), "a malformed dword, line 4"},
         {line(miRegUnknownData), "a kind of data it does not hold, line 4"},
@@ -205,8 +206,7 @@ TEST(MessageTexts, TheEnglishReadsAsBefore) {
         {TMessage(miRecycleStillThere), "the file is still there"},
         {TMessage(miRecycleShellError, {L"124"}), "the shell's error 124"},
 
-        {ignore::DamagedListMessage(L"C:\\x\\ignore.json",
-                                    TMessage(miIgnoreWrongVersion, {L"2"})),
+        {ignore::DamagedListMessage(L"C:\\x\\ignore.json", TMessage(miIgnoreWrongVersion, {L"2"})),
          "The ignore list C:\\x\\ignore.json cannot be read: its \"version\" is 2, not 1. This "
          "scan ignores nothing; the file is left as it is."},
         {TMessage(miIgnoreSurrogate, {L"C:\\x\\ignore.json"}),
