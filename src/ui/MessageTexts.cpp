@@ -1,5 +1,6 @@
 #include "ui/MessageTexts.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -106,12 +107,21 @@ std::wstring MessageText(const base::TMessage& message) {
 std::wstring MessageTextIn(LANGID language, const base::TMessage& message) {
     if (message.Id == base::TMessageId::miText) return message.Text;
     const TMessageTextId where = MessageTextId(message.Id);
-    std::vector<std::wstring> texts;
-    texts.reserve(message.Arguments.size() + 1);
-    if (where.Counted) texts.push_back(std::to_wstring(message.Count));
+    // A text goes in as it is, without a copy (the scan's status line names
+    // a key this way for every key it reads); an outcome is worded first.
+    const std::wstring count = where.Counted ? std::to_wstring(message.Count) : std::wstring();
+    std::vector<std::wstring> worded;  // reserved whole: the views below point into it
+    worded.reserve(static_cast<size_t>(std::count_if(
+        message.Arguments.begin(), message.Arguments.end(),
+        [](const base::TMessage& argument) { return argument.Id != base::TMessageId::miText; })));
+    std::vector<std::wstring_view> arguments;
+    arguments.reserve(message.Arguments.size() + 1);
+    if (where.Counted) arguments.emplace_back(count);
     for (const base::TMessage& argument : message.Arguments)
-        texts.push_back(MessageTextIn(language, argument));
-    const std::vector<std::wstring_view> arguments(texts.begin(), texts.end());
+        arguments.emplace_back(argument.Id == base::TMessageId::miText
+                                   ? std::wstring_view(argument.Text)
+                                   : std::wstring_view(
+                                         worded.emplace_back(MessageTextIn(language, argument))));
     return win32::FormatNumbered(where.Counted ? CountedPattern(language, where.Id, message.Count)
                                                : Pattern(language, where.Id),
                                  arguments);
