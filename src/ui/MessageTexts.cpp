@@ -118,10 +118,10 @@ std::wstring MessageTextIn(LANGID language, const base::TMessage& message) {
     arguments.reserve(message.Arguments.size() + 1);
     if (where.Counted) arguments.emplace_back(count);
     for (const base::TMessage& argument : message.Arguments)
-        arguments.emplace_back(argument.Id == base::TMessageId::miText
-                                   ? std::wstring_view(argument.Text)
-                                   : std::wstring_view(
-                                         worded.emplace_back(MessageTextIn(language, argument))));
+        arguments.emplace_back(
+            argument.Id == base::TMessageId::miText
+                ? std::wstring_view(argument.Text)
+                : std::wstring_view(worded.emplace_back(MessageTextIn(language, argument))));
     return win32::FormatNumbered(where.Counted ? CountedPattern(language, where.Id, message.Count)
                                                : Pattern(language, where.Id),
                                  arguments);
