@@ -21,8 +21,7 @@
 // Its window is told outcomes (base/message.h): nothing selected
 // (miRemoveNoSelection, an error box), the question (a warning box:
 // miRemoveQuestionOne, or miRemoveQuestion counted by the selected rows)
-// and the values left
-// (LeftNotice, an information box).
+// and the values left (LeftNotice, an information box).
 //
 // Error model: a backup that cannot be written whole throws base::EAppError
 // (miBackupNotWritten, removal/backup_file.h) before anything is deleted. A
