@@ -25,6 +25,8 @@
 #include "scan/headless_window.h"
 #include "scan/registry_scan.h"
 #include "base/app_error.h"
+#include "ui/MessageTexts.h"
+#include "ui/Texts.h"
 
 namespace {
 
@@ -115,7 +117,8 @@ TScanRound CountScan(TCountingServices& services, bool listAgain, bool thorough)
         try {
             scanner.Start();
         } catch (const base::EAppError& error) {
-            std::fprintf(stderr, "scan ended by an error: %ls\n", error.Message().c_str());
+            std::fprintf(stderr, "scan ended by an error: %ls\n",
+                         ui::MessageTextIn(ui::kEnglish, error.Message()).c_str());
             round.Failed = true;
         }
         round.Findings = window.Findings;

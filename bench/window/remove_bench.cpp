@@ -26,6 +26,7 @@
 #include "removal/backup_folder.h"
 #include "synthetic_tree.h"
 #include "ui/MainUnit.h"
+#include "ui/MessageTexts.h"
 #include "win32/application.h"
 
 namespace {
@@ -162,7 +163,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(stdout);
     BuildTree(options);
 
-    win32::TApplication app;
+    win32::TApplication app([](const base::TMessage& message) { return ui::MessageText(message); });
     std::chrono::steady_clock::time_point removeStart, questionShown;
     app.SetMessageBox([&](HWND, const std::wstring&, const std::wstring& caption, UINT) {
         if (caption == L"Warning") {

@@ -21,6 +21,7 @@
 #include "scan/registry_scan.h"
 #include "synthetic_tree.h"
 #include "ui/MainUnit.h"
+#include "ui/MessageTexts.h"
 #include "win32/application.h"
 #include "base/unique_handle.h"
 
@@ -94,7 +95,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(stdout);
     bench::BuildSyntheticTree(kTreePath, options.Keys, options.Values, options.StalePercent);
 
-    win32::TApplication app;
+    win32::TApplication app([](const base::TMessage& message) { return ui::MessageText(message); });
     app.SetMessageBox([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
     ui::TMainForm form(app);
     form.Create();

@@ -1,10 +1,15 @@
-// The system's text for an error code, for messages the user reads.
+// The system's text for an error code, in the user's language, for the
+// messages the user reads.
+//
+// Error model: nothing here fails; an empty text stands for a code the
+// system has no text for.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "base/message.h"
 #include "base/unique_handle.h"
 
 namespace base {
@@ -21,6 +26,14 @@ inline std::wstring SystemMessage(DWORD code) {
                              text.back() == L'.'))
         text.pop_back();
     return text;
+}
+
+// The reason a message gives for a failure: the system's text for the
+// code, or miErrorCode with the code where the system has none.
+inline TMessage SystemReason(DWORD code) {
+    std::wstring text = SystemMessage(code);
+    if (!text.empty()) return TMessage(std::move(text));
+    return TMessage(TMessageId::miErrorCode, {std::to_wstring(code)});
 }
 
 }  // namespace base

@@ -18,17 +18,15 @@ namespace {
 constexpr LONGLONG kMaxFileBytes = 16 << 20;  // far beyond any list a person keeps
 constexpr int kMaxNameAttempts = 1000;
 
-std::wstring Reason(DWORD error) {
-    const std::wstring text = base::SystemMessage(error);
-    return text.empty() ? L"error " + std::to_wstring(error) : text;
-}
+using base::TMessage;
+using base::TMessageId;
 
 bool IsNameTaken(DWORD error) {
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
 // Reads the file whole into `bytes`; the state and, when damaged, the problem.
-TLoadState ReadBytes(const std::wstring& path, std::string& bytes, std::wstring& problem) {
+TLoadState ReadBytes(const std::wstring& path, std::string& bytes, TMessage& problem) {
     base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -36,16 +34,16 @@ TLoadState ReadBytes(const std::wstring& path, std::string& bytes, std::wstring&
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return TLoadState::lsMissing;
-        problem = L"it cannot be opened (" + Reason(error) + L")";
+        problem = TMessage(TMessageId::miIgnoreCannotOpen, {base::SystemReason(error)});
         return TLoadState::lsDamaged;
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {
-        problem = L"it cannot be read (" + Reason(::GetLastError()) + L")";
+        problem = TMessage(TMessageId::miIgnoreCannotRead, {base::SystemReason(::GetLastError())});
         return TLoadState::lsDamaged;
     }
     if (size.QuadPart > kMaxFileBytes) {
-        problem = L"it is larger than 16 MB";
+        problem = TMessage(TMessageId::miIgnoreTooLarge);
         return TLoadState::lsDamaged;
     }
     bytes.resize(static_cast<size_t>(size.QuadPart));
@@ -54,7 +52,8 @@ TLoadState ReadBytes(const std::wstring& path, std::string& bytes, std::wstring&
         DWORD read = 0;
         if (!::ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(bytes.size() - got),
                         &read, nullptr)) {
-            problem = L"it cannot be read (" + Reason(::GetLastError()) + L")";
+            problem =
+                TMessage(TMessageId::miIgnoreCannotRead, {base::SystemReason(::GetLastError())});
             return TLoadState::lsDamaged;
         }
         if (read == 0) break;  // shorter than it said
@@ -101,9 +100,8 @@ bool WriteAll(HANDLE file, const std::string& bytes, DWORD& error) {
 
 std::wstring DefaultIgnoreListPath() { return base::OrvaneUserFolder() + L"\\ignore.json"; }
 
-std::wstring DamagedListMessage(const std::wstring& path, const std::wstring& problem) {
-    return L"The ignore list " + path + L" cannot be read: " + problem +
-           L". This scan ignores nothing; the file is left as it is.";
+TMessage DamagedListMessage(const std::wstring& path, const TMessage& problem) {
+    return TMessage(TMessageId::miIgnoreDamaged, {path, problem});
 }
 
 TLoadResult TIgnoreFile::Load(const std::wstring& currentUserSid) {
@@ -116,10 +114,7 @@ TLoadResult TIgnoreFile::Load() { return Load(CurrentUserSid()); }
 
 void TIgnoreFile::Save(const TIgnoreList& list) {
     const std::optional<std::string> text = IgnoreListJson(list);
-    if (!text)
-        throw base::EAppError(L"The ignore list " + FPath +
-                              L" could not be written (an entry holds a lone surrogate); it is "
-                              L"as it was.");
+    if (!text) throw base::EAppError(TMessage(TMessageId::miIgnoreSurrogate, {FPath}));
     FKept.clear();
     // A file damaged when it was loaded, or since, is kept under another name.
     if (FDamaged || Read(FPath, list.CurrentUserSid()).State == TLoadState::lsDamaged)
@@ -140,16 +135,17 @@ void TIgnoreFile::KeepDamaged() {
     if (error == ERROR_SUCCESS) {
         FKept = target;
     } else if (error != ERROR_FILE_NOT_FOUND) {  // a file gone meanwhile needs no keeping
-        throw base::EAppError(L"The damaged ignore list " + FPath + L" could not be kept as " +
-                              target + L" (" + Reason(error) + L"); the list was not written.");
+        throw base::EAppError(
+            TMessage(TMessageId::miIgnoreNotKept, {FPath, target, base::SystemReason(error)}));
     }
 }
 
 void TIgnoreFile::WriteWhole(const std::string& text) {
     const auto fail = [&](DWORD error) {
-        throw base::EAppError(
-            L"The ignore list " + FPath + L" could not be written (" + Reason(error) + L"); " +
-            (FKept.empty() ? L"it is as it was." : L"the damaged list is kept as " + FKept + L"."));
+        throw base::EAppError(FKept.empty() ? TMessage(TMessageId::miIgnoreNotWritten,
+                                                       {FPath, base::SystemReason(error)})
+                                            : TMessage(TMessageId::miIgnoreNotWrittenKept,
+                                                       {FPath, base::SystemReason(error), FKept}));
     };
     const std::wstring folder = FolderOf(FPath);
     const DWORD attributes = folder.empty() ? 0 : ::GetFileAttributesW(folder.c_str());

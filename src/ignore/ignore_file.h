@@ -18,12 +18,14 @@
 // list on disk is always one whole list, old or new.
 //
 // Error model: Load does not throw (but std::bad_alloc); what is wrong is its
-// answer. Save throws base::EAppError with the message the user sees when
-// the list cannot be written; the file is then as it was.
+// answer, an outcome (base/message.h). Save throws base::EAppError with the
+// outcome the user is told of when the list cannot be written; the file is
+// then as it was.
 #pragma once
 
 #include <string>
 
+#include "base/message.h"
 #include "ignore/ignore_list.h"
 
 namespace ignore {
@@ -37,9 +39,9 @@ enum class TLoadState {
 struct TLoadResult {
     TLoadState State = TLoadState::lsMissing;
     TIgnoreList List;
-    // lsDamaged: what is wrong, a phrase such as "it is not JSON (line 3,
-    // column 7)" or "its \"version\" is 2, not 1"; empty otherwise.
-    std::wstring Problem;
+    // lsDamaged: what is wrong, such as miIgnoreNotJsonAt (line 3, column 7)
+    // or miIgnoreWrongVersion (2); empty otherwise.
+    base::TMessage Problem;
 };
 
 // %LOCALAPPDATA%\Orvane\ignore.json (the temporary folder's Orvane when
@@ -47,9 +49,8 @@ struct TLoadResult {
 std::wstring DefaultIgnoreListPath();
 
 // The warning for a damaged list, for the window's box at Start:
-// "The ignore list <path> cannot be read: <problem>. This scan ignores
-// nothing; the file is left as it is."
-std::wstring DamagedListMessage(const std::wstring& path, const std::wstring& problem);
+// miIgnoreDamaged with the path and the problem.
+base::TMessage DamagedListMessage(const std::wstring& path, const base::TMessage& problem);
 
 class TIgnoreFile {
 public:
@@ -65,10 +66,11 @@ public:
 
     // Writes the list. A file that was damaged when loaded, or is damaged
     // now, is first renamed beside itself. Throws base::EAppError:
-    // "The ignore list <path> could not be written (<reason>); it is as it
-    // was." (or, once a damaged file was renamed, "...; the damaged list is
-    // kept as <name>."), or "The damaged ignore list <path> could not be kept
-    // as <name> (<reason>); the list was not written."
+    // miIgnoreNotWritten with the path and the reason (or, once a damaged
+    // file was renamed, miIgnoreNotWrittenKept, with where it is kept too),
+    // miIgnoreSurrogate with the path for a list JSON cannot carry, or
+    // miIgnoreNotKept with the path, the name it could not take and the
+    // reason.
     void Save(const TIgnoreList& list);
 
     // Where the last Save kept a damaged file; empty when it kept none.

@@ -10,7 +10,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr wchar_t kRoots[] = L"HKEY_CURRENT_USER, HKEY_USERS or HKEY_LOCAL_MACHINE";
+using base::TMessage;
+using base::TMessageId;
 
 // A text for a message: the file's own UTF-8, which the parser has checked.
 std::wstring Wide(std::string_view utf8) {
@@ -19,40 +20,40 @@ std::wstring Wide(std::string_view utf8) {
     return text;
 }
 
-std::wstring Quoted(std::string_view utf8) { return L"\"" + Wide(utf8) + L"\""; }
-
 std::wstring Place(const char* array, size_t index) {
     return Wide(array) + L"[" + std::to_wstring(index) + L"]";
 }
 
-// Where a parse error stands, as line and column (both from 1, columns in
-// bytes) of the last byte the parser read.
-std::wstring Position(std::string_view bytes, size_t byte) {
+// A parse error, where it stands: the line and column (both from 1, columns
+// in bytes) of the last byte the parser read.
+TMessage NotJsonAt(std::string_view bytes, size_t byte) {
     const size_t end = std::min(byte > 0 ? byte - 1 : 0, bytes.size());
     const std::string_view before = bytes.substr(0, end);
     const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
     const size_t lineStart = before.rfind('\n');
     const size_t column = end - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    return L"line " + std::to_wstring(line) + L", column " + std::to_wstring(column);
+    return TMessage(TMessageId::miIgnoreNotJsonAt,
+                    {std::to_wstring(line), std::to_wstring(column)});
 }
 
 class TParser {
 public:
-    TParser(TIgnoreList& list, std::wstring& problem) : FList(list), FProblem(problem) {}
+    TParser(TIgnoreList& list, TMessage& problem) : FList(list), FProblem(problem) {}
 
     bool Document(const json& document) {
-        if (!document.is_object()) return Fail(L"it is not a JSON object");
+        if (!document.is_object()) return Fail(TMessage(TMessageId::miIgnoreNotObject));
         for (const auto& member : document.items())
             if (member.key() != "version" && member.key() != "keys" && member.key() != "values")
-                return Fail(L"it holds an unknown member " + Quoted(member.key()));
+                return Fail(TMessage(TMessageId::miIgnoreUnknownMember, {Wide(member.key())}));
         const auto version = document.find("version");
-        if (version == document.end()) return Fail(L"it has no \"version\"");
+        if (version == document.end())
+            return Fail(TMessage(TMessageId::miIgnoreNoMember, {L"version"}));
         if (!version->is_number_integer() || version->get<long long>() != 1)
-            return Fail(L"its \"version\" is " + Wide(version->dump()) + L", not 1");
+            return Fail(TMessage(TMessageId::miIgnoreWrongVersion, {Wide(version->dump())}));
         return Keys(document) && Values(document);
     }
 
-    bool Fail(std::wstring problem) {
+    bool Fail(TMessage problem) {
         FProblem = std::move(problem);
         return false;
     }
@@ -61,11 +62,11 @@ private:
     const json* Array(const json& document, const char* name) {
         const auto member = document.find(name);
         if (member == document.end()) {
-            Fail(L"it has no " + Quoted(name));
+            Fail(TMessage(TMessageId::miIgnoreNoMember, {Wide(name)}));
             return nullptr;
         }
         if (!member->is_array()) {
-            Fail(L"its " + Quoted(name) + L" is not a list");
+            Fail(TMessage(TMessageId::miIgnoreNotList, {Wide(name)}));
             return nullptr;
         }
         return &*member;
@@ -78,10 +79,10 @@ private:
             const json& key = (*keys)[i];
             std::wstring text;
             if (!key.is_string() || !Utf8ToUtf16(key.get_ref<const std::string&>(), text))
-                return Fail(Place("keys", i) + L" is not a text");
+                return Fail(TMessage(TMessageId::miIgnoreNotText, {Place("keys", i)}));
             if (FList.AddKey(text) == TAddOutcome::aoRefused)
-                return Fail(Place("keys", i) + L" " + Quoted(key.get_ref<const std::string&>()) +
-                            L" is not a key of " + kRoots);
+                return Fail(TMessage(TMessageId::miIgnoreKeyOutside,
+                                     {Place("keys", i), Wide(key.get_ref<const std::string&>())}));
         }
         return true;
     }
@@ -92,41 +93,42 @@ private:
         for (size_t i = 0; i < values->size(); ++i) {
             const json& value = (*values)[i];
             const std::wstring place = Place("values", i);
-            if (!value.is_object()) return Fail(place + L" is not an object");
+            if (!value.is_object()) return Fail(TMessage(TMessageId::miIgnoreNotEntry, {place}));
             for (const auto& member : value.items())
                 if (member.key() != "key" && member.key() != "name")
-                    return Fail(place + L" holds an unknown member " + Quoted(member.key()));
+                    return Fail(TMessage(TMessageId::miIgnoreEntryUnknownMember,
+                                         {place, Wide(member.key())}));
             const auto key = value.find("key");
             const auto name = value.find("name");
             std::wstring keyText, nameText;
             if (key == value.end() || name == value.end() || !key->is_string() ||
                 !name->is_string() || !Utf8ToUtf16(key->get_ref<const std::string&>(), keyText) ||
                 !Utf8ToUtf16(name->get_ref<const std::string&>(), nameText))
-                return Fail(place + L" needs a \"key\" and a \"name\", both texts");
+                return Fail(TMessage(TMessageId::miIgnoreEntryIncomplete, {place}));
             if (FList.AddValue(keyText, nameText) == TAddOutcome::aoRefused)
-                return Fail(place + L" has the key " + Quoted(key->get_ref<const std::string&>()) +
-                            L", which is not a key of " + kRoots);
+                return Fail(TMessage(TMessageId::miIgnoreEntryKeyOutside,
+                                     {place, Wide(key->get_ref<const std::string&>())}));
         }
         return true;
     }
 
     TIgnoreList& FList;
-    std::wstring& FProblem;
+    TMessage& FProblem;
 };
 
 }  // namespace
 
-bool ParseIgnoreList(std::string_view bytes, TIgnoreList& list, std::wstring& problem) {
+bool ParseIgnoreList(std::string_view bytes, TIgnoreList& list, TMessage& problem) {
     list.Clear();
-    problem.clear();
+    problem = TMessage();
     TParser parser(list, problem);
     bool parsed = false;
     try {
         parsed = parser.Document(json::parse(bytes.begin(), bytes.end()));
     } catch (const json::parse_error& error) {
-        parsed = parser.Fail(L"it is not JSON (" + Position(bytes, error.byte) + L")");
+        parsed = parser.Fail(NotJsonAt(bytes, error.byte));
     } catch (const json::exception&) {
-        parsed = parser.Fail(L"it is not JSON");
+        parsed = parser.Fail(TMessage(TMessageId::miIgnoreNotJson));
     }
     if (!parsed) list.Clear();
     return parsed;

@@ -115,9 +115,10 @@ std::wstring WriteBackupFile(const std::wstring& folder, const SYSTEMTIME& time,
     std::wstring path;
     DWORD error = 0;
     if (TryWriteBackupFile(folder, time, pieces, path, error)) return path;
-    std::wstring message = L"Could not write the backup file " + path;
-    const std::wstring reason = base::SystemMessage(error);
-    if (!reason.empty()) message += L" (" + reason + L")";
-    throw base::EAppError(message + L"; nothing was removed");
+    std::wstring reason = base::SystemMessage(error);
+    if (reason.empty())
+        throw base::EAppError(base::TMessage(base::TMessageId::miBackupNotWrittenNoReason, {path}));
+    throw base::EAppError(
+        base::TMessage(base::TMessageId::miBackupNotWritten, {path, std::move(reason)}));
 }
 }  // namespace removal

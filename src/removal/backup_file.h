@@ -4,8 +4,9 @@
 //
 // Error model: TryWriteBackupFile answers false with the path it tried and
 // the system's error code, after deleting whatever part of the file was
-// written. WriteBackupFile throws base::EAppError ("Could not write the
-// backup file <path> (<reason>); nothing was removed") instead.
+// written. WriteBackupFile throws base::EAppError instead: miBackupNotWritten
+// with the path and the system's text for the error, or
+// miBackupNotWrittenNoReason with the path where the system has none.
 #pragma once
 
 #include <windows.h>

@@ -1,26 +1,13 @@
 #include "removal/remove_command.h"
 
+#include <optional>
+
 #include "base/app_error.h"
-#include "base/count_text.h"
 
 namespace removal {
-namespace {
 
-std::wstring Question(size_t count) {
-    if (count == 1) return L"Are you sure you want to remove selected entry from the Registry?";
-    return L"Are you sure you want to remove " + std::to_wstring(count) +
-           L" selected entries from the Registry?";
-}
-
-}  // namespace
-
-std::wstring LeftNotice(size_t count) {
-    return base::CountedText(
-        count,
-        L" of the selected entries was left in the Registry: it changed since the scan, or its "
-        L"backup could not hold it.",
-        L" of the selected entries were left in the Registry: they changed since the scan, or "
-        L"their backup could not hold them.");
+base::TMessage LeftNotice(size_t count) {
+    return base::TMessage::Counted(base::TMessageId::miRemoveLeft, count);
 }
 
 void TRemoveCommand::Execute() {
@@ -28,10 +15,14 @@ void TRemoveCommand::Execute() {
 
     const size_t selected = FWindow.SelectedFindingCount();
     if (selected == 0) {
-        FWindow.ShowMessage(scan::TMessageKind::mkError, L"Please select items first");
+        FWindow.ShowMessage(scan::TMessageKind::mkError,
+                            base::TMessage(base::TMessageId::miRemoveNoSelection));
         return;
     }
-    if (!FWindow.ShowMessage(scan::TMessageKind::mkWarning, Question(selected))) return;
+    const base::TMessage question =
+        selected == 1 ? base::TMessage(base::TMessageId::miRemoveQuestionOne)
+                      : base::TMessage::Counted(base::TMessageId::miRemoveQuestion, selected);
+    if (!FWindow.ShowMessage(scan::TMessageKind::mkWarning, question)) return;
 
     size_t left = 0;
     {
@@ -71,8 +62,9 @@ size_t TRemoveCommand::DeleteSaved(const TSelectedValues& values, const TBackup&
             // are counted with the others, in the notice after the error.
             for (size_t rest = i + 1; rest < values.Count(); ++rest)
                 if (backup.Entries[rest].Outcome == TBackupOutcome::boLeft) ++left;
-            throw base::EAppError(L"Error opening registry key " + value.Key.Path,
-                                  left > 0 ? LeftNotice(left) : std::wstring());
+            throw base::EAppError(
+                base::TMessage(base::TMessageId::miRemoveCannotOpenKey, {value.Key.Path}),
+                left > 0 ? std::optional(LeftNotice(left)) : std::nullopt);
         }
         if (entry.Outcome == TBackupOutcome::boGone) continue;
         // Another program may have rewritten it since the backup read it.

@@ -18,20 +18,26 @@
 // deleting finish and skips the scan after it. The rows are read where they
 // are, one at a time, never copied all at once.
 //
+// Its window is told outcomes (base/message.h): nothing selected
+// (miRemoveNoSelection, an error box), the question (a warning box:
+// miRemoveQuestionOne, or miRemoveQuestion counted by the selected rows)
+// and the values left (LeftNotice, an information box).
+//
 // Error model: a backup that cannot be written whole throws base::EAppError
-// ("Could not write the backup file <path> ...; nothing was removed") before
-// anything is deleted. A key that cannot be opened throws base::EAppError
-// ("Error opening registry key <path>") and ends the command; values deleted
-// before it stay deleted. When values were left (as above), the error carries
-// the notice that counts them (base::EAppError::Notice), which the error
-// handler shows after the error box. A value that is already gone, or that
-// cannot be deleted, is passed over silently.
+// (miBackupNotWritten, removal/backup_file.h) before anything is deleted. A
+// key that cannot be opened throws base::EAppError (miRemoveCannotOpenKey
+// with the key's path) and ends the command; values deleted before it stay
+// deleted. When values were left (as above), the error carries the notice
+// that counts them (base::EAppError::Notice), which the error handler shows
+// after the error box. A value that is already gone, or that cannot be
+// deleted, is passed over silently.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "base/message.h"
 #include "removal/backup.h"
 #include "scan/key_caption.h"
 #include "removal/selected_value.h"
@@ -68,7 +74,8 @@ private:
     std::function<void()> FPump = [this] { FWindow.ProcessMessages(); };
 };
 
-// The information box that counts the values left in the registry.
-std::wstring LeftNotice(size_t count);
+// The information box that counts the values left in the registry:
+// miRemoveLeft, counted.
+base::TMessage LeftNotice(size_t count);
 
 }  // namespace removal

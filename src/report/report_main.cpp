@@ -9,6 +9,10 @@
 // an error, or a write to standard output or standard error failed or fell
 // short (standard error then says so, if it can); 2 for a bad argument or an
 // ignore list that cannot be read (then nothing is scanned).
+//
+// What the scan and the ignore list report (base/message.h) it words in
+// English, from the neutral block of the window's string table, whatever
+// language the user reads.
 #include <windows.h>
 
 #include <optional>
@@ -26,6 +30,8 @@
 #include "base/app_error.h"
 #include "startup/dll_search.h"
 #include "base/system_message.h"
+#include "ui/MessageTexts.h"
+#include "ui/Texts.h"
 
 namespace {
 
@@ -99,6 +105,11 @@ private:
     UINT FPrevious;
 };
 
+// An outcome in English.
+std::wstring English(const base::TMessage& message) {
+    return ui::MessageTextIn(ui::kEnglish, message);
+}
+
 std::string SystemMessage(DWORD code) {
     const std::wstring text = base::SystemMessage(code);
     return report::ToUtf8(text.empty() ? L"error " + std::to_wstring(code) : text);
@@ -168,11 +179,11 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
         const ignore::TLoadResult loaded = file.Load();
         if (loaded.State == ignore::TLoadState::lsDamaged ||
             (loaded.State == ignore::TLoadState::lsMissing && listFile)) {
-            const std::wstring problem = loaded.State == ignore::TLoadState::lsDamaged
-                                             ? loaded.Problem
-                                             : L"there is no such file";
+            const std::string problem = loaded.State == ignore::TLoadState::lsDamaged
+                                            ? report::ToUtf8(English(loaded.Problem))
+                                            : "there is no such file";
             err.Write("orvane-report: the ignore list " + report::ToUtf8(file.Path()) +
-                      " cannot be read: " + report::ToUtf8(problem) + "; nothing was scanned\n");
+                      " cannot be read: " + problem + "; nothing was scanned\n");
             err.Flush();
             return 2;
         }
@@ -189,7 +200,7 @@ int Report(int argc, wchar_t** argv, TOutput& out, TOutput& err) {
         scan.Start();
     } catch (const base::EAppError& error) {
         out.Flush();
-        err.Write(report::ToUtf8(base::WithFullStop(error.Message())) + "\n");
+        err.Write(report::ToUtf8(base::WithFullStop(English(error.Message()))) + "\n");
         err.Flush();
         return 1;
     }

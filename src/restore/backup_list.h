@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "removal/backup_folder.h"
 
 namespace restore {
@@ -22,8 +23,8 @@ struct TBackupListItem {
     // ("mm/dd/yyyy hh:mmAM" with the user's separators).
     std::wstring Date;
     bool Readable = false;
-    size_t ValueCount = 0;  // when Readable
-    std::wstring Problem;   // when not: what is wrong, with the line
+    size_t ValueCount = 0;   // when Readable
+    base::TMessage Problem;  // when not: what is wrong, with the line (restore/reg_reader.h)
 };
 
 // Every "*.reg" file of `folder`, newest last write first (by name, last

@@ -7,7 +7,7 @@
 
 namespace restore {
 
-bool MoveToRecycleBin(const std::wstring& path, std::wstring& reason) {
+bool MoveToRecycleBin(const std::wstring& path, base::TMessage& reason) {
     // The shell wants a full path (or it cannot keep the file for undo) in
     // a list that ends with two NULs.
     const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -33,9 +33,12 @@ bool MoveToRecycleBin(const std::wstring& path, std::wstring& reason) {
         return true;
     const std::wstring text =
         rc == 0 ? std::wstring() : base::SystemMessage(static_cast<DWORD>(rc));
-    reason = !text.empty() ? text
-             : rc == 0     ? std::wstring(L"the file is still there")
-                           : L"the shell's error " + std::to_wstring(rc);
+    if (!text.empty())
+        reason = text;
+    else if (rc == 0)
+        reason = base::TMessage(base::TMessageId::miRecycleStillThere);
+    else
+        reason = base::TMessage(base::TMessageId::miRecycleShellError, {std::to_wstring(rc)});
     return false;
 }
 

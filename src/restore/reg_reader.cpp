@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "scan/key_caption.h"
 #include "base/system_message.h"
@@ -11,6 +12,8 @@
 
 namespace restore {
 namespace {
+
+using base::TMessageId;
 
 constexpr std::wstring_view kHeader = L"Windows Registry Editor Version 5.00";
 constexpr LONGLONG kMaxFileBytes = 1LL << 30;
@@ -22,18 +25,21 @@ public:
     bool AtEnd() const { return FPos >= FText.size(); }
     size_t Number() const { return FNumber; }  // of the line Next gave last
     // The next line; false (with `problem`) when it does not end in CR LF.
-    bool Next(std::wstring_view& line, std::wstring& problem) {
+    bool Next(std::wstring_view& line, base::TMessage& problem) {
         ++FNumber;
         const size_t end = FText.find(L"\r\n", FPos);
-        if (end == std::wstring_view::npos) return Fail(L"the file ends inside a line", problem);
+        if (end == std::wstring_view::npos) return Fail(TMessageId::miRegEndsInLine, problem);
         line = FText.substr(FPos, end - FPos);
         FPos = end + 2;
         if (line.find_first_of(L"\r\n") != std::wstring_view::npos)
-            return Fail(L"a line break without its pair", problem);
+            return Fail(TMessageId::miRegLoneLineBreak, problem);
         return true;
     }
-    bool Fail(const std::wstring& what, std::wstring& problem) const {
-        problem = what + L", line " + std::to_wstring(FNumber);
+    // `problem` is `what` with the arguments before its line, then the line.
+    bool Fail(base::TMessageId what, base::TMessage& problem,
+              std::vector<base::TMessage> arguments = {}) const {
+        arguments.emplace_back(std::to_wstring(FNumber));
+        problem = base::TMessage(what, std::move(arguments));
         return false;
     }
 
@@ -53,7 +59,7 @@ int HexDigit(wchar_t c) {
 // A quoted text at the start of `line`, its escapes undone; `line` is left
 // just past the closing quote.
 bool ReadQuoted(std::wstring_view& line, std::wstring& out, const TLines& lines,
-                std::wstring& problem) {
+                base::TMessage& problem) {
     out.clear();
     for (size_t i = 1; i < line.size(); ++i) {
         const wchar_t c = line[i];
@@ -73,47 +79,47 @@ bool ReadQuoted(std::wstring_view& line, std::wstring& out, const TLines& lines,
         case L'n': out += L'\n'; break;
         case L'0': out += L'\0'; break;
         default:
-            return lines.Fail(L"an unknown escape \"\\" + std::wstring(1, line[i]) + L"\"",
-                              problem);
+            return lines.Fail(TMessageId::miRegUnknownEscape, problem, {std::wstring(1, line[i])});
         }
     }
-    return lines.Fail(L"a text without its closing quote", problem);
+    return lines.Fail(TMessageId::miRegUnclosedQuote, problem);
 }
 
 // "xx,xx,..." to the end of the value, across lines that end in ",\".
-bool ReadHex(std::wstring_view rest, TLines& lines, std::vector<BYTE>& out, std::wstring& problem) {
+bool ReadHex(std::wstring_view rest, TLines& lines, std::vector<BYTE>& out,
+             base::TMessage& problem) {
     out.clear();
     for (;;) {
         const bool continued = !rest.empty() && rest.back() == L'\\';
         if (continued) rest.remove_suffix(1);
         while (!rest.empty()) {
             if (rest.size() < 2 || HexDigit(rest[0]) < 0 || HexDigit(rest[1]) < 0)
-                return lines.Fail(L"a malformed hex byte", problem);
+                return lines.Fail(TMessageId::miRegMalformedHex, problem);
             out.push_back(static_cast<BYTE>(HexDigit(rest[0]) * 16 + HexDigit(rest[1])));
             rest.remove_prefix(2);
             if (rest.empty()) break;
-            if (rest.front() != L',') return lines.Fail(L"a malformed hex byte", problem);
+            if (rest.front() != L',') return lines.Fail(TMessageId::miRegMalformedHex, problem);
             rest.remove_prefix(1);
             if (rest.empty() && !continued)
-                return lines.Fail(L"a hex list ending in \",\"", problem);
+                return lines.Fail(TMessageId::miRegHexEndsInComma, problem);
         }
         if (!continued) return true;
-        if (lines.AtEnd()) return lines.Fail(L"the file ends inside a value", problem);
+        if (lines.AtEnd()) return lines.Fail(TMessageId::miRegEndsInValue, problem);
         if (!lines.Next(rest, problem)) return false;
         const size_t start = rest.find_first_not_of(L' ');
         if (start == 0 || start == std::wstring_view::npos)
-            return lines.Fail(L"a continued hex line that does not begin with spaces", problem);
+            return lines.Fail(TMessageId::miRegHexWithoutSpaces, problem);
         rest.remove_prefix(start);
     }
 }
 
 // Everything after "=": a quoted text, a dword or a hex list.
 bool ReadData(std::wstring_view rest, TLines& lines, scan::TRawValue& value,
-              std::wstring& problem) {
+              base::TMessage& problem) {
     if (!rest.empty() && rest.front() == L'"') {
         std::wstring text;
         if (!ReadQuoted(rest, text, lines, problem)) return false;
-        if (!rest.empty()) return lines.Fail(L"text after the closing quote", problem);
+        if (!rest.empty()) return lines.Fail(TMessageId::miRegTextAfterQuote, problem);
         value.Type = REG_SZ;
         value.Data.resize((text.size() + 1) * sizeof(wchar_t));
         std::memcpy(value.Data.data(), text.c_str(), value.Data.size());
@@ -125,7 +131,7 @@ bool ReadData(std::wstring_view rest, TLines& lines, scan::TRawValue& value,
         for (const wchar_t c : rest) number = number * 16 + static_cast<DWORD>(HexDigit(c));
         if (rest.size() != 8 ||
             rest.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring_view::npos)
-            return lines.Fail(L"a malformed dword", problem);
+            return lines.Fail(TMessageId::miRegMalformedDword, problem);
         value.Type = REG_DWORD;
         value.Data.resize(sizeof number);
         std::memcpy(value.Data.data(), &number, sizeof number);
@@ -140,40 +146,40 @@ bool ReadData(std::wstring_view rest, TLines& lines, scan::TRawValue& value,
         close <= 12) {
         DWORD type = 0;
         for (const wchar_t c : rest.substr(4, close - 4)) {
-            if (HexDigit(c) < 0) return lines.Fail(L"a kind of data it does not hold", problem);
+            if (HexDigit(c) < 0) return lines.Fail(TMessageId::miRegUnknownData, problem);
             type = type * 16 + static_cast<DWORD>(HexDigit(c));
         }
         value.Type = type;
         return ReadHex(rest.substr(close + 2), lines, value.Data, problem);
     }
-    return lines.Fail(L"a kind of data it does not hold", problem);
+    return lines.Fail(TMessageId::miRegUnknownData, problem);
 }
 
 bool ReadValueLine(std::wstring_view line, TLines& lines, removal::TBackupValue& value,
-                   std::wstring& problem) {
+                   base::TMessage& problem) {
     if (line.front() == L'@') {
         value.Name.clear();
         line.remove_prefix(1);
     } else if (!ReadQuoted(line, value.Name, lines, problem)) {
         return false;
     }
-    if (line.empty() || line.front() != L'=')
-        return lines.Fail(L"no \"=\" after the value's name", problem);
+    if (line.empty() || line.front() != L'=') return lines.Fail(TMessageId::miRegNoEquals, problem);
     return ReadData(line.substr(1), lines, value.Value, problem);
 }
 
-bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys, std::wstring& problem) {
+bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
+           base::TMessage& problem) {
     TLines lines(text);
     std::wstring_view line;
     if (!lines.Next(line, problem)) {
-        if (text.empty()) problem = L"the file is empty, line 1";
+        if (text.empty()) problem = base::TMessage(TMessageId::miRegEmpty, {L"1"});
         return false;
     }
     if (line != kHeader)
-        return lines.Fail(L"a header other than \"" + std::wstring(kHeader) + L"\"", problem);
-    if (lines.AtEnd()) return lines.Fail(L"the file ends after its header", problem);
+        return lines.Fail(TMessageId::miRegOtherHeader, problem, {std::wstring(kHeader)});
+    if (lines.AtEnd()) return lines.Fail(TMessageId::miRegEndsAfterHeader, problem);
     if (!lines.Next(line, problem)) return false;
-    if (!line.empty()) return lines.Fail(L"no blank line after the header", problem);
+    if (!line.empty()) return lines.Fail(TMessageId::miRegNoBlankAfterHeader, problem);
     bool inKey = false;
     while (!lines.AtEnd()) {
         if (!lines.Next(line, problem)) return false;
@@ -183,30 +189,28 @@ bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys, std::
         }
         if (!inKey) {
             if (line.front() != L'[' || line.back() != L']' || line.size() < 2)
-                return lines.Fail(L"a line outside any key", problem);
+                return lines.Fail(TMessageId::miRegOutsideKey, problem);
             const std::wstring_view name = line.substr(1, line.size() - 2);
             if (!scan::SplitFullKeyName(name).Root)
-                return lines.Fail(
-                    L"a key outside HKEY_CURRENT_USER, HKEY_USERS and HKEY_LOCAL_MACHINE", problem);
+                return lines.Fail(TMessageId::miRegOtherRoot, problem);
             keys.push_back(removal::TBackupKey{std::wstring(name), {}});
             inKey = true;
             continue;
         }
         if (line.front() != L'@' && line.front() != L'"')
-            return lines.Fail(L"a line that is no value", problem);
+            return lines.Fail(TMessageId::miRegNoValue, problem);
         removal::TBackupValue value;
         if (!ReadValueLine(line, lines, value, problem)) return false;
         keys.back().Values.push_back(std::move(value));
     }
-    if (inKey)
-        return lines.Fail(L"the file ends before the blank line that closes its key", problem);
+    if (inKey) return lines.Fail(TMessageId::miRegEndsInKey, problem);
     return true;
 }
 
 }  // namespace
 
 bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
-                  std::wstring& problem) {
+                  base::TMessage& problem) {
     keys.clear();
     if (Parse(text, keys, problem)) return true;
     keys.clear();
@@ -214,7 +218,7 @@ bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys
 }
 
 bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& keys,
-                 std::wstring& problem) {
+                 base::TMessage& problem) {
     keys.clear();
     const base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -224,7 +228,7 @@ bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& key
         return false;
     }
     if (size.QuadPart > kMaxFileBytes) {
-        problem = L"the file is larger than any backup";
+        problem = base::TMessage(TMessageId::miRegTooLarge);
         return false;
     }
     std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
@@ -236,14 +240,14 @@ bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& key
         return false;
     }
     if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) {
-        problem = L"not UTF-16 text with a byte-order mark, line 1";
+        problem = base::TMessage(TMessageId::miRegNoByteOrderMark, {L"1"});
         return false;
     }
     std::wstring text((bytes.size() - 2) / sizeof(wchar_t), L'\0');
     if (!text.empty()) std::memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
     if (bytes.size() % 2 != 0) {
         const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), L'\n'));
-        problem = L"the file ends inside a character, line " + std::to_wstring(lines);
+        problem = base::TMessage(TMessageId::miRegEndsInCharacter, {std::to_wstring(lines)});
         return false;
     }
     return ParseRegFile(text, keys, problem);

@@ -4,8 +4,9 @@
 // value's type and bytes exactly as they were written.
 //
 // Error model: ParseRegFile and ReadRegFile return false, with `keys` empty
-// and `problem` saying what is wrong and where ("<what is wrong>, line N";
-// the system's reason when the file itself cannot be read). Nothing throws.
+// and `problem` saying what is wrong and where: an outcome (base/message.h,
+// miReg...) whose last argument is the line, or the system's own text when
+// the file itself cannot be read. Nothing throws.
 // A file is read whole or not at all: anything the writer would not have
 // written (another header, a bad escape, a kind of data it does not write, a
 // key outside the three roots, a line or a file cut short) fails it.
@@ -15,17 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message.h"
 #include "removal/reg_text.h"
 
 namespace restore {
 
 // The text of a file, without its byte-order mark.
 bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
-                  std::wstring& problem);
+                  base::TMessage& problem);
 
 // The file at `path`: its byte-order mark, then ParseRegFile.
 bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& keys,
-                 std::wstring& problem);
+                 base::TMessage& problem);
 
 // How many values the keys hold.
 size_t ValueCount(const std::vector<removal::TBackupKey>& keys);

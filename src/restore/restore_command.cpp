@@ -6,7 +6,6 @@
 #include "removal/reg_text.h"
 #include "restore/reg_reader.h"
 #include "scan/key_caption.h"
-#include "base/count_text.h"
 #include "base/system_message.h"
 
 namespace restore {
@@ -23,11 +22,6 @@ struct TItem {
     scan::TRawValue Now;  // stConflict: what the registry holds
     LSTATUS Error = ERROR_SUCCESS;
 };
-
-std::wstring Reason(LSTATUS code) {
-    const std::wstring text = base::SystemMessage(static_cast<DWORD>(code));
-    return text.empty() ? L"error " + std::to_wstring(code) : text;
-}
 
 // Compares every value of the file with the registry; moves the cursor.
 std::vector<TItem> Compare(scan::TRegistryCursor& registry,
@@ -71,25 +65,19 @@ std::vector<removal::TBackupKey> ReplacedValues(const std::vector<TItem>& items)
 
 }  // namespace
 
-std::wstring ConflictQuestion(size_t conflicts) {
-    return base::CountedText(
-        conflicts,
-        L" of these values was changed after the backup was made. Replace it with the backup's "
-        L"data?",
-        L" of these values were changed after the backup was made. Replace them with the "
-        L"backup's data?");
+base::TMessage ConflictQuestion(size_t conflicts) {
+    return base::TMessage::Counted(base::TMessageId::miRestoreConflicts, conflicts);
 }
 
-std::wstring RestoreSummary(size_t restored, size_t left, size_t failed,
-                            const std::wstring& firstReason) {
-    std::wstring text =
-        base::CountedText(restored, L" value was restored", L" values were restored");
-    text += L", " + base::CountedText(left, L" was left as it is.", L" were left as they are.");
-    if (failed == 1) text += L" 1 could not be written: " + firstReason + L".";
-    if (failed > 1)
-        text += L" " + std::to_wstring(failed) + L" could not be written; the first: " +
-                firstReason + L".";
-    return text;
+base::TMessage RestoreSummary(size_t restored, size_t left, size_t failed,
+                              const base::TMessage& firstReason) {
+    using base::TMessage;
+    using base::TMessageId;
+    std::vector<TMessage> parts = {TMessage::Counted(TMessageId::miRestoreRestored, restored),
+                                   TMessage::Counted(TMessageId::miRestoreLeft, left)};
+    if (failed == 0) return TMessage(TMessageId::miRestoreSummary, std::move(parts));
+    parts.push_back(TMessage::Counted(TMessageId::miRestoreFailed, failed, {firstReason}));
+    return TMessage(TMessageId::miRestoreSummaryFailed, std::move(parts));
 }
 
 std::wstring FileNameOf(const std::wstring& path) {
@@ -99,10 +87,10 @@ std::wstring FileNameOf(const std::wstring& path) {
 
 void TRestoreCommand::Execute() {
     std::vector<removal::TBackupKey> keys;
-    std::wstring problem;
+    base::TMessage problem;
     if (!ReadRegFile(FFile, keys, problem)) {
-        FPrompt.Error(L"The backup " + FileNameOf(FFile) + L" cannot be read: " + problem +
-                      L". Nothing was restored.");
+        FPrompt.Error(base::TMessage(base::TMessageId::miRestoreUnreadable,
+                                     {FileNameOf(FFile), std::move(problem)}));
         return;
     }
     std::vector<TItem> items = Compare(FRegistry, keys);
@@ -122,14 +110,14 @@ void TRestoreCommand::Execute() {
         DWORD error = 0;
         if (!removal::TryWriteBackupFile(
                 FBackupFolder, now, removal::FormatRegFile(ReplacedValues(items)), path, error)) {
-            FPrompt.Error(L"Could not write the backup file " + path + L" (" +
-                          Reason(static_cast<LSTATUS>(error)) + L"); nothing was restored.");
+            FPrompt.Error(base::TMessage(base::TMessageId::miRestoreBackupNotWritten,
+                                         {path, base::SystemReason(error)}));
             return;
         }
     }
 
     size_t restored = 0, left = 0, failed = 0;
-    std::wstring firstReason;
+    base::TMessage firstReason;
     for (TItem& item : items) {
         if (item.State == TState::stSame || (item.State == TState::stConflict && !replace)) {
             ++left;
@@ -145,7 +133,7 @@ void TRestoreCommand::Execute() {
             ++restored;
             continue;
         }
-        if (failed++ == 0) firstReason = Reason(item.Error);
+        if (failed++ == 0) firstReason = base::SystemReason(static_cast<DWORD>(item.Error));
     }
     FPrompt.Inform(RestoreSummary(restored, left, failed, firstReason));
 }

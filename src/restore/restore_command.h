@@ -12,17 +12,21 @@
 // values restored, those left as they are and those that could not be
 // written (with the first reason).
 //
+// The prompt is given outcomes (base/message.h): the question
+// (ConflictQuestion) and the closing notice (RestoreSummary).
+//
 // Error model: nothing throws. A file that cannot be read gives one error
-// box ("The backup <file name> cannot be read: <what is wrong, with the
-// line>. Nothing was restored.") and writes nothing; so does a backup of the
-// values to replace that cannot be written whole ("Could not write the backup
-// file <path> (<reason>); nothing was restored."). A value that cannot be
-// read or written is counted, never passed over.
+// box (miRestoreUnreadable with the file's name and what is wrong, with the
+// line, restore/reg_reader.h) and writes nothing; so does a backup of the
+// values to replace that cannot be written whole (miRestoreBackupNotWritten
+// with the path and the reason). A value that cannot be read or written is
+// counted, never passed over.
 #pragma once
 
 #include <string>
 #include <utility>
 
+#include "base/message.h"
 #include "removal/backup_folder.h"
 #include "restore/restore_prompt.h"
 #include "scan/registry_cursor.h"
@@ -49,10 +53,14 @@ private:
     std::wstring FBackupFolder;
 };
 
-// The question for `conflicts` changed values, and the closing notice.
-std::wstring ConflictQuestion(size_t conflicts);
-std::wstring RestoreSummary(size_t restored, size_t left, size_t failed,
-                            const std::wstring& firstReason);
+// The question for `conflicts` changed values (miRestoreConflicts, counted),
+// and the closing notice: miRestoreSummary with the values restored and
+// those left as they are, each counted (miRestoreRestored, miRestoreLeft),
+// or miRestoreSummaryFailed with those and the values that could not be
+// written, counted with the first reason (miRestoreFailed).
+base::TMessage ConflictQuestion(size_t conflicts);
+base::TMessage RestoreSummary(size_t restored, size_t left, size_t failed,
+                              const base::TMessage& firstReason);
 
 // The last part of a path: "C:\x\2026-12-15 19-31-44.reg" gives
 // "2026-12-15 19-31-44.reg".

@@ -1,9 +1,13 @@
 // What the restore needs of its window: one question with three answers, an
-// information box and an error box. The Backups window shows them as message
-// boxes; tests script them.
+// information box and an error box, each given an outcome (base/message.h)
+// that the window words. The Backups window shows them as message boxes;
+// tests script them.
+//
+// Error model: the interface adds none; what an implementation throws
+// passes through the restore.
 #pragma once
 
-#include <string>
+#include "base/message.h"
 
 namespace restore {
 
@@ -13,9 +17,9 @@ class IRestorePrompt {
 public:
     virtual ~IRestorePrompt() = default;
     // A question with "&Yes", "&No" and "Cancel".
-    virtual TRestoreAnswer Ask(const std::wstring& question) = 0;
-    virtual void Inform(const std::wstring& text) = 0;  // an information box
-    virtual void Error(const std::wstring& text) = 0;   // an error box
+    virtual TRestoreAnswer Ask(const base::TMessage& question) = 0;
+    virtual void Inform(const base::TMessage& notice) = 0;  // an information box
+    virtual void Error(const base::TMessage& error) = 0;    // an error box
 };
 
 }  // namespace restore

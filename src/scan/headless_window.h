@@ -1,6 +1,8 @@
 // A scan window without a window: it keeps no findings, shows nothing, runs
 // no events and answers every question "Yes". The report tool and the
 // benchmarks derive from it and override what they need.
+//
+// Error model: nothing here fails.
 #pragma once
 
 #include "scan/scan_window.h"
@@ -16,10 +18,10 @@ public:
     const TFinding& FindingAt(size_t) const override { return FNone; }
     bool IsFindingSelected(size_t) const override { return false; }
     size_t SelectedFindingCount() const override { return 0; }
-    void SetStatusText(const std::wstring&) override {}
+    void SetStatusText(const base::TMessage&) override {}
     void EnableButton(TCommandButton, bool) override {}
     void ClearDetails() override {}
-    bool ShowMessage(TMessageKind, const std::wstring&) override { return true; }
+    bool ShowMessage(TMessageKind, const base::TMessage&) override { return true; }
     bool ProcessMessages() override { return false; }
 
 private:

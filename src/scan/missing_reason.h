@@ -1,9 +1,14 @@
 // Why a row is listed: the path the check tested and the part of it that is
 // not there. The check fills it in when a text fails; a row the scan did not
 // make carries an empty one.
+//
+// Error model: none; data, and the outcome it reads as.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "base/message.h"
 
 namespace scan {
 
@@ -21,9 +26,10 @@ struct TMissingReason {
     TFailedText Text = TFailedText::ftData;
 };
 
-// The sentence the list shows for the row: "The folder C:\OldApp\ does not
-// exist." or "The file app.exe does not exist in C:\OldApp\." (for a name,
-// "The value's name refers to ..."); empty for an empty reason.
-std::wstring ReasonText(const TMissingReason& reason);
+// What the list tells of the row: miMissingFolder with the folder
+// ("C:\OldApp\"), or miMissingFile with the file's name and its folder
+// ("app.exe", "C:\OldApp\"); miNameMissingFolder and miNameMissingFile for
+// a name. Nothing for an empty reason.
+std::optional<base::TMessage> ReasonMessage(const TMissingReason& reason);
 
 }  // namespace scan

@@ -268,12 +268,13 @@ std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
     DWORD size = 0;
     switch (ReadInto(name, type, data, size)) {
     case TReadOutcome::roNone: return {};
-    case TReadOutcome::roFailed: throw base::EAppError(L"Failed to get data for '" + name + L"'");
+    case TReadOutcome::roFailed:
+        throw base::EAppError(base::TMessage(base::TMessageId::miScanReadFailed, {name}));
     case TReadOutcome::roRead: break;
     }
     if (size == 0) return {};  // empty, of whatever type
     if (type != REG_SZ && type != REG_EXPAND_SZ)
-        throw base::EAppError(L"Invalid data type for '" + name + L"'");
+        throw base::EAppError(base::TMessage(base::TMessageId::miScanInvalidType, {name}));
     // An odd last byte is half a character: it is not part of the text.
     const auto* text = reinterpret_cast<const wchar_t*>(data);
     const size_t count = size / sizeof(wchar_t);

@@ -5,7 +5,8 @@
 //
 // Error model: opening, listing and deleting answer with success flags and
 // leave the cursor unchanged on failure. ReadString throws base::EAppError
-// where a failure must end the scan. Queries that fail return the neutral
+// (an outcome with the value's name, base/message.h) where a failure must
+// end the scan. Queries that fail return the neutral
 // value each one names (an empty list, zeroed information, rdUnknown).
 // A key or value name may hold a NUL character (the registry counts its
 // names): such a name is never handed to a function that takes a terminated
@@ -142,9 +143,9 @@ public:
     void GetValueNames(std::vector<TValueEntry>& values);
 
     // The data of a string value, cut at its first NUL. A value that is gone,
-    // or holds no data, reads as empty text. Throws "Invalid data type for
-    // '<name>'" when the value holds data of another type, and "Failed to get
-    // data for '<name>'" when its data cannot be read. The view stays valid
+    // or holds no data, reads as empty text. Throws miScanInvalidType when
+    // the value holds data of another type, and miScanReadFailed when its
+    // data cannot be read, each with the value's name. The view stays valid
     // until the next read.
     std::wstring_view ReadString(const std::wstring& name);
 

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "scan/key_path.h"
 #include "scan/reference_cache.h"
 #include "scan/relisted_finding.h"
 #include "scan/roots.h"
 #include "scan/thorough_check.h"
-#include "base/current_user.h"
 #include "base/app_error.h"
+#include "base/current_user.h"
+#include "base/message.h"
 
 namespace scan {
 namespace {
@@ -101,8 +103,13 @@ void TRegistryScan::RunScan() {
     FWindow.EnableButton(TCommandButton::cbStop, false);
 }
 
+void TRegistryScan::ShowFoundCount() {
+    FWindow.SetStatusText(
+        base::TMessage(base::TMessageId::miScanFound, {std::to_wstring(FFoundCount)}));
+}
+
 void TRegistryScan::EndAfterError() {
-    FWindow.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
+    ShowFoundCount();
     FWindow.EnableButton(TCommandButton::cbStart, true);
     FWindow.EnableButton(TCommandButton::cbStop, false);
     FWindow.EnableButton(TCommandButton::cbRemove, FFoundCount > 0);
@@ -133,9 +140,10 @@ void TRegistryScan::ScanRegistry() {
         const TLeaveOnExit leave(FWalked, named, FListed);
         ScanSubKeys();
     }
-    FWindow.SetStatusText(L"Number of invalid references: " + std::to_wstring(FFoundCount));
+    ShowFoundCount();
     if (FFoundCount == 0) {
-        FWindow.ShowMessage(TMessageKind::mkInformation, L"No invalid references detected.");
+        FWindow.ShowMessage(TMessageKind::mkInformation,
+                            base::TMessage(base::TMessageId::miScanNothingFound));
         FWindow.EnableButton(TCommandButton::cbRemove, false);
     } else {
         FWindow.EnableButton(TCommandButton::cbRemove, true);
@@ -274,7 +282,7 @@ void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TS
         }
         if (!announced) {
             // As for a walked key: the status names it, events run, Stop ends it.
-            FWindow.SetStatusText(L"Analyzing: " + keyName);
+            FWindow.SetStatusText(base::TMessage(base::TMessageId::miScanAnalyzing, {keyName}));
             if (FWindow.ProcessMessages()) ++FEventsRun;
             if (FStopScan) return;
             announced = true;
@@ -300,7 +308,8 @@ bool TRegistryScan::SkippedHere(const TFinding& found, size_t belowLength) {
 
 void TRegistryScan::ReturnToCurrentKey() {
     if (!FRegistry.ReopenCurrentKey())
-        throw base::EAppError(L"Can not open key " + AddLeadingBackslash(FRegistry.CurrentPath()));
+        throw base::EAppError(base::TMessage(base::TMessageId::miScanCannotOpenKey,
+                                             {AddLeadingBackslash(FRegistry.CurrentPath())}));
 }
 
 size_t TRegistryScan::ChangesSeen() const noexcept {
@@ -310,7 +319,7 @@ size_t TRegistryScan::ChangesSeen() const noexcept {
 void TRegistryScan::ScanValues(const std::wstring& keyName) {
     std::vector<TValueEntry> values;
     FRegistry.GetValueNames(values);
-    std::wstring status;  // the same for every value of this key
+    std::optional<base::TMessage> status;  // the same for every value of this key
     // The data listed with the names, and the key's information read for the
     // listing, are current until an event runs; after that every value, and
     // the key's last-write time, are read again.
@@ -322,8 +331,9 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
             FWalked.CutAll();  // under another name it may not be passed over
             continue;
         }
-        if (status.empty()) status = L"Analyzing: " + keyName;
-        FWindow.SetStatusText(status);
+        if (!status)
+            status.emplace(base::TMessageId::miScanAnalyzing, std::vector<base::TMessage>{keyName});
+        FWindow.SetStatusText(*status);
         if (FWindow.ProcessMessages()) {
             listingCurrent = false;
             ++FEventsRun;

@@ -21,12 +21,17 @@
 // key deeper than kMaxWalkDepth below its start key is entered: the
 // registry holds none, and only a chain of links could lead there.
 //
+// The window is told outcomes (base/message.h): the status line names the
+// key being read (miScanAnalyzing) and then counts the rows (miScanFound);
+// a scan that found nothing ends with an information box
+// (miScanNothingFound).
+//
 // Error model: a key that cannot be opened is passed over with its subtree.
-// A parent that cannot be reopened ("Can not open key ...") and the cursor's
-// read errors throw base::EAppError out of Start. The scan has then ended as
-// a stopped one does, without its box: the status line counts the rows found
-// so far, which stay listed, Start is enabled, Stop disabled, and Remove
-// enabled when there are rows.
+// A parent that cannot be reopened (miScanCannotOpenKey with its path) and
+// the cursor's read errors throw base::EAppError out of Start. The scan has
+// then ended as a stopped one does, without its box: the status line counts
+// the rows found so far, which stay listed, Start is enabled, Stop disabled,
+// and Remove enabled when there are rows.
 #pragma once
 
 #include <string>
@@ -136,13 +141,15 @@ private:
     // An error ends the scan: the status line and the buttons as after a
     // stopped scan (no box; the error's own follows).
     void EndAfterError();
-    // Opens the current key again by its path; throws "Can not open key
-    // <path>" when it is gone.
+    // Opens the current key again by its path; throws miScanCannotOpenKey
+    // when it is gone.
     void ReturnToCurrentKey();
     // listed: nothing ran since the key was listed, so its information read
     // then still holds.
     void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
                     bool listed, TMissingReason reason);
+    // The status line's count of the rows found.
+    void ShowFoundCount();
     // The scan's check of a name or data; on false, `reason` says why.
     bool Passes(std::wstring_view text, TFailedText part, TMissingReason& reason);
     // Grows whenever the registry may have changed under the walk: events

@@ -1,11 +1,17 @@
 // What the scan and the Remove command need of their window. The main window
 // implements it over its controls; the report tool and the tests implement it
 // without any window.
+//
+// The status line and the boxes are given outcomes (base/message.h), not
+// sentences: the window words them.
+//
+// Error model: the interface adds none; what an implementation throws
+// passes through the scan or the command that called it.
 #pragma once
 
 #include <cstddef>
-#include <string>
 
+#include "base/message.h"
 #include "scan/finding.h"
 
 namespace scan {
@@ -31,12 +37,15 @@ public:
     virtual bool IsFindingSelected(size_t index) const = 0;
     virtual size_t SelectedFindingCount() const = 0;
 
-    virtual void SetStatusText(const std::wstring& text) = 0;
+    // The status line's text, as the window words `status`. The scan calls
+    // it for every string value it examines, mostly with the same status.
+    virtual void SetStatusText(const base::TMessage& status) = 0;
     virtual void EnableButton(TCommandButton button, bool enabled) = 0;
     virtual void ClearDetails() = 0;  // the four detail fields
 
-    // Shows a message box; true when the answer is "Yes" (or "OK").
-    virtual bool ShowMessage(TMessageKind kind, const std::wstring& text) = 0;
+    // Shows a message box with the message as the window words it; true
+    // when the answer is "Yes" (or "OK").
+    virtual bool ShowMessage(TMessageKind kind, const base::TMessage& message) = 0;
 
     // Runs the pending user-interface events, then returns; true when any
     // event ran (a handler may then have changed what the scan had read).

@@ -8,6 +8,7 @@
 #include "restore/restore_command.h"
 #include "scan/key_caption.h"
 #include "ignore/key_address.h"
+#include "ui/MessageTexts.h"
 #include "ui/RestorePrompt.h"
 #include "ui/Texts.h"
 #include "win32/dpi.h"
@@ -171,7 +172,7 @@ void TBackupsForm::ListView1SelectItem() {
     FValues.clear();
     if (selected) {
         std::vector<removal::TBackupKey> keys;
-        std::wstring problem;
+        base::TMessage problem;
         if (restore::ReadRegFile(FBackups[*selected].Path, keys, problem))
             FValues = BackupRowsOf(keys);
     }
@@ -194,9 +195,10 @@ void TBackupsForm::DeleteBtnClick() {
     if (FApp.MessageBox(Handle(), Text(IDS_BACKUPS_ASK_RECYCLE, {backup.FileName}),
                         Text(IDS_BOX_WARNING), MB_ICONWARNING | MB_YESNO) != IDYES)
         return;
-    std::wstring reason;
+    base::TMessage reason;
     if (!restore::MoveToRecycleBin(backup.Path, reason))
-        FApp.ShowError(Handle(), Text(IDS_BACKUPS_RECYCLE_FAILED, {backup.FileName, reason}));
+        FApp.ShowError(Handle(),
+                       Text(IDS_BACKUPS_RECYCLE_FAILED, {backup.FileName, MessageText(reason)}));
     RefreshBackups();
 }
 

@@ -1,9 +1,11 @@
 #include "ui/FindingsList.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ignore/key_address.h"
 #include "scan/key_caption.h"
+#include "ui/MessageTexts.h"
 #include "ui/Texts.h"
 
 namespace ui {
@@ -135,8 +137,9 @@ std::vector<const scan::TFinding*> TFindingsList::SelectedRows() const {
 void TFindingsList::FillInfoTip(NMLVGETINFOTIPW& tip) const {
     if (tip.pszText == nullptr || tip.cchTextMax <= 0) return;
     const bool shown = tip.iItem >= 0 && static_cast<size_t>(tip.iItem) < FRows.size();
-    const std::wstring text =
-        shown ? scan::ReasonText(At(static_cast<size_t>(tip.iItem)).Reason) : std::wstring();
+    const std::optional<base::TMessage> reason =
+        shown ? scan::ReasonMessage(At(static_cast<size_t>(tip.iItem)).Reason) : std::nullopt;
+    const std::wstring text = reason ? MessageText(*reason) : std::wstring();
     const size_t count = std::min(text.size(), static_cast<size_t>(tip.cchTextMax - 1));
     std::copy_n(text.data(), count, tip.pszText);
     tip.pszText[count] = L'\0';

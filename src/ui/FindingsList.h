@@ -66,7 +66,7 @@ public:
     // The rows' cells, tab-separated, each line ending in CRLF; a tab, CR or
     // LF inside a cell is written as a space.
     std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) const;
-    // Answers LVN_GETINFOTIPW: why the row is listed (scan::ReasonText).
+    // Answers LVN_GETINFOTIPW: why the row is listed (scan::ReasonMessage).
     void FillInfoTip(NMLVGETINFOTIPW& tip) const;
 
 private:

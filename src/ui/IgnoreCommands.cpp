@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ignore/ignore_file.h"
+#include "ui/MessageTexts.h"
 #include "ui/Texts.h"
 
 namespace ui {
@@ -25,7 +26,7 @@ void TIgnoreCommands::PrepareScan(bool warnWhenUnreadable) {
     if (loaded.State == ignore::TLoadState::lsDamaged) {
         if (warnWhenUnreadable)
             FApp.MessageBox(FWindow.Handle(),
-                            ignore::DamagedListMessage(file.Path(), loaded.Problem),
+                            MessageText(ignore::DamagedListMessage(file.Path(), loaded.Problem)),
                             Text(IDS_BOX_WARNING), MB_ICONWARNING | MB_OK);
         return;
     }
@@ -63,7 +64,8 @@ void TIgnoreCommands::IgnoreSelected(ignore::TIgnoreKind kind) {
             [&](const scan::TFinding& row) { return covered.IgnoresFinding(row); }) == 0)
         return;
     FScanWindow.ClearDetails();
-    FScanWindow.SetStatusText(Text(IDS_STATUS_FOUND, {std::to_wstring(findings.Count())}));
+    FScanWindow.SetStatusText(
+        base::TMessage(base::TMessageId::miScanFound, {std::to_wstring(findings.Count())}));
     if (findings.Count() == 0) FScanWindow.EnableButton(scan::TCommandButton::cbRemove, false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/app_error.h"
 #include "ui/MainUnit.h"
+#include "ui/MessageTexts.h"
 #include "ui/Texts.h"
 #include "win32/application.h"
 
@@ -30,7 +31,7 @@ std::wstring CurrentErrorMessage() {
     try {
         throw;
     } catch (const base::EAppError& error) {
-        return base::WithFullStop(error.Message());
+        return base::WithFullStop(MessageText(error.Message()));
     } catch (const std::exception& error) {
         std::wstring message;
         for (const char* p = error.what(); *p != '\0'; ++p)

@@ -1,7 +1,8 @@
 // TMessageBoxPrompt: the restore's questions and notices as the
 // application's message boxes, owned by a window: the question a warning
 // box with "&Yes", "&No" and "Cancel", the notice an information box, the
-// error the application's default error box (its title as caption).
+// error the application's default error box (its title as caption), each
+// worded by the window (ui/MessageTexts.h).
 //
 // Errors: none of its own; what the message boxes raise passes through.
 #pragma once
@@ -17,9 +18,9 @@ class TMessageBoxPrompt final : public restore::IRestorePrompt {
 public:
     TMessageBoxPrompt(win32::TApplication& app, HWND owner) : FApp(app), FOwner(owner) {}
 
-    restore::TRestoreAnswer Ask(const std::wstring& question) override;
-    void Inform(const std::wstring& text) override;
-    void Error(const std::wstring& text) override;
+    restore::TRestoreAnswer Ask(const base::TMessage& question) override;
+    void Inform(const base::TMessage& notice) override;
+    void Error(const base::TMessage& error) override;
 
 private:
     win32::TApplication& FApp;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "ui/MessageTexts.h"
 #include "ui/Texts.h"
 
 namespace ui {
@@ -57,9 +58,13 @@ bool TScanWindow::IsFindingSelected(size_t index) const { return FFindings.IsSel
 
 size_t TScanWindow::SelectedFindingCount() const { return FFindings.SelectedCount(); }
 
-void TScanWindow::SetStatusText(const std::wstring& text) {
+void TScanWindow::SetStatusText(const base::TMessage& status) {
     FollowScan();
-    FPump.SetStatusText(text);
+    if (!FStatus || *FStatus != status) {
+        FStatusText = MessageText(status);
+        FStatus = status;
+    }
+    FPump.SetStatusText(FStatusText);
 }
 
 void TScanWindow::EnableButton(scan::TCommandButton button, bool enabled) {
@@ -75,13 +80,14 @@ void TScanWindow::ClearDetails() {
     for (const win32::TEdit* field : FParts.Details) field->SetText(L"");
 }
 
-bool TScanWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
+bool TScanWindow::ShowMessage(scan::TMessageKind kind, const base::TMessage& message) {
     FFindings.Show();
     FPump.ShowStatus();  // the box may stay a while: the status line is up to date under it
     const HWND owner = FWindow.Handle();
     if (kind == scan::TMessageKind::mkError ||
         (kind == scan::TMessageKind::mkInformation && !FScan.IsScanning()))
         FTaskbar->Flash();
+    const std::wstring text = MessageText(message);
     switch (kind) {
     case scan::TMessageKind::mkInformation:
         FApp.MessageBox(owner, text, Text(IDS_BOX_INFORMATION), MB_ICONINFORMATION | MB_OK);

@@ -16,12 +16,17 @@
 // ends a command, for an error box, and for an information box outside a
 // scan (the values Remove left unchanged).
 //
+// The scan's outcomes are worded here (ui/MessageTexts.h). The scan names
+// its status once for every value it reads, mostly the same as before: a
+// status is worded only when it differs from the last one.
+//
 // Errors: none of its own; what the controls, the pump and the message boxes
 // raise passes through.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "scan/registry_scan.h"
@@ -67,10 +72,10 @@ public:
     const scan::TFinding& FindingAt(size_t index) const override { return FFindings.At(index); }
     bool IsFindingSelected(size_t index) const override;
     size_t SelectedFindingCount() const override;
-    void SetStatusText(const std::wstring& text) override;
+    void SetStatusText(const base::TMessage& status) override;
     void EnableButton(scan::TCommandButton button, bool enabled) override;
     void ClearDetails() override;
-    bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
+    bool ShowMessage(scan::TMessageKind kind, const base::TMessage& message) override;
     bool ProcessMessages() override;
 
     // Every message of the main window, before the window handles it: the
@@ -112,7 +117,9 @@ private:
     bool FCloseRequested = false;
     win32::TTaskbarButton FSystemTaskbar;
     win32::ITaskbarButton* FTaskbar = &FSystemTaskbar;
-    bool FScanShown = false;  // the button shows the running scan
+    bool FScanShown = false;                // the button shows the running scan
+    std::optional<base::TMessage> FStatus;  // the last status, worded as FStatusText
+    std::wstring FStatusText;
 };
 
 // Runs around Start and Remove: the outermost command starts the pump

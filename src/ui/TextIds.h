@@ -90,3 +90,95 @@
 
 // The program's start.
 #define IDS_UNKNOWN_ERROR 2600
+
+// What the layers below the window report (base/message.h), worded by
+// ui/MessageTexts.h: one range per layer, from 3000 on. A few outcomes take
+// a text above instead (the box's caption, the unknown error, the status
+// line's count).
+
+// Every layer: an error the system has no text for. The window layer's own.
+#define IDS_ERROR_CODE 3000
+#define IDS_CANNOT_REGISTER_CLASS 3001
+#define IDS_CANNOT_CREATE_WINDOW 3002
+#define IDS_CANNOT_CREATE_CONTROL 3003
+
+// The scan: its status line, its box, the errors that end it, and why a
+// row is listed.
+#define IDS_SCAN_NOTHING_FOUND 3100
+#define IDS_SCAN_ANALYZING 3101
+#define IDS_SCAN_CANNOT_OPEN_KEY 3102
+#define IDS_SCAN_READ_FAILED 3103
+#define IDS_SCAN_INVALID_TYPE 3104
+#define IDS_MISSING_FOLDER 3110
+#define IDS_MISSING_FILE 3111
+#define IDS_NAME_MISSING_FOLDER 3112
+#define IDS_NAME_MISSING_FILE 3113
+
+// The Remove command and its backup.
+#define IDS_REMOVE_QUESTION 3200  // counted, to 3203
+#define IDS_REMOVE_LEFT 3204      // counted, to 3207
+#define IDS_REMOVE_QUESTION_ONE 3208
+#define IDS_REMOVE_NO_SELECTION 3209
+#define IDS_REMOVE_CANNOT_OPEN_KEY 3210
+#define IDS_BACKUP_NOT_WRITTEN 3211
+#define IDS_BACKUP_NOT_WRITTEN_NO_REASON 3212
+
+// Restore, and moving a backup to the Recycle Bin.
+#define IDS_RESTORE_CONFLICTS 3300  // counted, to 3303
+#define IDS_RESTORE_RESTORED 3304   // counted, to 3307
+#define IDS_RESTORE_LEFT 3308       // counted, to 3311
+#define IDS_RESTORE_FAILED 3312     // counted, to 3315
+#define IDS_RESTORE_UNREADABLE 3316
+#define IDS_RESTORE_BACKUP_NOT_WRITTEN 3317
+#define IDS_RESTORE_SUMMARY 3318
+#define IDS_RESTORE_SUMMARY_FAILED 3319
+#define IDS_RECYCLE_STILL_THERE 3320
+#define IDS_RECYCLE_SHELL_ERROR 3321
+
+// What is wrong with a backup file.
+#define IDS_REG_EMPTY 3400
+#define IDS_REG_ENDS_IN_LINE 3401
+#define IDS_REG_LONE_LINE_BREAK 3402
+#define IDS_REG_UNKNOWN_ESCAPE 3403
+#define IDS_REG_UNCLOSED_QUOTE 3404
+#define IDS_REG_MALFORMED_HEX 3405
+#define IDS_REG_HEX_ENDS_IN_COMMA 3406
+#define IDS_REG_ENDS_IN_VALUE 3407
+#define IDS_REG_HEX_WITHOUT_SPACES 3408
+#define IDS_REG_TEXT_AFTER_QUOTE 3409
+#define IDS_REG_MALFORMED_DWORD 3410
+#define IDS_REG_UNKNOWN_DATA 3411
+#define IDS_REG_NO_EQUALS 3412
+#define IDS_REG_OTHER_HEADER 3413
+#define IDS_REG_ENDS_AFTER_HEADER 3414
+#define IDS_REG_NO_BLANK_AFTER_HEADER 3415
+#define IDS_REG_OUTSIDE_KEY 3416
+#define IDS_REG_OTHER_ROOT 3417
+#define IDS_REG_NO_VALUE 3418
+#define IDS_REG_ENDS_IN_KEY 3419
+#define IDS_REG_NO_BYTE_ORDER_MARK 3420
+#define IDS_REG_ENDS_IN_CHARACTER 3421
+#define IDS_REG_TOO_LARGE 3422
+
+// The ignore list's file, and what is wrong with one.
+#define IDS_IGNORE_FILE_DAMAGED 3500
+#define IDS_IGNORE_FILE_SURROGATE 3501
+#define IDS_IGNORE_FILE_NOT_KEPT 3502
+#define IDS_IGNORE_FILE_NOT_WRITTEN 3503
+#define IDS_IGNORE_FILE_NOT_WRITTEN_KEPT 3504
+#define IDS_IGNORE_FILE_CANNOT_OPEN 3510
+#define IDS_IGNORE_FILE_CANNOT_READ 3511
+#define IDS_IGNORE_FILE_TOO_LARGE 3512
+#define IDS_IGNORE_FILE_NOT_JSON_AT 3513
+#define IDS_IGNORE_FILE_NOT_JSON 3514
+#define IDS_IGNORE_FILE_NOT_OBJECT 3515
+#define IDS_IGNORE_FILE_UNKNOWN_MEMBER 3516
+#define IDS_IGNORE_FILE_NO_MEMBER 3517
+#define IDS_IGNORE_FILE_WRONG_VERSION 3518
+#define IDS_IGNORE_FILE_NOT_LIST 3519
+#define IDS_IGNORE_FILE_NOT_TEXT 3520
+#define IDS_IGNORE_FILE_KEY_OUTSIDE 3521
+#define IDS_IGNORE_FILE_NOT_ENTRY 3522
+#define IDS_IGNORE_FILE_ENTRY_UNKNOWN_MEMBER 3523
+#define IDS_IGNORE_FILE_ENTRY_INCOMPLETE 3524
+#define IDS_IGNORE_FILE_ENTRY_KEY_OUTSIDE 3525

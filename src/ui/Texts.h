@@ -1,10 +1,13 @@
 // The one door to the texts the window shows: each comes from the string
 // table (res/texts.rc, ids in ui/TextIds.h) in the window's language, or
-// in English where that language lacks it.
+// in English where that language lacks it. The outcomes the layers below
+// report are worded through it too (ui/MessageTexts.h).
 //
 // The window's language is chosen once, at the first text, from the user's
 // UI languages among those the table holds (win32::ChooseLanguage); there
-// is no setting and nothing is saved.
+// is no setting and nothing is saved. Each text is read from the table once
+// per language and kept, so that a text asked for often (the scan's status
+// line) costs no search of the resources.
 //
 // Error model: nothing throws but std::bad_alloc. An id the table does not
 // hold at all reads as an empty text.
@@ -20,6 +23,9 @@
 #include "ui/TextIds.h"
 
 namespace ui {
+
+// The language of the table's neutral block, English, which every id has.
+inline constexpr LANGID kEnglish = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
 
 LANGID TextLanguage();
 // Speaks `language` from now on (as the user's choice would; for tests).
@@ -39,5 +45,12 @@ int RoomFor(int designWidth, int needed, UINT dpi);
 // %1 replaced by the count and %2, ... by the arguments.
 std::wstring CountedText(UINT id, uint64_t count,
                          std::initializer_list<std::wstring_view> arguments = {});
+
+// The unformatted text `id` in `language`, or in English where `language`
+// lacks it; and the form of the counted text `id` that `count` takes, in
+// `language`'s plural rule, or in English's where it falls back. The
+// reference stays valid for the program's run.
+const std::wstring& Pattern(LANGID language, UINT id);
+const std::wstring& CountedPattern(LANGID language, UINT id, uint64_t count);
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "base/app_error.h"
 
@@ -23,7 +24,7 @@ std::wstring Widen(const char* text) {
 
 }  // namespace
 
-TApplication::TApplication() {
+TApplication::TApplication(TMessageText messageText) : FMessageText(std::move(messageText)) {
     INITCOMMONCONTROLSEX controls{sizeof(controls),
                                   ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -40,8 +41,8 @@ void TApplication::SetMessageBox(TMessageBoxFunction function) {
     FMessageBox = std::move(function);
 }
 
-void TApplication::ShowError(HWND owner, const std::wstring& message) {
-    MessageBox(owner, base::WithFullStop(message), FTitle, MB_OK | MB_ICONERROR);
+void TApplication::ShowError(HWND owner, const base::TMessage& message) {
+    MessageBox(owner, base::WithFullStop(Text(message)), FTitle, MB_OK | MB_ICONERROR);
 }
 
 void TApplication::HandleCurrentException(HWND owner) noexcept {
@@ -50,12 +51,14 @@ void TApplication::HandleCurrentException(HWND owner) noexcept {
             throw;
         } catch (const base::EAppError& error) {
             ShowError(owner, error.Message());
-            if (!error.Notice().empty())
-                MessageBox(owner, error.Notice(), L"Information", MB_ICONINFORMATION | MB_OK);
+            if (error.Notice())
+                MessageBox(owner, Text(*error.Notice()),
+                           Text(base::TMessage(base::TMessageId::miInformationCaption)),
+                           MB_ICONINFORMATION | MB_OK);
         } catch (const std::exception& error) {
             ShowError(owner, Widen(error.what()));
         } catch (...) {
-            ShowError(owner, L"Unknown error");
+            ShowError(owner, base::TMessage(base::TMessageId::miUnknownError));
         }
     } catch (...) {
         // Showing the box failed (out of memory): nothing more can be done.

@@ -6,6 +6,11 @@
 // procedure and shown by HandleCurrentException (the error box, then the
 // error's notice, if it carries one); the loop then goes on.
 //
+// Texts: the application words the outcomes it shows (base/message.h: an
+// error's message and notice, the notice box's caption, the error that is
+// none of the program's) with the function it is made with, the program's
+// one door to its texts.
+//
 // COM: the application initialises COM, apartment-threaded, on the thread
 // that makes it, for as long as it lives. Every COM object of the program is
 // made on that thread and released before the application goes; nothing
@@ -20,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "win32/com.h"
 #include "win32/shell.h"
 
@@ -39,11 +45,17 @@ public:
 using TMessageBoxFunction = std::function<int(HWND owner, const std::wstring& text,
                                               const std::wstring& caption, UINT type)>;
 
+// The text of a message, as the program words it.
+using TMessageText = std::function<std::wstring(const base::TMessage& message)>;
+
 class TApplication {
 public:
-    TApplication();
+    explicit TApplication(TMessageText messageText);
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
+
+    // `message` as the program words it.
+    std::wstring Text(const base::TMessage& message) const { return FMessageText(message); }
 
     const std::wstring& Title() const noexcept { return FTitle; }
     void SetTitle(std::wstring title) { FTitle = std::move(title); }
@@ -72,11 +84,12 @@ public:
         if (FModalObserver != nullptr) FModalObserver->LeaveModal();
     }
 
-    // The default error handler: an error box with the title as caption.
-    void ShowError(HWND owner, const std::wstring& message);
+    // The default error handler: an error box with the title as caption,
+    // the message worded with a full stop at its end.
+    void ShowError(HWND owner, const base::TMessage& message);
     // Shows the error in flight, then the notice a base::EAppError carries
-    // (an information box, caption "Information"); called only inside a
-    // catch block.
+    // (an information box, caption miInformationCaption); called only inside
+    // a catch block.
     void HandleCurrentException(HWND owner) noexcept;
 
     // Top-level windows whose keyboard input goes through IsDialogMessage
@@ -117,6 +130,7 @@ private:
     std::optional<int> Loop(const std::function<bool()>& ended);
 
     TComApartment FCom;  // first made, last gone
+    TMessageText FMessageText;
     std::wstring FTitle = L"Orvane";
     HWND FMainWindow = nullptr;
     TMessageBoxFunction FMessageBox;

@@ -17,7 +17,7 @@ HWND CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, const s
         ::CreateWindowExW(exStyle, className, text.c_str(), style | WS_CHILD, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     if (made == nullptr)
-        throw base::EAppError(std::wstring(L"Can not create the control ") + className);
+        throw base::EAppError(base::TMessage(base::TMessageId::miCannotCreateControl, {className}));
     return made;
 }
 

@@ -11,8 +11,9 @@
 // small function objects a form binds. Such a control is found by its handle
 // and so neither copies nor moves; it is made in place by its Create.
 //
-// Error model: Create throws EAppError when the control cannot be made (the
-// tooltip excepted, see TToolTip); the other calls send messages and pass a
+// Error model: Create throws EAppError (miCannotCreateControl with the
+// class's name) when the control cannot be made (the tooltip excepted, see
+// TToolTip); the other calls send messages and pass a
 // failure over, as the controls themselves do. An error an event handler
 // throws goes to the window procedure that reflected the message.
 #pragma once

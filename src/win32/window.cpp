@@ -20,14 +20,15 @@ void TWindow::CreateHandle(const TWindowClass& windowClass, const TCreateParams&
         info.hbrBackground = windowClass.Background;
         info.lpszClassName = windowClass.Name;
         if (::RegisterClassExW(&info) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            throw base::EAppError(std::wstring(L"Can not register the window class ") +
-                                  windowClass.Name);
+            throw base::EAppError(
+                base::TMessage(base::TMessageId::miCannotRegisterClass, {windowClass.Name}));
     }
     const HWND made = ::CreateWindowExW(
         params.ExStyle, windowClass.Name, params.Caption, params.Style, params.X, params.Y,
         params.Width, params.Height, params.Parent, params.MenuOrId, Instance(), this);
     if (made == nullptr)
-        throw base::EAppError(std::wstring(L"Can not create the window ") + windowClass.Name);
+        throw base::EAppError(
+            base::TMessage(base::TMessageId::miCannotCreateWindow, {windowClass.Name}));
 }
 
 LRESULT TWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

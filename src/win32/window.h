@@ -4,6 +4,10 @@
 // every other message in between to the virtual HandleMessage. An error leaving a
 // handler is caught there and shown by the application's error handler; the
 // message then counts as handled.
+//
+// Error model: CreateHandle throws base::EAppError (miCannotRegisterClass,
+// miCannotCreateWindow, with the class's name) when the window cannot be
+// made; errors of the handlers go to the application's error handler.
 #pragma once
 
 #include <windows.h>
@@ -42,7 +46,8 @@ public:
 
 protected:
     // Registers the class on first use and makes the window; throws
-    // base::EAppError when the window cannot be made.
+    // base::EAppError when the class cannot be registered or the window
+    // cannot be made.
     void CreateHandle(const TWindowClass& windowClass, const TCreateParams& params);
 
     // Destroys the window now (it runs its WM_DESTROY while the object is

@@ -75,7 +75,7 @@ TEST_F(IgnoreFileTest, WritesTheShapeAndReadsItBack) {
         "\xEF\xBB\xBF{\"values\": [{\"name\": \"Path\", \"key\": \"HKCU\\\\Software\\\\App\"}],"
         " \"keys\": [\"HKU\\\\S-1\\\\X\"], \"version\": 1}");
     const ignore::TLoadResult loaded = file.Load(kSid);
-    EXPECT_EQ(loaded.State, TLoadState::lsLoaded) << Narrow(loaded.Problem);
+    EXPECT_EQ(loaded.State, TLoadState::lsLoaded) << test_support::Describe(loaded.Problem);
     ASSERT_EQ(loaded.List.Entries().size(), 2u);
     EXPECT_EQ(loaded.List.Entries()[0].Key, L"HKEY_USERS\\S-1\\X");
     EXPECT_EQ(loaded.List.Entries()[1].Key, L"HKEY_CURRENT_USER\\Software\\App");
@@ -103,7 +103,7 @@ TEST_F(IgnoreFileTest, OddNamesRoundTrip) {
     TIgnoreFile file(FPath);
     file.Save(list);
     const ignore::TLoadResult loaded = TIgnoreFile(FPath).Load(kSid);
-    ASSERT_EQ(loaded.State, TLoadState::lsLoaded) << Narrow(loaded.Problem);
+    ASSERT_EQ(loaded.State, TLoadState::lsLoaded) << test_support::Describe(loaded.Problem);
     ASSERT_EQ(loaded.List.Entries().size(), list.Entries().size());
     for (size_t i = 0; i < list.Entries().size(); ++i) {
         SCOPED_TRACE(i);
@@ -114,48 +114,50 @@ TEST_F(IgnoreFileTest, OddNamesRoundTrip) {
 }
 
 TEST_F(IgnoreFileTest, ADamagedListIsKeptAndNeverWrittenOver) {
-    const std::string kRoots =
-        " is not a key of HKEY_CURRENT_USER, HKEY_USERS or "
-        "HKEY_LOCAL_MACHINE";
+    using enum base::TMessageId;
+    using base::TMessage;
     struct TCase {
         std::string Text;
-        std::string Problem;
+        TMessage Problem;
     };
     const std::vector<TCase> cases = {
-        {"", "it is not JSON (line 1, column 1)"},
-        {"{\"version\": 1,\n \"keys\": [}", "it is not JSON (line 2, column 11)"},
-        {"{\"version\":1,\"keys\":[\"\xFF\"],\"values\":[]}", "it is not JSON (line 1, column 23)"},
-        {"{\"version\":1,\"keys\":[],\"values\":[]} x", "it is not JSON (line 1, column 37)"},
-        {"[]", "it is not a JSON object"},
-        {"{\"keys\":[],\"values\":[]}", "it has no \"version\""},
-        {"{\"version\":2,\"keys\":[],\"values\":[]}", "its \"version\" is 2, not 1"},
-        {"{\"version\":\"1\",\"keys\":[],\"values\":[]}", "its \"version\" is \"1\", not 1"},
-        {"{\"version\":1,\"values\":[]}", "it has no \"keys\""},
-        {"{\"version\":1,\"keys\":[]}", "it has no \"values\""},
-        {"{\"version\":1,\"keys\":\"HKCU\",\"values\":[]}", "its \"keys\" is not a list"},
-        {"{\"version\":1,\"keys\":[1],\"values\":[]}", "keys[0] is not a text"},
+        {"", TMessage(miIgnoreNotJsonAt, {L"1", L"1"})},
+        {"{\"version\": 1,\n \"keys\": [}", TMessage(miIgnoreNotJsonAt, {L"2", L"11"})},
+        {"{\"version\":1,\"keys\":[\"\xFF\"],\"values\":[]}",
+         TMessage(miIgnoreNotJsonAt, {L"1", L"23"})},
+        {"{\"version\":1,\"keys\":[],\"values\":[]} x", TMessage(miIgnoreNotJsonAt, {L"1", L"37"})},
+        {"[]", TMessage(miIgnoreNotObject)},
+        {"{\"keys\":[],\"values\":[]}", TMessage(miIgnoreNoMember, {L"version"})},
+        {"{\"version\":2,\"keys\":[],\"values\":[]}", TMessage(miIgnoreWrongVersion, {L"2"})},
+        {"{\"version\":\"1\",\"keys\":[],\"values\":[]}",
+         TMessage(miIgnoreWrongVersion, {L"\"1\""})},
+        {"{\"version\":1,\"values\":[]}", TMessage(miIgnoreNoMember, {L"keys"})},
+        {"{\"version\":1,\"keys\":[]}", TMessage(miIgnoreNoMember, {L"values"})},
+        {"{\"version\":1,\"keys\":\"HKCU\",\"values\":[]}", TMessage(miIgnoreNotList, {L"keys"})},
+        {"{\"version\":1,\"keys\":[1],\"values\":[]}", TMessage(miIgnoreNotText, {L"keys[0]"})},
         {"{\"version\":1,\"keys\":[\"HKCU\",\"HKEY_CLASSES_ROOT\\\\x\"],\"values\":[]}",
-         "keys[1] \"HKEY_CLASSES_ROOT\\x\"" + kRoots},
-        {"{\"version\":1,\"keys\":[],\"values\":[\"HKCU\"]}", "values[0] is not an object"},
+         TMessage(miIgnoreKeyOutside, {L"keys[1]", L"HKEY_CLASSES_ROOT\\x"})},
+        {"{\"version\":1,\"keys\":[],\"values\":[\"HKCU\"]}",
+         TMessage(miIgnoreNotEntry, {L"values[0]"})},
         {"{\"version\":1,\"keys\":[],\"values\":[{\"key\":\"HKCU\"}]}",
-         "values[0] needs a \"key\" and a \"name\", both texts"},
+         TMessage(miIgnoreEntryIncomplete, {L"values[0]"})},
         {"{\"version\":1,\"keys\":[],\"values\":[{\"key\":\"HKCU\",\"name\":null}]}",
-         "values[0] needs a \"key\" and a \"name\", both texts"},
+         TMessage(miIgnoreEntryIncomplete, {L"values[0]"})},
         {"{\"version\":1,\"keys\":[],\"values\":[{\"key\":\"x\",\"name\":\"\"}]}",
-         "values[0] has the key \"x\", which" + kRoots},
+         TMessage(miIgnoreEntryKeyOutside, {L"values[0]", L"x"})},
         {"{\"version\":1,\"keys\":[],\"values\":[{\"key\":\"HKCU\",\"name\":\"\",\"data\":1}]}",
-         "values[0] holds an unknown member \"data\""},
+         TMessage(miIgnoreEntryUnknownMember, {L"values[0]", L"data"})},
         {"{\"version\":1,\"key\":[],\"keys\":[],\"values\":[]}",
-         "it holds an unknown member \"key\""},
+         TMessage(miIgnoreUnknownMember, {L"key"})},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Problem);
+        SCOPED_TRACE(c.Text);
         ::DeleteFileW((FPath + L".damaged").c_str());
         WriteBytes(FPath, c.Text);
         TIgnoreFile file(FPath);
         const ignore::TLoadResult loaded = file.Load(kSid);
         EXPECT_EQ(loaded.State, TLoadState::lsDamaged);
-        EXPECT_EQ(Narrow(loaded.Problem), c.Problem);
+        EXPECT_EQ(loaded.Problem, c.Problem);
         EXPECT_TRUE(loaded.List.Empty());
         EXPECT_EQ(ReadBytes(FPath), c.Text);  // loading changes nothing
         // The next write keeps the damaged file beside the new list.
@@ -198,8 +200,12 @@ TEST_F(IgnoreFileTest, AFailedWriteLeavesTheOldList) {
         file.Save(OneValue(L"New"));
         ADD_FAILURE() << "the write did not fail";
     } catch (const base::EAppError& error) {
-        const std::wstring start = L"The ignore list " + FPath + L" could not be written (";
-        EXPECT_EQ(error.Message().substr(0, start.size()), start) << Narrow(error.Message());
+        const base::TMessage& message = error.Message();
+        EXPECT_EQ(message.Id, base::TMessageId::miIgnoreNotWritten)
+            << test_support::Describe(message);
+        ASSERT_EQ(message.Arguments.size(), 2u);
+        EXPECT_EQ(message.Arguments[0], base::TMessage(FPath));
+        EXPECT_FALSE(message.Arguments[1].Empty());  // the system's reason
     }
     holder.reset();
     EXPECT_EQ(ReadBytes(FPath), old);

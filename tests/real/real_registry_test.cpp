@@ -47,14 +47,13 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
     try {
         scanner.Start();
     } catch (const base::EAppError& error) {
-        FAIL() << "the scan ended with: " << Narrow(error.Message());
+        FAIL() << "the scan ended with: " << test_support::Describe(error.Message());
     }
     ::SetCurrentDirectoryW(L"C:\\");
 
     // The exports hold a few hundred paths that a Wine prefix does not have.
     EXPECT_GT(window.Findings.size(), 100u);
-    EXPECT_EQ(window.Status,
-              L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+    EXPECT_EQ(window.Status, test_support::Found(window.Findings.size()));
     EXPECT_TRUE(window.RemoveEnabled);
 
     std::set<std::wstring> roots;
@@ -105,7 +104,7 @@ std::vector<std::wstring> ScanRows(bool thorough, std::vector<scan::TFinding>& f
     try {
         scanner.Start();
     } catch (const base::EAppError& error) {
-        ADD_FAILURE() << "the scan ended with: " << Narrow(error.Message());
+        ADD_FAILURE() << "the scan ended with: " << test_support::Describe(error.Message());
     }
     ::SetCurrentDirectoryW(L"C:\\");
     std::vector<std::wstring> rows;

@@ -111,7 +111,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
     // The fresh scan after each Remove starts, and stops at its first value
     // (another test follows one to its end); Remove's own pumps go on.
     window.OnPump = [&] {
-        if (window.Status.rfind(L"Analyzing: ", 0) == 0) scanner.Stop();
+        if (window.Status.Id == base::TMessageId::miScanAnalyzing) scanner.Stop();
     };
 
     // Each case alone beside a plain stale value, then all of them in one Remove.
@@ -173,16 +173,16 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
         EXPECT_EQ(window.Messages[0].Kind, TMessageKind::mkWarning);
         size_t notices = 0;
         for (const auto& message : window.Messages)
-            notices += message.Text.find(L"left in the Registry") != std::wstring::npos ? 1 : 0;
+            notices += message.Message.Id == base::TMessageId::miRemoveLeft ? 1 : 0;
         EXPECT_EQ(notices, left > 0 ? 1u : 0u);
         if (left > 0) {  // right after the question, before the fresh scan's messages
             ASSERT_GE(window.Messages.size(), 2u);
             EXPECT_EQ(window.Messages[1].Kind, TMessageKind::mkInformation);
-            EXPECT_EQ(window.Messages[1].Text, removal::LeftNotice(left));
+            EXPECT_EQ(window.Messages[1].Message,
+                      base::TMessage::Counted(base::TMessageId::miRemoveLeft, left));
         }
         EXPECT_EQ(window.SelectedFindingCount(), 0u);  // the list is a fresh scan's
-        EXPECT_EQ(window.Status,
-                  L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+        EXPECT_EQ(window.Status, test_support::Found(window.Findings.size()));
         EXPECT_TRUE(window.StartEnabled);
 
         // The backup holds exactly the values it may restore, the stale ones
@@ -214,10 +214,9 @@ TEST_F(RemoveTest, AVanishedKeyStillCountsTheValuesLeft) {
         command.Execute();
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
-        EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished"));
-        EXPECT_EQ(error.Notice(),
-                  L"2 of the selected entries were left in the Registry: they changed since the "
-                  L"scan, or their backup could not hold them.");
+        EXPECT_EQ(error.Message(), base::TMessage(base::TMessageId::miRemoveCannotOpenKey,
+                                                  {L"\\" + key.PathOf(L"Vanished")}));
+        EXPECT_EQ(error.Notice(), base::TMessage::Counted(base::TMessageId::miRemoveLeft, 2));
     }
     EXPECT_EQ(Snapshot(key.Path()), before);
 }

@@ -14,7 +14,10 @@ namespace {
 
 using removal::TRemoveCommand;
 using namespace removal_test_support;
+using base::TMessage;
+using base::TMessageId;
 using scan::TMessageKind;
+using test_support::Found;
 using test_support::Narrow;
 
 TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
@@ -57,16 +60,14 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
 
     ASSERT_FALSE(window.Messages.empty());
     EXPECT_EQ(window.Messages.front().Kind, TMessageKind::mkWarning);
-    EXPECT_EQ(window.Messages.front().Text,
-              L"Are you sure you want to remove 3 selected entries from the Registry?");
+    EXPECT_EQ(window.Messages.front().Message, TMessage::Counted(TMessageId::miRemoveQuestion, 3));
     EXPECT_EQ(window.DetailClears, clears + 1);
     EXPECT_EQ(ScratchNames(), (std::vector<std::wstring>{L"Gone2", L"Gone3", L"Late"}));
     EXPECT_EQ(window.SelectedFindingCount(), 0u);
     EXPECT_TRUE(window.StartEnabled);
     EXPECT_FALSE(window.StopEnabled);
     EXPECT_TRUE(window.RemoveEnabled);
-    EXPECT_EQ(window.Status,
-              L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+    EXPECT_EQ(window.Status, Found(window.Findings.size()));
     EXPECT_EQ(RegFilesIn(backups).size(), 1u);
 }
 
@@ -93,15 +94,15 @@ TEST_F(RemoveTest, WithoutSelectionOrYesNothingChanges) {
         const wchar_t* Why;
         size_t Selected;
         TMessageKind Kind;
-        const wchar_t* Text;
+        TMessage Message;
     } cases[] = {
-        {L"no row selected", 0, TMessageKind::mkError, L"Please select items first"},
+        {L"no row selected", 0, TMessageKind::mkError, TMessage(TMessageId::miRemoveNoSelection)},
         {L"one row, answered No", 1, TMessageKind::mkWarning,
-         L"Are you sure you want to remove selected entry from the Registry?"},
+         TMessage(TMessageId::miRemoveQuestionOne)},
         {L"two rows, answered No", 2, TMessageKind::mkWarning,
-         L"Are you sure you want to remove 2 selected entries from the Registry?"},
+         TMessage::Counted(TMessageId::miRemoveQuestion, 2)},
         {L"three rows, answered No", 3, TMessageKind::mkWarning,
-         L"Are you sure you want to remove 3 selected entries from the Registry?"},
+         TMessage::Counted(TMessageId::miRemoveQuestion, 3)},
     };
     for (int i = 0; i < 4; ++i) {
         key.SetString(L"K", L"V" + std::to_wstring(i), L"C:\\OrvaneGone\\x.exe");
@@ -122,7 +123,7 @@ TEST_F(RemoveTest, WithoutSelectionOrYesNothingChanges) {
 
         ASSERT_EQ(window.Messages.size(), 1u);
         EXPECT_EQ(window.Messages[0].Kind, c.Kind);
-        EXPECT_EQ(window.Messages[0].Text, c.Text);
+        EXPECT_EQ(window.Messages[0].Message, c.Message);
         EXPECT_EQ(Snapshot(key.Path()), before);
         EXPECT_EQ(window.Findings.size(), findings.size());
         EXPECT_EQ(window.Selected, selected);
@@ -140,7 +141,7 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     window.AddFinding(RowFor(key, L"Last", L"NotSelected"));
     key.DeleteKey(L"Vanished");
     window.RemoveEnabled = true;
-    window.Status = L"before";
+    window.Status = TMessage(L"before");
     const auto findings = window.Findings;
     const auto selected = window.Selected;
 
@@ -148,8 +149,9 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
         command.Execute();
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
-        EXPECT_EQ(error.Message(), L"Error opening registry key \\" + key.PathOf(L"Vanished"));
-        EXPECT_EQ(Narrow(error.Notice()), "") << "nothing was left";
+        EXPECT_EQ(error.Message(),
+                  TMessage(TMessageId::miRemoveCannotOpenKey, {L"\\" + key.PathOf(L"Vanished")}));
+        EXPECT_EQ(error.Notice(), std::nullopt) << "nothing was left";
     }
 
     EXPECT_FALSE(key.ValueExists(L"First", L"Value"));
@@ -157,7 +159,7 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     EXPECT_EQ(window.Findings.size(), findings.size());
     EXPECT_EQ(window.Selected, selected);
     EXPECT_EQ(window.DetailClears, 0);
-    EXPECT_EQ(window.Status, L"before");  // no rescan
+    EXPECT_EQ(window.Status, TMessage(L"before"));  // no rescan
     EXPECT_TRUE(window.RemoveEnabled);
     // The backup holds what could be read: both values that were there.
     const std::wstring backup = OnlyBackup();
@@ -183,13 +185,17 @@ TEST_F(RemoveTest, ABackupThatCannotBeWrittenDeletesNothing) {
         blockedCommand.Execute();
         ADD_FAILURE() << "no error";
     } catch (const base::EAppError& error) {
-        SCOPED_TRACE(Narrow(error.Message()));
-        EXPECT_EQ(error.Message().rfind(L"Could not write the backup file " + blocked + L"\\", 0),
-                  0u);
-        EXPECT_NE(error.Message().find(L".reg"), std::wstring::npos);
-        const std::wstring tail = L"; nothing was removed";
-        ASSERT_GT(error.Message().size(), tail.size());
-        EXPECT_EQ(error.Message().substr(error.Message().size() - tail.size()), tail);
+        // The file it tried, in the folder it could not make, and the
+        // system's reason.
+        const TMessage& message = error.Message();
+        SCOPED_TRACE(test_support::Describe(message));
+        ASSERT_EQ(message.Id, TMessageId::miBackupNotWritten);
+        ASSERT_EQ(message.Arguments.size(), 2u);
+        const std::wstring& path = message.Arguments[0].Text;
+        EXPECT_EQ(path.rfind(blocked + L"\\", 0), 0u);
+        EXPECT_EQ(path.substr(path.size() - 4), L".reg");
+        EXPECT_EQ(message.Arguments[1].Id, TMessageId::miText);
+        EXPECT_FALSE(message.Arguments[1].Text.empty());
     }
     EXPECT_EQ(Snapshot(key.Path()), before);
     EXPECT_EQ(window.Findings.size(), 1u);

@@ -62,7 +62,7 @@ TEST(BackupList, NewestFirstWithEachFilesCount) {
     EXPECT_EQ(list[0].ValueCount, 1u);
     EXPECT_EQ(list[1].ValueCount, 2u);
     EXPECT_FALSE(list[2].Readable);
-    EXPECT_EQ(Narrow(list[2].Problem), "the file ends inside a line, line 3");
+    EXPECT_EQ(list[2].Problem, base::TMessage(base::TMessageId::miRegEndsInLine, {L"3"}));
     for (const auto& item : list) EXPECT_EQ(item.Date, restore::LocalDateText(item.LastWrite));
     EXPECT_NE(list[0].Date.find(L"2026"), std::wstring::npos) << Narrow(list[0].Date);
     EXPECT_TRUE(restore::ListBackups(folder.PathOf(L"missing")).empty());
@@ -71,11 +71,12 @@ TEST(BackupList, NewestFirstWithEachFilesCount) {
 TEST(BackupList, ABackupGoesToTheRecycleBin) {
     test_support::TScratchFolder folder(L"Recycle");
     folder.CreateFile(L"old.reg");
-    std::wstring reason;
-    EXPECT_TRUE(restore::MoveToRecycleBin(folder.PathOf(L"old.reg"), reason)) << Narrow(reason);
+    base::TMessage reason;
+    EXPECT_TRUE(restore::MoveToRecycleBin(folder.PathOf(L"old.reg"), reason))
+        << test_support::Describe(reason);
     EXPECT_EQ(::GetFileAttributesW(folder.PathOf(L"old.reg").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(restore::MoveToRecycleBin(folder.PathOf(L"missing.reg"), reason));
-    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(reason.Empty());
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "removal/backup_file.h"
 #include "removal/reg_text.h"
 #include "removal/removal_support.h"
 #include "support/scratch.h"
+#include "base/system_message.h"
 #include "base/unique_handle.h"
 
 namespace {
@@ -81,9 +83,9 @@ TEST(RegReader, EveryFileTheWriterMakesReadsBackExactly) {
         {L"HKEY_CURRENT_USER\\Software\\Empty key", {}},
     };
     std::vector<TBackupKey> read;
-    std::wstring problem;
+    base::TMessage problem;
     ASSERT_TRUE(restore::ParseRegFile(removal::FormatRegFile(keys), read, problem))
-        << Narrow(problem);
+        << test_support::Describe(problem);
     EXPECT_TRUE(Same(read, keys)) << Describe(read);
     EXPECT_EQ(restore::ValueCount(read), 21u);
 
@@ -93,63 +95,71 @@ TEST(RegReader, EveryFileTheWriterMakesReadsBackExactly) {
     DWORD error = 0;
     ASSERT_TRUE(removal::TryWriteBackupFile(folder.Path(), SYSTEMTIME{2026, 1, 0, 2, 3, 4, 5, 0},
                                             removal::FormatRegFile(keys), path, error));
-    ASSERT_TRUE(restore::ReadRegFile(path, read, problem)) << Narrow(problem);
+    ASSERT_TRUE(restore::ReadRegFile(path, read, problem)) << test_support::Describe(problem);
     EXPECT_TRUE(Same(read, keys)) << Describe(read);
     ASSERT_TRUE(restore::ParseRegFile(removal::FormatRegFile({}), read, problem));
     EXPECT_TRUE(read.empty());
 }
 
+// What is wrong, at `line` of the file, after the arguments before it.
+base::TMessage AtLine(base::TMessageId what, int line, std::vector<base::TMessage> before = {}) {
+    before.emplace_back(std::to_wstring(line));
+    return base::TMessage(what, std::move(before));
+}
+
 TEST(RegReader, ADamagedFileIsReadNotAtAllAndSaysWhereItIsWrong) {
+    using enum base::TMessageId;
     const std::wstring head = L"Windows Registry Editor Version 5.00\r\n\r\n";
     const std::wstring key = L"[HKEY_CURRENT_USER\\Software\\A]\r\n";
     struct TCase {
         const char* Why;
         std::wstring Text;
-        std::wstring Problem;
+        base::TMessage Problem;
     };
     const std::vector<TCase> cases = {
-        {"empty", L"", L"the file is empty, line 1"},
+        {"empty", L"", AtLine(miRegEmpty, 1)},
         {"another header", L"REGEDIT4\r\n\r\n" + key + L"\r\n",
-         L"a header other than \"Windows Registry Editor Version 5.00\", line 1"},
+         AtLine(miRegOtherHeader, 1, {L"Windows Registry Editor Version 5.00"})},
         {"no blank line after the header",
          L"Windows Registry Editor Version 5.00\r\n" + key + L"\r\n",
-         L"no blank line after the header, line 2"},
-        {"cut inside a line", head + key + L"\"x\"=\"a", L"the file ends inside a line, line 4"},
+         AtLine(miRegNoBlankAfterHeader, 2)},
+        {"cut inside a line", head + key + L"\"x\"=\"a", AtLine(miRegEndsInLine, 4)},
         {"cut before the key's blank line", head + key + L"\"x\"=\"a\"\r\n",
-         L"the file ends before the blank line that closes its key, line 4"},
+         AtLine(miRegEndsInKey, 4)},
         {"cut inside wrapped hex", head + key + L"\"x\"=hex:00,\\\r\n",
-         L"the file ends inside a value, line 4"},
+         AtLine(miRegEndsInValue, 4)},
         {"a bad escape", head + key + L"\"a\\qb\"=\"x\"\r\n\r\n",
-         L"an unknown escape \"\\q\", line 4"},
-        {"an unclosed quote", head + key + L"\"x\"=\"a\r\n\r\n",
-         L"a text without its closing quote, line 4"},
+         AtLine(miRegUnknownEscape, 4, {L"q"})},
+        {"an unclosed quote", head + key + L"\"x\"=\"a\r\n\r\n", AtLine(miRegUnclosedQuote, 4)},
         {"text after the quote", head + key + L"\"x\"=\"a\"b\r\n\r\n",
-         L"text after the closing quote, line 4"},
-        {"no =", head + key + L"\"x\"\"a\"\r\n\r\n", L"no \"=\" after the value's name, line 4"},
+         AtLine(miRegTextAfterQuote, 4)},
+        {"no =", head + key + L"\"x\"\"a\"\r\n\r\n", AtLine(miRegNoEquals, 4)},
         {"a kind of data it does not write", head + key + L"\"x\"=qword:1\r\n\r\n",
-         L"a kind of data it does not hold, line 4"},
-        {"a deleted value", head + key + L"\"x\"=-\r\n\r\n",
-         L"a kind of data it does not hold, line 4"},
+         AtLine(miRegUnknownData, 4)},
+        {"a deleted value", head + key + L"\"x\"=-\r\n\r\n", AtLine(miRegUnknownData, 4)},
         {"a type that is no number", head + key + L"\"x\"=hex(zz):00\r\n\r\n",
-         L"a kind of data it does not hold, line 4"},
-        {"a bad hex byte", head + key + L"\"x\"=hex:0g\r\n\r\n", L"a malformed hex byte, line 4"},
-        {"a short dword", head + key + L"\"x\"=dword:123\r\n\r\n", L"a malformed dword, line 4"},
+         AtLine(miRegUnknownData, 4)},
+        {"a bad hex byte", head + key + L"\"x\"=hex:0g\r\n\r\n", AtLine(miRegMalformedHex, 4)},
+        {"a short dword", head + key + L"\"x\"=dword:123\r\n\r\n", AtLine(miRegMalformedDword, 4)},
         {"a continued line without its spaces", head + key + L"\"x\"=hex:00,\\\r\n01\r\n\r\n",
-         L"a continued hex line that does not begin with spaces, line 5"},
+         AtLine(miRegHexWithoutSpaces, 5)},
         {"a key of another root", head + L"[HKEY_CLASSES_ROOT\\.txt]\r\n\r\n",
-         L"a key outside HKEY_CURRENT_USER, HKEY_USERS and HKEY_LOCAL_MACHINE, line 3"},
-        {"a deleted key", head + L"[-HKEY_CURRENT_USER\\A]\r\n\r\n",
-         L"a key outside HKEY_CURRENT_USER, HKEY_USERS and HKEY_LOCAL_MACHINE, line 3"},
-        {"a value outside a key", head + L"\"x\"=\"a\"\r\n\r\n", L"a line outside any key, line 3"},
-        {"a lone line feed", head + key + L"\"x\"=\"a\nb\"\r\n\r\n",
-         L"a line break without its pair, line 4"},
+         AtLine(miRegOtherRoot, 3)},
+        {"a deleted key", head + L"[-HKEY_CURRENT_USER\\A]\r\n\r\n", AtLine(miRegOtherRoot, 3)},
+        {"a value outside a key", head + L"\"x\"=\"a\"\r\n\r\n", AtLine(miRegOutsideKey, 3)},
+        {"a lone line feed", head + key + L"\"x\"=\"a\nb\"\r\n\r\n", AtLine(miRegLoneLineBreak, 4)},
+        {"a hex list that ends in a comma", head + key + L"\"x\"=hex:00,\r\n\r\n",
+         AtLine(miRegHexEndsInComma, 4)},
+        {"a line that is no value", head + key + L"x=1\r\n\r\n", AtLine(miRegNoValue, 4)},
+        {"only the header", L"Windows Registry Editor Version 5.00\r\n",
+         AtLine(miRegEndsAfterHeader, 1)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
         std::vector<TBackupKey> keys = {{L"stale", {}}};
-        std::wstring problem;
+        base::TMessage problem;
         EXPECT_FALSE(restore::ParseRegFile(c.Text, keys, problem));
-        EXPECT_EQ(Narrow(problem), Narrow(c.Problem));
+        EXPECT_EQ(problem, c.Problem);
         EXPECT_TRUE(keys.empty());
     }
 
@@ -162,13 +172,13 @@ TEST(RegReader, ADamagedFileIsReadNotAtAllAndSaysWhereItIsWrong) {
     struct TFileCase {
         const char* Why;
         std::vector<BYTE> Bytes;
-        std::wstring Problem;
+        base::TMessage Problem;
     };
     std::vector<BYTE> halfChar = withMark;
     halfChar.pop_back();
     const std::vector<TFileCase> files = {
-        {"no byte-order mark", text, L"not UTF-16 text with a byte-order mark, line 1"},
-        {"half a character", halfChar, L"the file ends inside a character, line 5"},
+        {"no byte-order mark", text, AtLine(miRegNoByteOrderMark, 1)},
+        {"half a character", halfChar, AtLine(miRegEndsInCharacter, 5)},
     };
     for (const TFileCase& c : files) {
         SCOPED_TRACE(c.Why);
@@ -181,14 +191,16 @@ TEST(RegReader, ADamagedFileIsReadNotAtAllAndSaysWhereItIsWrong) {
                                     &written, nullptr));
         }
         std::vector<TBackupKey> keys;
-        std::wstring problem;
+        base::TMessage problem;
         EXPECT_FALSE(restore::ReadRegFile(path, keys, problem));
-        EXPECT_EQ(Narrow(problem), Narrow(c.Problem));
+        EXPECT_EQ(problem, c.Problem);
     }
+    // A file that is not there: the system's own text.
     std::vector<TBackupKey> keys;
-    std::wstring problem;
+    base::TMessage problem;
     EXPECT_FALSE(restore::ReadRegFile(folder.PathOf(L"missing.reg"), keys, problem));
-    EXPECT_FALSE(problem.empty());
+    EXPECT_EQ(problem, base::TMessage(base::SystemMessage(ERROR_FILE_NOT_FOUND)));
+    EXPECT_FALSE(problem.Empty());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 namespace {
 
+using base::TMessage;
+using base::TMessageId;
 using removal::TBackupKey;
 using namespace removal_test_support;
 using restore::TRestoreAnswer;
@@ -21,13 +23,13 @@ using test_support::Narrow;
 class TScriptedPrompt final : public restore::IRestorePrompt {
 public:
     TRestoreAnswer Answer = TRestoreAnswer::raYes;
-    std::vector<std::wstring> Questions, Notices, Errors;
-    TRestoreAnswer Ask(const std::wstring& question) override {
+    std::vector<TMessage> Questions, Notices, Errors;
+    TRestoreAnswer Ask(const TMessage& question) override {
         Questions.push_back(question);
         return Answer;
     }
-    void Inform(const std::wstring& text) override { Notices.push_back(text); }
-    void Error(const std::wstring& text) override { Errors.push_back(text); }
+    void Inform(const TMessage& notice) override { Notices.push_back(notice); }
+    void Error(const TMessage& error) override { Errors.push_back(error); }
 };
 
 // A table whose value writes fail for the name "Denied", as a key that
@@ -105,23 +107,27 @@ TEST_F(RestoreTest, EachValueByWhatTheRegistryHoldsNowAndEachAnswer) {
         const TSnapshot after = Snapshot(key.Path());
         EXPECT_EQ(after, expected) << Difference(expected, after);
         EXPECT_EQ(prompt.Questions,
-                  std::vector<std::wstring>{L"2 of these values were changed after the backup was "
-                                            L"made. Replace them with the backup's data?"});
+                  std::vector<TMessage>{TMessage::Counted(TMessageId::miRestoreConflicts, 2)});
         EXPECT_TRUE(prompt.Errors.empty());
-        const std::vector<std::wstring> notice =
-            answer == TRestoreAnswer::raYes  ? std::vector<std::wstring>{L"4 values were restored, "
-                                                                        L"1 was left as it is."}
-            : answer == TRestoreAnswer::raNo ? std::vector<std::wstring>{L"2 values were restored, "
-                                                                        L"3 were left as they are."}
-                                             : std::vector<std::wstring>{};
+        const auto summary = [](size_t restored, size_t left) {
+            return std::vector<TMessage>{
+                TMessage(TMessageId::miRestoreSummary,
+                         {TMessage::Counted(TMessageId::miRestoreRestored, restored),
+                          TMessage::Counted(TMessageId::miRestoreLeft, left)})};
+        };
+        const std::vector<TMessage> notice = answer == TRestoreAnswer::raYes ? summary(4, 1)
+                                             : answer == TRestoreAnswer::raNo
+                                                 ? summary(2, 3)
+                                                 : std::vector<TMessage>{};
         EXPECT_EQ(prompt.Notices, notice);
         // Yes saved exactly the values it replaced, before replacing them.
         const auto files = RegFilesIn(backups);
         ASSERT_EQ(files.size(), answer == TRestoreAnswer::raYes ? 1u : 0u);
         if (files.empty()) continue;
         std::vector<TBackupKey> second;
-        std::wstring problem;
-        ASSERT_TRUE(restore::ReadRegFile(files[0], second, problem)) << Narrow(problem);
+        TMessage problem;
+        ASSERT_TRUE(restore::ReadRegFile(files[0], second, problem))
+            << test_support::Describe(problem);
         EXPECT_EQ(removal::FormatRegFile(second), removal::FormatRegFile(replaced));
     }
 }
@@ -138,9 +144,12 @@ TEST_F(RestoreTest, AValueThatCannotBeWrittenIsCountedWithItsReason) {
 
     EXPECT_TRUE(prompt.Questions.empty());
     EXPECT_EQ(prompt.Notices,
-              std::vector<std::wstring>{L"1 value was restored, 0 were left as they are. 1 could "
-                                        L"not be written: " +
-                                        base::SystemMessage(ERROR_ACCESS_DENIED) + L"."});
+              std::vector<TMessage>{
+                  TMessage(TMessageId::miRestoreSummaryFailed,
+                           {TMessage::Counted(TMessageId::miRestoreRestored, 1),
+                            TMessage::Counted(TMessageId::miRestoreLeft, 0),
+                            TMessage::Counted(TMessageId::miRestoreFailed, 1,
+                                              {base::SystemMessage(ERROR_ACCESS_DENIED)})})});
     EXPECT_FALSE(key.ValueExists(L"K", L"Denied"));
     EXPECT_TRUE(key.ValueExists(L"K", L"Fine"));
 }
@@ -158,10 +167,13 @@ TEST_F(RestoreTest, WithoutItsOwnBackupAYesReplacesNothing) {
 
     EXPECT_EQ(Snapshot(key.Path()), before);
     ASSERT_EQ(prompt.Errors.size(), 1u);
-    EXPECT_EQ(prompt.Errors[0].rfind(L"Could not write the backup file " + blocked + L"\\", 0), 0u)
-        << Narrow(prompt.Errors[0]);
-    const std::wstring tail = L"; nothing was restored.";
-    EXPECT_EQ(prompt.Errors[0].substr(prompt.Errors[0].size() - tail.size()), tail);
+    // The file it tried, in the folder it could not make, and the reason.
+    const TMessage& error = prompt.Errors[0];
+    SCOPED_TRACE(test_support::Describe(error));
+    ASSERT_EQ(error.Id, TMessageId::miRestoreBackupNotWritten);
+    ASSERT_EQ(error.Arguments.size(), 2u);
+    EXPECT_EQ(error.Arguments[0].Text.rfind(blocked + L"\\", 0), 0u);
+    EXPECT_FALSE(error.Arguments[1].Empty());
     EXPECT_TRUE(prompt.Notices.empty());
 }
 
@@ -179,9 +191,10 @@ TEST_F(RestoreTest, ADamagedBackupWritesNothing) {
 
     const TSnapshot after = Snapshot(key.Path());
     EXPECT_EQ(after, before) << Difference(before, after);
-    EXPECT_EQ(prompt.Errors, std::vector<std::wstring>{
-                                 L"The backup 2026-12-15 19-31-44.reg cannot be read: the file "
-                                 L"ends inside a line, line 8. Nothing was restored."});
+    EXPECT_EQ(prompt.Errors,
+              std::vector<TMessage>{TMessage(
+                  TMessageId::miRestoreUnreadable,
+                  {L"2026-12-15 19-31-44.reg", TMessage(TMessageId::miRegEndsInLine, {L"8"})})});
     EXPECT_TRUE(prompt.Questions.empty());
     EXPECT_TRUE(prompt.Notices.empty());
     EXPECT_TRUE(RegFilesIn(backups).empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,34 +195,40 @@ TEST(CheckReference, OnlyNotThereIsMissing) {
     }
 }
 
-// The reason a text fails: the path tested, its missing part, and the
-// sentence the list shows for it.
+// The reason a text fails: the path tested, its missing part, and what the
+// list tells of it (for the data, and for a value's name).
 TEST(CheckReference, ReasonNamesTheMissingPart) {
+    using base::TMessage;
+    using base::TMessageId;
     struct TCase {
         const wchar_t* Text;
         const wchar_t* Tested;
         const wchar_t* Missing;
         scan::TMissingPart Part;
-        const wchar_t* DataText;
-        const wchar_t* NameText;
+        TMessage Data;
+        std::optional<TMessage> Name;
     };
     constexpr auto kFolder = scan::TMissingPart::mpFolder;
     constexpr auto kFile = scan::TMissingPart::mpFile;
+    const auto folder = [](TMessageId id, const wchar_t* path) { return TMessage(id, {path}); };
+    const auto file = [](TMessageId id, const wchar_t* name, const wchar_t* in) {
+        return TMessage(id, {name, in});
+    };
     const std::vector<TCase> cases = {
         {L"C:\\OldApp\\app.exe", L"C:\\OldApp\\app.exe", L"C:\\OldApp\\", kFolder,
-         L"The folder C:\\OldApp\\ does not exist.",
-         L"The value's name refers to the folder C:\\OldApp\\, which does not exist."},
+         folder(TMessageId::miMissingFolder, L"C:\\OldApp\\"),
+         folder(TMessageId::miNameMissingFolder, L"C:\\OldApp\\")},
         {L"C:\\WINDOWS\\app.exe", L"C:\\WINDOWS\\app.exe", L"C:\\WINDOWS\\app.exe", kFile,
-         L"The file app.exe does not exist in C:\\WINDOWS\\.",
-         L"The value's name refers to the file app.exe in C:\\WINDOWS\\, which does not exist."},
+         file(TMessageId::miMissingFile, L"app.exe", L"C:\\WINDOWS\\"),
+         file(TMessageId::miNameMissingFile, L"app.exe", L"C:\\WINDOWS\\")},
         {L"C:\\OldApp", L"C:\\OldApp", L"C:\\OldApp\\", kFolder,
-         L"The folder C:\\OldApp\\ does not exist.",
-         L"The value's name refers to the folder C:\\OldApp\\, which does not exist."},
+         folder(TMessageId::miMissingFolder, L"C:\\OldApp\\"),
+         folder(TMessageId::miNameMissingFolder, L"C:\\OldApp\\")},
         {L"C:\\WINDOWS\\gone.dll\\2", L"C:\\WINDOWS\\gone.dll\\2", L"C:\\WINDOWS\\gone.dll\\2\\",
-         kFolder, L"The folder C:\\WINDOWS\\gone.dll\\2\\ does not exist.", nullptr},
+         kFolder, folder(TMessageId::miMissingFolder, L"C:\\WINDOWS\\gone.dll\\2\\"), std::nullopt},
         {L"C:\\x\\..\\WINDOWS\\app.exe.FriendlyAppName", L"C:\\WINDOWS\\app.exe",
-         L"C:\\WINDOWS\\app.exe", kFile, L"The file app.exe does not exist in C:\\WINDOWS\\.",
-         nullptr},
+         L"C:\\WINDOWS\\app.exe", kFile,
+         file(TMessageId::miMissingFile, L"app.exe", L"C:\\WINDOWS\\"), std::nullopt},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Text));
@@ -232,12 +239,13 @@ TEST(CheckReference, ReasonNamesTheMissingPart) {
         EXPECT_EQ(reason.Tested, c.Tested);
         EXPECT_EQ(reason.Missing, c.Missing);
         EXPECT_EQ(reason.Part, c.Part);
-        EXPECT_EQ(scan::ReasonText(reason), c.DataText);
-        if (c.NameText == nullptr) continue;
+        EXPECT_EQ(scan::ReasonMessage(reason), c.Data);
+        if (!c.Name) continue;
         reason.Text = scan::TFailedText::ftName;
-        EXPECT_EQ(scan::ReasonText(reason), c.NameText);
+        EXPECT_EQ(scan::ReasonMessage(reason), c.Name);
     }
-    EXPECT_EQ(scan::ReasonText(scan::TMissingReason{}), L"");  // a row the scan did not make
+    EXPECT_EQ(scan::ReasonMessage(scan::TMissingReason{}),
+              std::nullopt);  // a row the scan did not make
 }
 
 TEST(CheckReference, PathSplitting) {

@@ -183,8 +183,8 @@ TEST_F(CursorTest, ReadString) {
                 cursor.ReadString(c.Name);
                 ADD_FAILURE() << "no error";
             } catch (const base::EAppError& error) {
-                EXPECT_EQ(Narrow(error.Message()),
-                          Narrow(L"Invalid data type for '" + c.Name + L"'"));
+                EXPECT_EQ(error.Message(),
+                          base::TMessage(base::TMessageId::miScanInvalidType, {c.Name}));
             }
         } else {
             const std::wstring text(cursor.ReadString(c.Name));

@@ -11,6 +11,8 @@
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
 
+using test_support::Analyzing;
+using test_support::Found;
 using test_support::Narrow;
 using test_support::NativeNameOf;
 using test_support::TPumpWindow;
@@ -83,14 +85,13 @@ protected:
         scanner.Start();
         return window.Findings;
     }
-    const std::wstring* FStopAt = nullptr;
+    const base::TMessage* FStopAt = nullptr;
 
     void ExpectRows(const std::vector<std::string>& expected) const {
         EXPECT_EQ(RowsUnder(L"HKEY_CURRENT_USER: "), expected);
         EXPECT_EQ(RowsUnder(L"HKEY_USERS: "), expected);  // the same key, the same rows
         EXPECT_TRUE(FWindow.Messages.empty());
-        EXPECT_EQ(Narrow(FWindow.Status),
-                  "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+        EXPECT_EQ(FWindow.Status, Found(FWindow.Findings.size()));
     }
 };
 
@@ -172,7 +173,7 @@ TEST_F(LinksTest, StopWhileRowsAreListedAgain) {
     Stale(L"Tree\\M\\Target\\Deep", L"D");
     Stale(L"Tree\\Z", L"Z");
     const TScratchLink link(LinkPath(L"Tree\\N"), Target(L"Tree\\M\\Target"));
-    const std::wstring stopAt = L"Analyzing: N";
+    const base::TMessage stopAt = Analyzing(L"N");
     FStopAt = &stopAt;
     int pumpsAtN = 0;
     FWindow.OnPump = [&] {
@@ -185,8 +186,7 @@ TEST_F(LinksTest, StopWhileRowsAreListedAgain) {
     EXPECT_EQ(RowsUnder(L"HKEY_CURRENT_USER: "),
               (std::vector<std::string>{"\\Tree\\M\\Target | T", "\\Tree\\M\\Target\\Deep | D"}));
     EXPECT_TRUE(RowsUnder(L"HKEY_USERS: ").empty());
-    EXPECT_EQ(Narrow(FWindow.Status),
-              "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+    EXPECT_EQ(FWindow.Status, Found(FWindow.Findings.size()));
     EXPECT_TRUE(FWindow.RemoveEnabled == !FWindow.Findings.empty());
     test_support::ExpectSameFindings(FWindow.Findings, Reference(),
                                      L"\\" + kScratch + L"\\");  // as a walk stopped there

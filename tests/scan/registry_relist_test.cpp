@@ -55,8 +55,7 @@ protected:
         scanner.SetListingAgain(listAgain);
         scanner.SetFilter(filter);
         scanner.Start();
-        EXPECT_EQ(window.Status,
-                  L"Number of invalid references: " + std::to_wstring(window.Findings.size()));
+        EXPECT_EQ(window.Status, test_support::Found(window.Findings.size()));
         return window.Findings;
     }
 };

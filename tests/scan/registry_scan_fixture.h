@@ -14,8 +14,9 @@
 
 namespace scan_test_support {
 
+using test_support::Analyzing;
 using test_support::CaptionOf;
-
+using test_support::Found;
 using test_support::Narrow;
 using test_support::TPumpWindow;
 using test_support::TScratchFolder;
@@ -76,9 +77,9 @@ protected:
         return L"(none under HKEY_USERS)";
     }
 
-    int StatusCount(const std::wstring& text) const {
+    int StatusCount(const base::TMessage& status) const {
         return static_cast<int>(
-            std::count(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(), text));
+            std::count(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(), status));
     }
 
     void ExpectButtons(bool start, bool stop, bool remove) const {
@@ -88,29 +89,27 @@ protected:
     }
 
     void ExpectSummary() const {
-        EXPECT_EQ(Narrow(FWindow.Status),
-                  "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+        EXPECT_EQ(FWindow.Status, Found(FWindow.Findings.size()));
         EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
         EXPECT_EQ(FWindow.Scrolls, static_cast<int>(FWindow.Findings.size()));
     }
 
     // An error ended the scan: as after a stopped scan, without its box.
     void ExpectEndedAsStopped() const {
-        EXPECT_EQ(Narrow(FWindow.Status),
-                  "Number of invalid references: " + std::to_string(FWindow.Findings.size()));
+        EXPECT_EQ(FWindow.Status, Found(FWindow.Findings.size()));
         EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
         ExpectButtons(true, false, !FWindow.Findings.empty());
         EXPECT_TRUE(FWindow.Messages.empty());
     }
 
     // Runs Start and hands back the message of the error that ended it.
-    std::string StartExpectingError() {
+    base::TMessage StartExpectingError() {
         try {
             FScan.Start();
         } catch (const base::EAppError& error) {
-            return Narrow(error.Message());
+            return error.Message();
         }
-        return "(no error)";
+        return base::TMessage(L"(no error)");
     }
 };
 

@@ -8,9 +8,13 @@
 
 #include "registry_scan_fixture.h"
 
+using base::TMessage;
+using base::TMessageId;
 using scan::TMessageKind;
 using scan_test_support::kHkcuScratch;
 using scan_test_support::ScanTest;
+using test_support::Analyzing;
+using test_support::Found;
 using test_support::Narrow;
 
 namespace {
@@ -21,10 +25,10 @@ TEST_F(ScanTest, StopAtTheFirstPump) {
     FScan.Start();
     EXPECT_EQ(FWindow.Pumps, 1);
     EXPECT_TRUE(FWindow.Findings.empty());
-    EXPECT_EQ(Narrow(FWindow.Status), "Number of invalid references: 0");
+    EXPECT_EQ(FWindow.Status, Found(0));
     ASSERT_EQ(FWindow.Messages.size(), 1u);
     EXPECT_EQ(FWindow.Messages[0].Kind, TMessageKind::mkInformation);
-    EXPECT_EQ(Narrow(FWindow.Messages[0].Text), "No invalid references detected.");
+    EXPECT_EQ(FWindow.Messages[0].Message, TMessage(TMessageId::miScanNothingFound));
     ExpectButtons(true, false, false);
 }
 
@@ -35,7 +39,7 @@ TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
     size_t foundAtStop = 0;
     int pumpsAtStop = 0;
     FWindow.OnPump = [&] {
-        if (FWindow.Status != L"Analyzing: OvB" || pumpsAtStop != 0) return;
+        if (FWindow.Status != Analyzing(L"OvB") || pumpsAtStop != 0) return;
         pumpsAtStop = FWindow.Pumps;
         foundAtStop = FWindow.Findings.size();
         EXPECT_TRUE(FScan.IsScanning());
@@ -82,12 +86,13 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
         bool deleted = false;
         FWindow.EventsRun = c.EventsRun;
         FWindow.OnPump = [&] {
-            if (FWindow.Status == L"Analyzing: OvChild" && !deleted) {
+            if (FWindow.Status == Analyzing(L"OvChild") && !deleted) {
                 FScratch.DeleteKey(L"OvDoomed");
                 deleted = true;
             }
         };
-        EXPECT_EQ(StartExpectingError(), "Can not open key \\Software\\OrvaneTest\\Scan\\OvDoomed");
+        EXPECT_EQ(StartExpectingError(), TMessage(TMessageId::miScanCannotOpenKey,
+                                                  {L"\\Software\\OrvaneTest\\Scan\\OvDoomed"}));
         EXPECT_TRUE(deleted);
         ExpectEndedAsStopped();
         const std::vector<std::string> sofar = {
@@ -103,7 +108,7 @@ TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
     FScratch.SetString(L"OvVanish", L"Changes", L"harmless");
     FScratch.SetString(L"OvVanish\\OvAfter", L"Later", FBase + L"\\gone\\later.txt");
     FWindow.OnPump = [&] {
-        if (FWindow.Status != L"Analyzing: OvVanish") return;
+        if (FWindow.Status != Analyzing(L"OvVanish")) return;
         FScratch.DeleteValue(L"OvVanish", L"Gone");
         FScratch.SetString(L"OvVanish", L"Changes", FBase + L"\\gone\\changed.txt");
     };
@@ -122,11 +127,11 @@ TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
 TEST_F(ScanTest, ValueTurnedIntoAnIntegerBetweenListingAndRead) {
     FScratch.SetString(L"OvChanged", L"Turned", FBase + L"\\gone\\turned.txt");
     FWindow.OnPump = [&] {
-        if (FWindow.Status != L"Analyzing: OvChanged") return;
+        if (FWindow.Status != Analyzing(L"OvChanged")) return;
         const DWORD number = 5;
         FScratch.SetRaw(L"OvChanged", L"Turned", REG_DWORD, &number, sizeof number);
     };
-    EXPECT_EQ(StartExpectingError(), "Invalid data type for 'Turned'");
+    EXPECT_EQ(StartExpectingError(), TMessage(TMessageId::miScanInvalidType, {L"Turned"}));
     ExpectEndedAsStopped();
     EXPECT_TRUE(RowsUnder(kHkcuScratch).empty());
 }

@@ -12,6 +12,7 @@
 using scan_test_support::kHkcuScratch;
 using scan_test_support::kScratchTail;
 using scan_test_support::ScanTest;
+using test_support::Analyzing;
 using test_support::Narrow;
 
 namespace {
@@ -219,10 +220,10 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     int stringValues = 0;
     for (const TValueCase& c : cases) stringValues += c.Key == S && c.Type != REG_MULTI_SZ;
     ++stringValues;  // NoNul
-    EXPECT_EQ(StatusCount(L"Analyzing: OvStale"), stringValues);
-    EXPECT_EQ(StatusCount(L"Analyzing: OvClean"), 3);
-    EXPECT_EQ(StatusCount(L"Analyzing: OvNoStrings"), 0);
-    EXPECT_EQ(StatusCount(L"Analyzing: OvSiblings"), 0);
+    EXPECT_EQ(StatusCount(Analyzing(L"OvStale")), stringValues);
+    EXPECT_EQ(StatusCount(Analyzing(L"OvClean")), 3);
+    EXPECT_EQ(StatusCount(Analyzing(L"OvNoStrings")), 0);
+    EXPECT_EQ(StatusCount(Analyzing(L"OvSiblings")), 0);
     const std::wstring sid = hkuRoot.substr(std::wstring(L"HKEY_USERS: \\").size());
     // Its own string values first (OvRootValue among them), as a walked
     // key's, then once for the rows listed again.
@@ -239,16 +240,16 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     // (A key under HKEY_LOCAL_MACHINE may have the same name: the first
     // stretch of such texts is the one under HKEY_USERS.)
     const auto& history = FWindow.StatusHistory;
-    const auto first = std::find(history.begin(), history.end(), L"Analyzing: " + sid);
+    const auto first = std::find(history.begin(), history.end(), Analyzing(sid));
     ASSERT_NE(first, history.end());
     const auto stretch =
-        std::find_if(first, history.end(), [&](const std::wstring& s) { return s != *first; });
+        std::find_if(first, history.end(), [&](const base::TMessage& s) { return s != *first; });
     EXPECT_EQ(stretch - first, rootStrings + 1) << Narrow(sid);
-    const auto analyzing =
-        std::count_if(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(),
-                      [](const std::wstring& s) { return s.rfind(L"Analyzing: ", 0) == 0; });
+    const auto analyzing = std::count_if(
+        FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(),
+        [](const base::TMessage& s) { return s.Id == base::TMessageId::miScanAnalyzing; });
     EXPECT_EQ(FWindow.Pumps, analyzing);
-    EXPECT_EQ(Narrow(FWindow.StatusHistory.back()), Narrow(FWindow.Status));
+    EXPECT_EQ(FWindow.StatusHistory.back(), FWindow.Status);
 
     ExpectSummary();
     EXPECT_TRUE(FWindow.Messages.empty());

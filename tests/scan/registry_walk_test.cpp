@@ -12,6 +12,7 @@
 #include "support/scratch.h"
 #include "base/unique_handle.h"
 
+using test_support::Analyzing;
 using test_support::Narrow;
 using test_support::TPumpWindow;
 using test_support::TScratchFolder;
@@ -166,7 +167,7 @@ TEST_F(WalkTest, SubkeysAddedWhileTheWalkListsTheirParent) {
         FWindow.EventsRun = c.EventsRun;
         bool added = false;
         FWindow.OnPump = [&] {
-            if (FWindow.Status != L"Analyzing: OvB" || added) return;
+            if (FWindow.Status != Analyzing(L"OvB") || added) return;
             FScratch.SetString(L"OvGrow\\" + c.Added, L"Added", FGone + L"added.txt");
             added = true;
         };
@@ -184,13 +185,13 @@ TEST_F(WalkTest, SubkeysAddedWhileTheWalkListsTheirParent) {
 TEST_F(WalkTest, ParentDeletedAndMadeAgainDuringTheWalk) {
     struct TCase {
         const char* What;
-        const wchar_t* At;  // the status text at whose pump it happens
+        const wchar_t* At;  // the key the status names at the pump where it happens
         bool EventsRun;
     };
     const std::vector<TCase> cases = {
-        {"by another program, in a child", L"Analyzing: OvA", false},
-        {"by another program, in a grandchild", L"Analyzing: OvDeep", false},
-        {"events ran, in a child", L"Analyzing: OvA", true},
+        {"by another program, in a child", L"OvA", false},
+        {"by another program, in a grandchild", L"OvDeep", false},
+        {"events ran, in a child", L"OvA", true},
     };
     // Each key's second value is the one whose pump changes the registry:
     // the first, the stale one, is read by then.
@@ -210,7 +211,7 @@ TEST_F(WalkTest, ParentDeletedAndMadeAgainDuringTheWalk) {
         bool remade = false;
         int pumps = 0;
         FWindow.OnPump = [&] {
-            if (FWindow.Status != c.At || ++pumps != 2) return;
+            if (FWindow.Status != Analyzing(c.At) || ++pumps != 2) return;
             FScratch.DeleteKey(L"OvParent");
             makeParent();
             remade = true;

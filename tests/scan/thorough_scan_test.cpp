@@ -131,21 +131,24 @@ TEST_F(ThoroughScanTest, EachScanListsWhatItTests) {
 TEST_F(ThoroughScanTest, EachRowKeepsWhyItWasListed) {
     Scan(true);
     const std::wstring b = FBase + L"\\";
-    std::map<std::wstring, std::wstring> reasons;  // name: reason text
+    std::map<std::wstring, base::TMessage> reasons;  // name: what the list tells of it
     for (const scan::TFinding& f : FWindow.FindingsUnder(kHkcuScratch))
-        reasons[f.Name] = scan::ReasonText(f.Reason);
+        reasons[f.Name] = scan::ReasonMessage(f.Reason).value_or(base::TMessage());
     wchar_t windows[MAX_PATH];
     const DWORD length = ::GetEnvironmentVariableW(L"SystemRoot", windows, MAX_PATH);
     const std::wstring windowsFolder(windows, length);
-    const std::map<std::wstring, std::wstring> expected = {
-        {L"Plain", L"The file gone.txt does not exist in " + b + L"."},
+    const auto file = [](const wchar_t* name, const std::wstring& in) {
+        return base::TMessage(base::TMessageId::miMissingFile, {name, in});
+    };
+    const std::map<std::wstring, base::TMessage> expected = {
+        {L"Plain", file(L"gone.txt", b)},
         {b + L"gone.exe.FriendlyAppName",
-         L"The value's name refers to the file gone.exe in " + b + L", which does not exist."},
-        {L"UpGone", L"The file gone2.txt does not exist in " + b + L"."},
-        {L"Quoted", L"The file gone.exe does not exist in " + b + L"App Dir\\."},
-        {L"User", L"The file gone.txt does not exist in " + b + L"."},
-        {L"Machine", L"The file orvgone.ini does not exist in " + windowsFolder + L"\\."},
-        {L"Inside", L"The file absent.txt does not exist in " + b + L"."},
+         base::TMessage(base::TMessageId::miNameMissingFile, {L"gone.exe", b})},
+        {L"UpGone", file(L"gone2.txt", b)},
+        {L"Quoted", file(L"gone.exe", b + L"App Dir\\")},
+        {L"User", file(L"gone.txt", b)},
+        {L"Machine", file(L"orvgone.ini", windowsFolder + L"\\")},
+        {L"Inside", file(L"absent.txt", b)},
     };
     EXPECT_EQ(reasons, expected);
     for (const scan::TFinding& f : FWindow.FindingsUnder(kHkcuScratch)) {

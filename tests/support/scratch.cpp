@@ -36,6 +36,27 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
+base::TMessage Analyzing(const std::wstring& key) {
+    return base::TMessage(base::TMessageId::miScanAnalyzing, {key});
+}
+
+base::TMessage Found(size_t count) {
+    return base::TMessage(base::TMessageId::miScanFound, {std::to_wstring(count)});
+}
+
+std::string Describe(const base::TMessage& message) {
+    std::string text;
+    if (message.Id == base::TMessageId::miText)
+        return text.append(1, '"').append(Narrow(message.Text)).append(1, '"');
+    text = std::to_string(static_cast<int>(message.Id));
+    if (message.Count != 0)
+        text.append(1, '[').append(std::to_string(message.Count)).append(1, ']');
+    text.append(1, '(');
+    for (size_t i = 0; i < message.Arguments.size(); ++i)
+        text.append(i > 0 ? ", " : "").append(Describe(message.Arguments[i]));
+    return text.append(1, ')');
+}
+
 TScratchKey::TScratchKey(const std::wstring& name) : FPath(std::wstring(kKeyBase) + L"\\" + name) {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
     CreateOrFail(FPath);
@@ -238,9 +259,9 @@ size_t TRecordingWindow::SelectedFindingCount() const {
     return count;
 }
 
-void TRecordingWindow::SetStatusText(const std::wstring& text) {
-    Status = text;
-    if (RecordStatus) StatusHistory.push_back(text);
+void TRecordingWindow::SetStatusText(const base::TMessage& status) {
+    Status = status;
+    if (RecordStatus) StatusHistory.push_back(status);
 }
 
 void TRecordingWindow::EnableButton(scan::TCommandButton button, bool enabled) {
@@ -251,8 +272,8 @@ void TRecordingWindow::EnableButton(scan::TCommandButton button, bool enabled) {
     }
 }
 
-bool TRecordingWindow::ShowMessage(scan::TMessageKind kind, const std::wstring& text) {
-    Messages.push_back({kind, text});
+bool TRecordingWindow::ShowMessage(scan::TMessageKind kind, const base::TMessage& message) {
+    Messages.push_back({kind, message});
     return kind == scan::TMessageKind::mkWarning ? Answer : true;
 }
 
@@ -292,3 +313,9 @@ std::string ReadBytes(const std::wstring& path) {
 }
 
 }  // namespace test_support
+
+namespace base {
+void PrintTo(const TMessage& message, std::ostream* out) {
+    *out << test_support::Describe(message);
+}
+}  // namespace base

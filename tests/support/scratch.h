@@ -10,9 +10,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "scan/scan_window.h"
 
 namespace test_support {
@@ -122,24 +124,25 @@ inline std::wstring CaptionOf(const scan::TFinding& finding) {
     return scan::KeyCaptionOf(finding.Key);
 }
 
-// A window for the scan and Remove that records what they do to it.
+// A window for the scan and Remove that records what they do to it: the
+// outcomes it is told, as the layers below the window tell them.
 class TRecordingWindow : public scan::IScanWindow {
 public:
-    struct TMessage {
+    struct TBox {
         scan::TMessageKind Kind;
-        std::wstring Text;
+        base::TMessage Message;
     };
 
     std::vector<scan::TFinding> Findings;
     std::vector<bool> Selected;
-    std::wstring Status;
-    std::vector<std::wstring> StatusHistory;  // only when RecordStatus is set
+    base::TMessage Status;
+    std::vector<base::TMessage> StatusHistory;  // only when RecordStatus is set
     bool RecordStatus = false;
     bool StartEnabled = true, StopEnabled = false, RemoveEnabled = false;
     int DetailClears = 0;
     int Scrolls = 0;
     int Pumps = 0;
-    std::vector<TMessage> Messages;
+    std::vector<TBox> Messages;
     bool Answer = true;            // what a warning box is answered
     std::function<void()> OnPump;  // runs inside ProcessMessages
 
@@ -150,10 +153,10 @@ public:
     const scan::TFinding& FindingAt(size_t index) const override { return Findings.at(index); }
     bool IsFindingSelected(size_t index) const override;
     size_t SelectedFindingCount() const override;
-    void SetStatusText(const std::wstring& text) override;
+    void SetStatusText(const base::TMessage& status) override;
     void EnableButton(scan::TCommandButton button, bool enabled) override;
     void ClearDetails() override { ++DetailClears; }
-    bool ShowMessage(scan::TMessageKind kind, const std::wstring& text) override;
+    bool ShowMessage(scan::TMessageKind kind, const base::TMessage& message) override;
     bool ProcessMessages() override;  // true when OnPump is set
 
     // The findings whose key text contains `part`.
@@ -178,4 +181,17 @@ void ExpectSameFindings(const std::vector<scan::TFinding>& found,
 // UTF-8 for test messages.
 std::string Narrow(const std::wstring& text);
 
+// The scan's status line outcomes: the key being read, and the rows found.
+base::TMessage Analyzing(const std::wstring& key);
+base::TMessage Found(size_t count);
+
+// A message as a failing test shows it: the outcome's number with its
+// arguments, each the same way, and a text in quotes: 13("OvB").
+std::string Describe(const base::TMessage& message);
+
 }  // namespace test_support
+
+namespace base {
+// How GoogleTest prints a message (test_support::Describe).
+void PrintTo(const TMessage& message, std::ostream* out);
+}  // namespace base

@@ -316,7 +316,9 @@ TEST_F(BackupsTest, RestoreWritesBackTheRemovedValueAndAsksForTheChangedOne) {
         const TSnapshot now = Snapshot(key.Path());
         EXPECT_EQ(now, expected) << Difference(expected, now);
         ASSERT_GE(app.Boxes.size(), 1u);
-        EXPECT_EQ(app.Boxes[0].Text, restore::ConflictQuestion(1));
+        EXPECT_EQ(Narrow(app.Boxes[0].Text),
+                  "1 of these values was changed after the backup was made. Replace it with the "
+                  "backup's data?");
         EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONWARNING | MB_YESNOCANCEL));
         EXPECT_EQ(app.Boxes[0].Owner, window->Handle());
         ASSERT_EQ(app.Boxes.size(), c.Summary ? 2u : 1u);

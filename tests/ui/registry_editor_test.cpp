@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/MessageTexts.h"
 #include "ui/RegistryEditor.h"
 #include "base/app_error.h"
 #include "base/system_message.h"
@@ -38,7 +39,7 @@ TEST(RegistryEditorTest, ALastKeyThatCannotBeSavedHasItsOwnError) {
             ui::OpenInRegistryEditor(app, nullptr, {HKEY_CURRENT_USER, L"\\Software\\X"}, *api);
             ADD_FAILURE() << "no error";
         } catch (const base::EAppError& error) {
-            EXPECT_EQ(Narrow(error.Message()), Narrow(expected));
+            EXPECT_EQ(Narrow(ui::MessageText(error.Message())), Narrow(expected));
         }
         EXPECT_TRUE(app.Shell.Urls.empty()) << "the editor was started";
     }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "support/scratch.h"
+#include "ui/MessageTexts.h"
 
 namespace ui_test_support {
 namespace {
@@ -17,7 +18,8 @@ std::map<UINT_PTR, TPumpAction*>& Actions() {
 
 }  // namespace
 
-TTestApplication::TTestApplication() {
+TTestApplication::TTestApplication()
+    : TApplication([](const base::TMessage& message) { return ui::MessageText(message); }) {
     SetMessageBox(
         [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
             Boxes.push_back(TBox{owner, text, caption, type});
