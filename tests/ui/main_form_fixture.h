@@ -16,6 +16,7 @@
 #include "support/scratch.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainUnit.h"
+#include "scripted_registry.h"
 #include "ui_test_support.h"
 #include "win32/dpi.h"
 
@@ -82,7 +83,9 @@ protected:
     }
 
     ui_test_support::TTestApplication app;
-    ui::TMainForm form{app};
+    // Its cursor answers as the system until a test sets a script.
+    ui::TMainForm form{app, ignore::DefaultIgnoreListPath(),
+                       ui_test_support::ScriptedRegistryApi()};
 };
 
 // A scratch key whose values name a file in a folder that is not there.

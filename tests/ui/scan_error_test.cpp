@@ -1,61 +1,17 @@
 // An error that ends a scan, in the real window: the window's cursor goes
-// through a scripted registry table under which one key of a scratch tree
-// cannot be opened again once the walk has to return to it, so that the
-// scan ends with "Can not open key ..." at the same place every time.
-#include <winternl.h>
-
+// through the scripted registry table (scripted_registry.h), so that the scan
+// ends with "Can not open key ..." at the same place every time.
 #include <string>
-#include <string_view>
 
 #include "scan/key_caption.h"
 #include "main_form_fixture.h"
-#include "scan/registry_api.h"
+#include "scripted_registry.h"
 
 namespace {
 
 using namespace main_form_test;
-
-constexpr NTSTATUS kStatusNameNotFound = static_cast<NTSTATUS>(0xC0000034);
-
-// What the script fails: the subkey `Child` opens as "not there" (as if it
-// had just been deleted), which sends the walk back to its parent by the
-// parent's path, and that path (below HKEY_CURRENT_USER, as the cursor opens
-// it) does not open either.
-struct TScript {
-    std::wstring Child;
-    std::wstring ParentPath;
-};
-TScript gScript;
-
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return !a.empty() && ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
-LSTATUS WINAPI ScriptedOpenKeyEx(HKEY base, LPCWSTR subkey, DWORD options, REGSAM access,
-                                 PHKEY key) {
-    if (base == HKEY_CURRENT_USER && subkey != nullptr && SameName(gScript.ParentPath, subkey))
-        return ERROR_FILE_NOT_FOUND;
-    return scan::SystemRegistryApi().OpenKeyEx(base, subkey, options, access, key);
-}
-
-NTSTATUS NTAPI ScriptedNativeOpenKeyEx(PHANDLE key, ACCESS_MASK access,
-                                       POBJECT_ATTRIBUTES attributes, ULONG options) {
-    const UNICODE_STRING* name = attributes != nullptr ? attributes->ObjectName : nullptr;
-    if (name != nullptr &&
-        SameName(gScript.Child, std::wstring_view(name->Buffer, name->Length / sizeof(wchar_t))))
-        return kStatusNameNotFound;
-    return scan::SystemRegistryApi().NativeOpenKeyEx(key, access, attributes, options);
-}
-
-scan::TRegistryApi ScriptedApi() {
-    scan::TRegistryApi api = scan::SystemRegistryApi();
-    api.OpenKeyEx = &ScriptedOpenKeyEx;
-    api.NativeOpenKeyEx = &ScriptedNativeOpenKeyEx;
-    return api;
-}
-
-const scan::TRegistryApi kScriptedApi = ScriptedApi();
+using ui_test_support::RegistryScript;
+using ui_test_support::TRegistryScript;
 
 TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
     ASSERT_NE(scan::SystemRegistryApi().NativeOpenKeyEx, nullptr)
@@ -64,7 +20,7 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
     scratch.SetString(L"Parent", L"Stale", L"C:\\OrvaneGone\\parent.exe");
     scratch.SetString(L"Parent\\OvChild", L"Stale", L"C:\\OrvaneGone\\child.exe");
     scratch.CreateKey(L"Other");
-    gScript = TScript{L"OvChild", scratch.PathOf(L"Parent")};
+    RegistryScript() = TRegistryScript{L"OvChild", scratch.PathOf(L"Parent"), {}};
     const std::string error = "Can not open key \\" + Narrow(scratch.PathOf(L"Parent")) + ".";
 
     struct TCase {
@@ -74,7 +30,8 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
     for (const TCase c : {TCase{"Start", false}, TCase{"Remove's scan", true}}) {
         SCOPED_TRACE(c.What);
         ui_test_support::TTestApplication app;
-        ui::TMainForm form(app, ignore::DefaultIgnoreListPath(), kScriptedApi);
+        ui::TMainForm form(app, ignore::DefaultIgnoreListPath(),
+                           ui_test_support::ScriptedRegistryApi());
         form.Create();
         form.Show(SW_SHOWNORMAL);
         app.ProcessMessages();
@@ -116,13 +73,13 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
 
         // The window takes the next Start as after any scan.
         app.Boxes.clear();
-        gScript = TScript{};
+        RegistryScript() = TRegistryScript{};
         ::SendMessageW(form.StartBtn.Handle(), BM_CLICK, 0, 0);
         EXPECT_TRUE(app.Boxes.empty() || Narrow(app.Boxes[0].Caption) == "Information");
         EXPECT_GT(form.ScanWindow().FindingCount(), rows) << "OvChild's row now found too";
-        gScript = TScript{L"OvChild", scratch.PathOf(L"Parent")};
+        RegistryScript() = TRegistryScript{L"OvChild", scratch.PathOf(L"Parent"), {}};
     }
-    gScript = TScript{};
+    RegistryScript() = TRegistryScript{};
 }
 
 }  // namespace

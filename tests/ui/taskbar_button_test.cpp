@@ -1,6 +1,7 @@
 // The main window's taskbar button: the progress the window sets across a
 // scan, a stopped scan, a scan ended by an error and Remove's rescan, and
 // the flashes it asks for, recorded; then the system's button under Wine.
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,9 +46,12 @@ protected:
 
 TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
     const StaleKey stale;
-    constexpr int kTurned = 2000;
-    const TScratchKey turned(L"UiTurned");
-    SetStaleValues(turned, kTurned);
+    // A key that the scripted registry table cannot open again once the walk
+    // returns to it (scripted_registry.h): the scan ends with its error there.
+    const TScratchKey failing(L"UiTaskbarError");
+    failing.SetString(L"Parent", L"Stale", L"C:\\OrvaneGone\\parent.exe");
+    failing.SetString(L"Parent\\OvTaskbarChild", L"Stale", L"C:\\OrvaneGone\\child.exe");
+    failing.CreateKey(L"Other");
 
     enum class TEnd { teDone, teStopped, teError };
     struct TCase {
@@ -58,8 +62,6 @@ TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
     const TCase cases[] = {
         {"a whole scan", TEnd::teDone, "progress, none"},
         {"a scan stopped with rows found", TEnd::teStopped, "progress, none"},
-        // Once rows of the key are listed, its values turn into numbers: the
-        // next one read ends the scan with the cursor's error.
         {"a scan ended by an error", TEnd::teError, "progress, none, flash"},
     };
     for (const TCase& c : cases) {
@@ -67,35 +69,35 @@ TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
         button.Calls.clear();
         app.Boxes.clear();
         std::vector<std::string> during;
-        bool acted = false;
-        TPumpAction act([&] {
-            if (!form.Scan().IsScanning() || !FoundScratch()) return false;
-            during = button.Calls;
-            if (c.End == TEnd::teStopped) {
-                Click(form.StopBtn);
-                acted = true;
-            } else if (c.End == TEnd::teError) {
-                const size_t rows = RowsUnder(L"UiTurned");
-                if (rows == 0) return false;
-                acted = rows < static_cast<size_t>(kTurned);
-                const DWORD number = 1;
-                for (int i = 0; i < kTurned; ++i)
-                    turned.SetRaw(L"", L"V" + std::to_wstring(i), REG_DWORD, &number,
-                                  sizeof number);
-            } else {
-                acted = true;
-            }
-            return true;
-        });
+        bool seen = false;
+        // What the button had been asked while the scan ran: at a pump once
+        // rows are found, or, for the error, as the key is refused.
+        std::optional<TPumpAction> act;
+        if (c.End == TEnd::teError) {
+            ui_test_support::RegistryScript() =
+                ui_test_support::TRegistryScript{L"OvTaskbarChild", failing.PathOf(L"Parent"), [&] {
+                                                     during = button.Calls;
+                                                     seen = true;
+                                                 }};
+        } else {
+            act.emplace([&] {
+                if (!form.Scan().IsScanning() || !FoundScratch()) return false;
+                during = button.Calls;
+                seen = true;
+                if (c.End == TEnd::teStopped) Click(form.StopBtn);
+                return true;
+            });
+        }
         Click(form.StartBtn);  // an error goes to the application's error box
+        ui_test_support::RegistryScript() = ui_test_support::TRegistryScript{};
 
-        ASSERT_TRUE(act.Done()) << "the scan never reached the scratch key";
-        ASSERT_TRUE(acted) << "the scan had passed the key before its values turned";
+        ASSERT_TRUE(seen) << "the scan never reached the scratch key";
         EXPECT_EQ(Joined(during), "progress") << "while the scan ran";
         EXPECT_EQ(Joined(button.Calls), c.Calls);
         if (c.End == TEnd::teError) {
             ASSERT_EQ(app.Boxes.size(), 1u);
-            EXPECT_EQ(Narrow(app.Boxes[0].Text).rfind("Invalid data type for 'V", 0), 0u);
+            EXPECT_EQ(Narrow(app.Boxes[0].Text),
+                      "Can not open key \\" + Narrow(failing.PathOf(L"Parent")) + ".");
             EXPECT_EQ(app.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
         } else {
             EXPECT_TRUE(app.Boxes.empty());
