@@ -22,4 +22,10 @@ bool StartProcess(std::wstring command, bool inheritHandles, DWORD flags, STARTU
     }
 }
 
+std::wstring WindowsPath(const char* unixPath) {
+    std::wstring path = L"Z:";
+    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return path;
+}
+
 }  // namespace test_support

@@ -9,6 +9,7 @@
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/registry_scan.h"
+#include "support/child_process.h"
 #include "support/scratch.h"
 #include "base/app_error.h"
 #include "startup/dll_search.h"
@@ -17,13 +18,7 @@
 namespace {
 
 using test_support::Narrow;
-
-// The build gives Unix paths; Wine shows the root as drive Z:.
-std::wstring WindowsPath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}
+using test_support::WindowsPath;
 
 std::wstring CurrentDirectory() {
     wchar_t buffer[MAX_PATH];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
+#include "support/child_process.h"
 #include "support/scratch.h"
 #include "ui/TextIds.h"
 #include "win32/string_table.h"
@@ -16,13 +17,7 @@
 namespace {
 
 using test_support::Narrow;
-
-// The build gives Unix paths; Wine shows the root as drive Z:.
-std::wstring WindowsPath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}
+using test_support::WindowsPath;
 
 std::vector<BYTE> VersionInfo(const std::wstring& file) {
     DWORD unused = 0;
