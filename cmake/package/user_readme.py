@@ -15,7 +15,7 @@ import re
 import sys
 import textwrap
 
-USER_SECTIONS = ["Download and run", "Backups", "Ignore list", "The report tool"]
+USER_SECTIONS = ["Languages", "Download and run", "Backups", "Ignore list", "The report tool"]
 DEVELOPER_SECTIONS = ["Two commands", "Benchmarks", "Layout"]
 WIDTH = 79
 
