@@ -65,6 +65,7 @@ enum class TMessageId {
     miRestoreRestored,          // counted
     miRestoreLeft,              // counted
     miRestoreFailed,            // counted, then the first reason
+    miRestoreOtherType,         // why a value was not written: the registry holds another type
 
     // What is wrong with a backup file; the last argument is the line.
     miRegEmpty,
@@ -85,6 +86,8 @@ enum class TMessageId {
     miRegNoBlankAfterHeader,
     miRegOutsideKey,
     miRegOtherRoot,
+    miRegOutsideSoftware,  // a key of HKEY_LOCAL_MACHINE that is not below Software
+    miRegNotString,        // a value of a type no backup holds
     miRegNoValue,
     miRegEndsInKey,
     miRegNoByteOrderMark,

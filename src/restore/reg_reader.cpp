@@ -35,10 +35,15 @@ public:
             return Fail(TMessageId::miRegLoneLineBreak, problem);
         return true;
     }
-    // `problem` is `what` with the arguments before its line, then the line.
+    // `problem` is `what` with the arguments before its line, then the line
+    // (the one Next gave last, or `line`).
     bool Fail(base::TMessageId what, base::TMessage& problem,
               std::vector<base::TMessage> arguments = {}) const {
-        arguments.emplace_back(std::to_wstring(FNumber));
+        return FailAt(FNumber, what, problem, std::move(arguments));
+    }
+    static bool FailAt(size_t line, base::TMessageId what, base::TMessage& problem,
+                       std::vector<base::TMessage> arguments = {}) {
+        arguments.emplace_back(std::to_wstring(line));
         problem = base::TMessage(what, std::move(arguments));
         return false;
     }
@@ -155,6 +160,10 @@ bool ReadData(std::wstring_view rest, TLines& lines, scan::TRawValue& value,
     return lines.Fail(TMessageId::miRegUnknownData, problem);
 }
 
+// Remove backs up only the string values the scan lists, and Restore only
+// the string values it replaces.
+bool IsBackedUpType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
 bool ReadValueLine(std::wstring_view line, TLines& lines, removal::TBackupValue& value,
                    base::TMessage& problem) {
     if (line.front() == L'@') {
@@ -191,16 +200,21 @@ bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
             if (line.front() != L'[' || line.back() != L']' || line.size() < 2)
                 return lines.Fail(TMessageId::miRegOutsideKey, problem);
             const std::wstring_view name = line.substr(1, line.size() - 2);
-            if (!scan::SplitFullKeyName(name).Root)
-                return lines.Fail(TMessageId::miRegOtherRoot, problem);
+            const scan::TRegistryKey where = scan::SplitFullKeyName(name);
+            if (!where.Root) return lines.Fail(TMessageId::miRegOtherRoot, problem);
+            if (!scan::IsInScannedArea(where))
+                return lines.Fail(TMessageId::miRegOutsideSoftware, problem);
             keys.push_back(removal::TBackupKey{std::wstring(name), {}});
             inKey = true;
             continue;
         }
         if (line.front() != L'@' && line.front() != L'"')
             return lines.Fail(TMessageId::miRegNoValue, problem);
+        const size_t first = lines.Number();  // a hex list may go on over more lines
         removal::TBackupValue value;
         if (!ReadValueLine(line, lines, value, problem)) return false;
+        if (!IsBackedUpType(value.Value.Type))
+            return TLines::FailAt(first, TMessageId::miRegNotString, problem);
         keys.back().Values.push_back(std::move(value));
     }
     if (inKey) return lines.Fail(TMessageId::miRegEndsInKey, problem);

@@ -9,7 +9,15 @@
 // the file itself cannot be read. Nothing throws.
 // A file is read whole or not at all: anything the writer would not have
 // written (another header, a bad escape, a kind of data it does not write, a
-// key outside the three roots, a line or a file cut short) fails it.
+// key outside the three roots, a line or a file cut short) fails it, and so
+// does anything a backup never holds. A backup holds only what Remove
+// deletes and what Restore replaces: string and expandable-string values
+// (REG_SZ, REG_EXPAND_SZ, quoted or as hex(1) and hex(2)) in the areas the
+// scan walks (scan::IsInScannedArea): any other type, and a key of
+// HKEY_LOCAL_MACHINE that is not Software or below it, fail the file at
+// their line. Every caller that lists, shows or restores a backup reads it
+// here, so that a file written by another program into the backup folder
+// never reaches the registry through Restore.
 #pragma once
 
 #include <string>

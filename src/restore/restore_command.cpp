@@ -11,7 +11,13 @@
 namespace restore {
 namespace {
 
-enum class TState { stAbsent, stSame, stConflict, stFailed };
+// stOtherType: the registry holds a value of another type than the
+// strings a backup holds (a number, say); replacing it would need a backup of
+// it that Restore itself would refuse (restore/reg_reader.h), so it is never
+// replaced and counts among the values not written, with that reason.
+enum class TState { stAbsent, stSame, stConflict, stOtherType, stFailed };
+
+bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 // One value of the file with what the registry holds for it now.
 struct TItem {
@@ -40,6 +46,8 @@ std::vector<TItem> Compare(scan::TRegistryCursor& registry,
             } else if (rc != ERROR_SUCCESS) {
                 item.State = TState::stFailed;  // cannot tell: never written over
                 item.Error = rc;
+            } else if (!IsStringType(item.Now.Type)) {
+                item.State = TState::stOtherType;
             } else {
                 const bool same =
                     item.Now.Type == value.Value.Type && item.Now.Data == value.Value.Data;
@@ -51,7 +59,8 @@ std::vector<TItem> Compare(scan::TRegistryCursor& registry,
     return items;
 }
 
-// The values a Yes replaces, as the registry holds them now, by key.
+// The values a Yes replaces, as the registry holds them now, by key: only
+// strings, each in the backup's own key, so that the file is one Restore reads.
 std::vector<removal::TBackupKey> ReplacedValues(const std::vector<TItem>& items) {
     std::vector<removal::TBackupKey> keys;
     for (const TItem& item : items) {
@@ -121,6 +130,10 @@ void TRestoreCommand::Execute() {
     for (TItem& item : items) {
         if (item.State == TState::stSame || (item.State == TState::stConflict && !replace)) {
             ++left;
+            continue;
+        }
+        if (item.State == TState::stOtherType) {
+            if (failed++ == 0) firstReason = base::TMessage(base::TMessageId::miRestoreOtherType);
             continue;
         }
         if (item.State != TState::stFailed) {

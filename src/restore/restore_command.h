@@ -3,14 +3,17 @@
 // The file is read whole before anything is written. Each value in it is
 // then compared with the registry: absent now (or its key gone) → written
 // back, its key created with the missing keys above it; present with the
-// same type and bytes → left as it is; present with another type or other
-// bytes → a conflict. With conflicts, one question decides: Yes first saves
-// the values it is about to replace in a new backup file (as Remove does:
-// same folder, same writer) and then replaces them; No restores only the
-// absent ones; Cancel writes nothing and ends the command without another
-// box. Otherwise the command ends with one information box that counts the
-// values restored, those left as they are and those that could not be
-// written (with the first reason).
+// same type and bytes → left as it is; present as a string or expandable
+// string with another type or other bytes → a conflict; present with a type
+// no backup holds (a number, binary data, ...) → never replaced, and counted
+// as not written with that reason (miRestoreOtherType): its backup would be a
+// file that Restore refuses. With conflicts, one question decides: Yes
+// first saves the values it is about to replace in a new backup file (as
+// Remove does: same folder, same writer) and then replaces them; No
+// restores only the absent ones; Cancel writes nothing and ends the command
+// without another box. Otherwise the command ends with one information
+// box that counts the values restored, those left as they are and those
+// that could not be written (with the first reason).
 //
 // The prompt is given outcomes (base/message.h): the question
 // (ConflictQuestion) and the closing notice (RestoreSummary).

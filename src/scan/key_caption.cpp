@@ -2,6 +2,7 @@
 
 #include "scan/key_path.h"
 #include "scan/roots.h"
+#include "scan/walked_keys.h"
 
 namespace scan {
 
@@ -44,6 +45,13 @@ TRegistryKey SplitFullKeyName(std::wstring_view name) {
             return TRegistryKey{entry.Handle, AddLeadingBackslash(rest)};
     }
     return TRegistryKey{nullptr, AddLeadingBackslash(name)};
+}
+
+bool IsInScannedArea(const TRegistryKey& key) {
+    for (const TRootEntry& entry : Roots())
+        if (entry.Handle == key.Root)
+            return entry.StartPath == L"\\" || IsAtOrBelow(entry.StartPath, key.Path);
+    return false;
 }
 
 }  // namespace scan

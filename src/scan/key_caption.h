@@ -53,4 +53,10 @@ inline std::wstring FullKeyName(const TRegistryKey& key) { return FullKeyName(ke
 // matches exactly and must end the name or be followed by "\".
 TRegistryKey SplitFullKeyName(std::wstring_view name);
 
+// True when the key lies in an area the scan walks: HKEY_CURRENT_USER or
+// HKEY_USERS (either root itself included), or HKEY_LOCAL_MACHINE\Software
+// or a key below it, its names compared as the registry compares them
+// (without regard to case: "\SOFTWARE\X" is there, "\SoftwareX" is not).
+bool IsInScannedArea(const TRegistryKey& key);
+
 }  // namespace scan

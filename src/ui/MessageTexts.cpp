@@ -47,6 +47,7 @@ TMessageTextId MessageTextId(base::TMessageId id) {
     case miRestoreRestored: return {IDS_RESTORE_RESTORED, 0, true};
     case miRestoreLeft: return {IDS_RESTORE_LEFT, 0, true};
     case miRestoreFailed: return {IDS_RESTORE_FAILED, 1, true};
+    case miRestoreOtherType: return {IDS_RESTORE_OTHER_TYPE, 0, false};
 
     case miRegEmpty: return {IDS_REG_EMPTY, 1, false};
     case miRegEndsInLine: return {IDS_REG_ENDS_IN_LINE, 1, false};
@@ -66,6 +67,8 @@ TMessageTextId MessageTextId(base::TMessageId id) {
     case miRegNoBlankAfterHeader: return {IDS_REG_NO_BLANK_AFTER_HEADER, 1, false};
     case miRegOutsideKey: return {IDS_REG_OUTSIDE_KEY, 1, false};
     case miRegOtherRoot: return {IDS_REG_OTHER_ROOT, 1, false};
+    case miRegOutsideSoftware: return {IDS_REG_OUTSIDE_SOFTWARE, 1, false};
+    case miRegNotString: return {IDS_REG_NOT_STRING, 1, false};
     case miRegNoValue: return {IDS_REG_NO_VALUE, 1, false};
     case miRegEndsInKey: return {IDS_REG_ENDS_IN_KEY, 1, false};
     case miRegNoByteOrderMark: return {IDS_REG_NO_BYTE_ORDER_MARK, 1, false};

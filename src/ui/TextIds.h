@@ -134,6 +134,7 @@
 #define IDS_RESTORE_SUMMARY_FAILED 3319
 #define IDS_RECYCLE_STILL_THERE 3320
 #define IDS_RECYCLE_SHELL_ERROR 3321
+#define IDS_RESTORE_OTHER_TYPE 3322
 
 // What is wrong with a backup file.
 #define IDS_REG_EMPTY 3400
@@ -159,6 +160,8 @@
 #define IDS_REG_NO_BYTE_ORDER_MARK 3420
 #define IDS_REG_ENDS_IN_CHARACTER 3421
 #define IDS_REG_TOO_LARGE 3422
+#define IDS_REG_OUTSIDE_SOFTWARE 3423
+#define IDS_REG_NOT_STRING 3424
 
 // The ignore list's file, and what is wrong with one.
 #define IDS_IGNORE_FILE_DAMAGED 3500

@@ -24,7 +24,7 @@ void SetWriteTime(const std::wstring& path, WORD year, WORD day) {
 
 TEST(BackupList, NewestFirstWithEachFilesCount) {
     test_support::TScratchFolder folder(L"BackupList");
-    const scan::TRawValue value{REG_DWORD, {1, 0, 0, 0}};
+    const scan::TRawValue value{REG_SZ, {'x', 0, 0, 0}};
     struct TFile {
         const char* Why;
         std::wstring Text;

@@ -49,7 +49,9 @@ bool Same(const std::vector<TBackupKey>& a, const std::vector<TBackupKey>& b) {
     return true;
 }
 
-TEST(RegReader, EveryFileTheWriterMakesReadsBackExactly) {
+// A backup holds string and expandable-string values of the areas the scan
+// walks; the writer formats them as text or as hex(1) and hex(2).
+TEST(RegReader, EveryBackupTheWriterMakesReadsBackExactly) {
     std::vector<BYTE> odd = Utf16(std::wstring(L"a\0", 2));
     odd.push_back(0x41);
     const std::vector<TBackupKey> keys = {
@@ -66,20 +68,20 @@ TEST(RegReader, EveryFileTheWriterMakesReadsBackExactly) {
              {L"Odd", {REG_SZ, odd}},
              {L"Lines", {REG_SZ, Utf16(std::wstring(L"a\r\n\tb\0", 6))}},
              {L"Expand", {REG_EXPAND_SZ, Utf16(std::wstring(L"%SystemRoot%\\x\0", 15))}},
-             {L"Dword", {REG_DWORD, {0xEF, 0xBE, 0xAD, 0xDE}}},
-             {L"Short dword", {REG_DWORD, {1, 2, 3}}},
-             {L"Binary", {REG_BINARY, {}}},
-             {L"Multi", {REG_MULTI_SZ, Utf16(std::wstring(L"a\0b\0\0", 5))}},
-             {L"Other type", {0x12345, {0x01, 0xFF}}},
-             {L"Wrapped", {REG_BINARY, std::vector<BYTE>(1000, 0xAB)}},
+             {L"Empty expand", {REG_EXPAND_SZ, Utf16(std::wstring(L"\0", 1))}},
+             {L"Wrapped", {REG_SZ, std::vector<BYTE>(1000, 0xAB)}},
              {std::wstring(300, L'N'), {REG_EXPAND_SZ, std::vector<BYTE>(900, 0x41)}},
          }},
         // Characters beyond ASCII, a whole surrogate pair, escapes in a name.
         {L"HKEY_USERS\\.DEFAULT\\Grüße ключ 日本 [x] ] \"q\"",
          {{L"名前 \xD83D\xDE00", {REG_SZ, Utf16(std::wstring(L"データ \xD83D\xDE00\0", 6))}},
           {std::wstring(L"cr\r lf\n nul\0 end", 16), {REG_SZ, Utf16(std::wstring(L"v\0", 2))}}}},
-        {L"HKEY_LOCAL_MACHINE\\Software\\B", {{L"Tab\tin name", {REG_BINARY, {3}}}}},
-        {L"HKEY_CURRENT_USER", {{L"AtTheRoot", {REG_DWORD, {0, 0, 0, 0}}}}},
+        {L"HKEY_LOCAL_MACHINE\\Software\\B", {{L"Tab\tin name", {REG_EXPAND_SZ, {3}}}}},
+        // Software in any case, as the registry finds it, and the key itself.
+        {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\C", {{L"Upper", {REG_SZ, Utf16(std::wstring(L"\0", 1))}}}},
+        {L"HKEY_LOCAL_MACHINE\\sOfTwArE", {{L"Mixed", {REG_EXPAND_SZ, {}}}}},
+        {L"HKEY_CURRENT_USER", {{L"AtTheRoot", {REG_EXPAND_SZ, {}}}}},
+        {L"HKEY_USERS", {{L"AtTheRoot", {REG_SZ, Utf16(std::wstring(L"u\0", 2))}}}},
         {L"HKEY_CURRENT_USER\\Software\\Empty key", {}},
     };
     std::vector<TBackupKey> read;
@@ -87,7 +89,7 @@ TEST(RegReader, EveryFileTheWriterMakesReadsBackExactly) {
     ASSERT_TRUE(restore::ParseRegFile(removal::FormatRegFile(keys), read, problem))
         << test_support::Describe(problem);
     EXPECT_TRUE(Same(read, keys)) << Describe(read);
-    EXPECT_EQ(restore::ValueCount(read), 21u);
+    EXPECT_EQ(restore::ValueCount(read), 20u);
 
     // The same through a file written as Remove writes its backups.
     test_support::TScratchFolder folder(L"RegReader");

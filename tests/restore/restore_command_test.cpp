@@ -7,8 +7,10 @@
 #include "removal/backup_file.h"
 #include "removal/reg_text.h"
 #include "removal/removal_support.h"
+#include "restore/backup_list.h"
 #include "restore/reg_reader.h"
 #include "support/scratch.h"
+#include "base/current_user.h"
 #include "base/system_message.h"
 
 namespace {
@@ -73,6 +75,8 @@ TEST_F(RestoreTest, EachValueByWhatTheRegistryHoldsNowAndEachAnswer) {
         {"same type and data: nothing to do", L"Same", true, true, REG_SZ, saved, false},
         {"other data: a conflict", L"Data", true, true, REG_SZ, newer, true},
         {"other type: a conflict", L"Type", true, true, REG_EXPAND_SZ, saved, true},
+        // Its backup would hold a number, which Restore refuses: it stays.
+        {"a number now: never replaced", L"Number", true, true, REG_DWORD, {2, 0, 0, 0}, false},
     };
     const std::vector<std::pair<TRestoreAnswer, const char*>> answers = {
         {TRestoreAnswer::raYes, "Yes"},
@@ -111,9 +115,11 @@ TEST_F(RestoreTest, EachValueByWhatTheRegistryHoldsNowAndEachAnswer) {
         EXPECT_TRUE(prompt.Errors.empty());
         const auto summary = [](size_t restored, size_t left) {
             return std::vector<TMessage>{
-                TMessage(TMessageId::miRestoreSummary,
+                TMessage(TMessageId::miRestoreSummaryFailed,
                          {TMessage::Counted(TMessageId::miRestoreRestored, restored),
-                          TMessage::Counted(TMessageId::miRestoreLeft, left)})};
+                          TMessage::Counted(TMessageId::miRestoreLeft, left),
+                          TMessage::Counted(TMessageId::miRestoreFailed, 1,
+                                            {TMessage(TMessageId::miRestoreOtherType)})})};
         };
         const std::vector<TMessage> notice = answer == TRestoreAnswer::raYes ? summary(4, 1)
                                              : answer == TRestoreAnswer::raNo
@@ -198,6 +204,190 @@ TEST_F(RestoreTest, ADamagedBackupWritesNothing) {
     EXPECT_TRUE(prompt.Questions.empty());
     EXPECT_TRUE(prompt.Notices.empty());
     EXPECT_TRUE(RegFilesIn(backups).empty());
+}
+
+// Keys outside the scratch key that the tests below may make: removed
+// before and after, so that a restore that wrongly wrote them leaves nothing.
+class TMachineKeys {
+public:
+    TMachineKeys() { Remove(); }
+    ~TMachineKeys() { Remove(); }
+    TMachineKeys(const TMachineKeys&) = delete;
+    TMachineKeys& operator=(const TMachineKeys&) = delete;
+
+    static constexpr const wchar_t* kService =
+        L"SYSTEM\\CurrentControlSet\\Services\\OrvaneTestRestore";
+    static constexpr const wchar_t* kSoftware = L"Software\\OrvaneTest\\Restore";
+    static constexpr const wchar_t* kBesideSoftware = L"SoftwareOrvaneTest";
+    static constexpr const wchar_t* kClasses = L"OrvaneTestRestore";
+    static constexpr const wchar_t* kRootValue = L"OrvaneTestRestore";  // of HKLM itself
+
+private:
+    static void Remove() {
+        for (const wchar_t* path : {kService, kSoftware, kBesideSoftware})
+            ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path);
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kClasses);
+        ::RegDeleteValueW(HKEY_LOCAL_MACHINE, kRootValue);
+    }
+};
+
+// A key that must not be there (or, with a value's name, a value).
+struct TTarget {
+    HKEY Root;
+    std::wstring Path;
+    std::wstring Value;
+};
+
+bool Exists(const TTarget& target) {
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(target.Root, target.Path.c_str(), 0, KEY_QUERY_VALUE, &opened) !=
+        ERROR_SUCCESS)
+        return false;
+    const bool there =
+        target.Value.empty() || ::RegQueryValueExW(opened, target.Value.c_str(), nullptr, nullptr,
+                                                   nullptr, nullptr) == ERROR_SUCCESS;
+    ::RegCloseKey(opened);
+    return there;
+}
+
+TMessage AtLine(TMessageId what, int line) { return TMessage(what, {std::to_wstring(line)}); }
+
+TEST_F(RestoreTest, AFileHoldingWhatNoBackupHoldsIsRefusedAtItsLineAndWritesNothing) {
+    using enum TMessageId;
+    const TMachineKeys machine;
+    const std::wstring software = L"HKEY_LOCAL_MACHINE\\" + std::wstring(TMachineKeys::kSoftware);
+    const scan::TRawValue text{REG_SZ, BytesOf(L"C:\\OrvaneTest\\x.exe")};
+    const scan::TRawValue expand{REG_EXPAND_SZ, BytesOf(L"%SystemDrive%\\OrvaneTest\\x.exe")};
+    // A file is laid out as: 1 the header, 2 a blank line, 3 the first key,
+    // 4 its first value.
+    struct TCase {
+        const char* Why;
+        std::vector<TBackupKey> File;
+        TMessage Problem;
+        std::vector<TTarget> Targets;
+    };
+    const std::vector<TCase> cases = {
+        // A service: a program without rights has it installed by an elevated Restore.
+        {"a service key of HKLM\\SYSTEM",
+         {{L"HKEY_LOCAL_MACHINE\\" + std::wstring(TMachineKeys::kService),
+           {{L"ImagePath", expand}, {L"Start", {REG_DWORD, {2, 0, 0, 0}}}}}},
+         AtLine(miRegOutsideSoftware, 3),
+         {{HKEY_LOCAL_MACHINE, TMachineKeys::kService, L""}}},
+        {"a dword",
+         {{Full(L"Dword"), {{L"V", {REG_DWORD, {2, 0, 0, 0}}}}}},
+         AtLine(miRegNotString, 4),
+         {{HKEY_CURRENT_USER, key.PathOf(L"Dword"), L""}}},
+        {"a qword",
+         {{Full(L"Qword"), {{L"V", {REG_QWORD, std::vector<BYTE>(8, 1)}}}}},
+         AtLine(miRegNotString, 4),
+         {{HKEY_CURRENT_USER, key.PathOf(L"Qword"), L""}}},
+        // Wrapped over three lines: the value's first line is named.
+        {"binary",
+         {{Full(L"Binary"), {{L"V", {REG_BINARY, std::vector<BYTE>(60, 0xAB)}}}}},
+         AtLine(miRegNotString, 4),
+         {{HKEY_CURRENT_USER, key.PathOf(L"Binary"), L""}}},
+        {"a multi-string",
+         {{Full(L"Multi"), {{L"V", {REG_MULTI_SZ, BytesOf(std::wstring(L"a\0b\0", 4))}}}}},
+         AtLine(miRegNotString, 4),
+         {{HKEY_CURRENT_USER, key.PathOf(L"Multi"), L""}}},
+        {"hex(ffffffff)",
+         {{Full(L"Other"), {{L"V", {0xFFFFFFFF, {1}}}}}},
+         AtLine(miRegNotString, 4),
+         {{HKEY_CURRENT_USER, key.PathOf(L"Other"), L""}}},
+        {"hex(0), REG_NONE",
+         {{Full(L"None"), {{L"V", {REG_NONE, {}}}}}},
+         AtLine(miRegNotString, 4),
+         {{HKEY_CURRENT_USER, key.PathOf(L"None"), L""}}},
+        {"HKEY_CLASSES_ROOT",
+         {{L"HKEY_CLASSES_ROOT\\" + std::wstring(TMachineKeys::kClasses), {{L"V", text}}}},
+         AtLine(miRegOtherRoot, 3),
+         {{HKEY_CLASSES_ROOT, TMachineKeys::kClasses, L""}}},
+        // Beside Software, its name beginning with it.
+        {"HKEY_LOCAL_MACHINE\\SoftwareOrvaneTest",
+         {{L"HKEY_LOCAL_MACHINE\\" + std::wstring(TMachineKeys::kBesideSoftware) + L"\\X",
+           {{L"V", text}}}},
+         AtLine(miRegOutsideSoftware, 3),
+         {{HKEY_LOCAL_MACHINE, TMachineKeys::kBesideSoftware, L""}}},
+        {"HKEY_LOCAL_MACHINE itself",
+         {{L"HKEY_LOCAL_MACHINE", {{TMachineKeys::kRootValue, text}}}},
+         AtLine(miRegOutsideSoftware, 3),
+         {{HKEY_LOCAL_MACHINE, L"", TMachineKeys::kRootValue}}},
+        // Good values in two areas first: none of them is written either. The
+        // expandable string goes as hex(2) over three lines: the number is on 13.
+        {"a number after good values",
+         {{Full(L"Mixed"), {{L"Text", text}, {L"Expand", expand}}},
+          {software + L"\\Mixed", {{L"Text", text}}},
+          {Full(L"Mixed\\Later"), {{L"Number", {REG_DWORD, {1, 0, 0, 0}}}}}},
+         AtLine(miRegNotString, 13),
+         {{HKEY_CURRENT_USER, key.PathOf(L"Mixed"), L""},
+          {HKEY_LOCAL_MACHINE, std::wstring(TMachineKeys::kSoftware) + L"\\Mixed", L""}}},
+    };
+    const std::wstring source = folder.PathOf(L"Source");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        test_support::RemoveTree(source);
+        prompt = TScriptedPrompt{};
+        const std::wstring path = Backup(c.File);
+
+        restore::TRestoreCommand(registry, prompt, path, backups).Execute();
+
+        EXPECT_EQ(prompt.Errors, std::vector<TMessage>{TMessage(
+                                     miRestoreUnreadable, {restore::FileNameOf(path), c.Problem})});
+        EXPECT_TRUE(prompt.Questions.empty());
+        EXPECT_TRUE(prompt.Notices.empty());
+        EXPECT_TRUE(RegFilesIn(backups).empty());
+        for (const TTarget& target : c.Targets)
+            EXPECT_FALSE(Exists(target)) << Narrow(target.Path) << " " << Narrow(target.Value);
+        // The Backups window's list: there, but not readable, for the same reason.
+        const std::vector<restore::TBackupListItem> listed = restore::ListBackups(source);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_FALSE(listed[0].Readable);
+        EXPECT_EQ(listed[0].Problem, c.Problem);
+    }
+}
+
+TEST_F(RestoreTest, StringsInTheAreasTheScanWalksAreRestoredWhole) {
+    const TMachineKeys machine;
+    const std::wstring sid = base::CurrentUserSid();
+    ASSERT_FALSE(sid.empty());
+    const std::wstring software = std::wstring(TMachineKeys::kSoftware);
+    const auto string = [](DWORD type, const std::wstring& text) {
+        return scan::TRawValue{type, BytesOf(text)};
+    };
+    const std::vector<TBackupKey> file = {
+        {Full(L"User"),
+         {{L"Text", string(REG_SZ, L"C:\\Gone\\a.exe")},
+          {L"", string(REG_EXPAND_SZ, L"%SystemRoot%\\Gone")},  // the default value
+          {L"Empty", string(REG_SZ, L"")},
+          {L"Empty expand", string(REG_EXPAND_SZ, L"")},
+          {L"No data", {REG_SZ, {}}}}},
+        {L"HKEY_USERS\\" + sid + L"\\" + key.PathOf(L"Users"),
+         {{L"Text", string(REG_SZ, L"C:\\Gone\\u.exe")}}},
+        {L"HKEY_LOCAL_MACHINE\\" + software, {{L"Text", string(REG_SZ, L"C:\\Gone\\m.exe")}}},
+        {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\OrvaneTest\\Restore\\Upper",
+         {{L"Expand", string(REG_EXPAND_SZ, L"%ProgramFiles%\\Gone")}}},
+        {L"HKEY_LOCAL_MACHINE\\sOfTwArE\\OrvaneTest\\Restore\\Mixed",
+         {{L"Empty", string(REG_SZ, L"")}}},
+    };
+    const std::wstring path = Backup(file);
+
+    restore::TRestoreCommand(registry, prompt, path, backups).Execute();
+
+    EXPECT_TRUE(prompt.Errors.empty()) << test_support::Describe(prompt.Errors.front());
+    EXPECT_TRUE(prompt.Questions.empty());
+    EXPECT_EQ(prompt.Notices, std::vector<TMessage>{restore::RestoreSummary(9, 0, 0, {})});
+    for (const TBackupKey& written : file) {
+        const scan::TRegistryKey where = scan::SplitFullKeyName(written.Name);
+        registry.SetRootKey(where.Root);
+        ASSERT_EQ(registry.OpenKeyFor(where.Path, KEY_QUERY_VALUE), ERROR_SUCCESS)
+            << Narrow(written.Name);
+        for (const removal::TBackupValue& value : written.Values) {
+            scan::TRawValue now;
+            ASSERT_EQ(registry.ReadValue(value.Name, now), ERROR_SUCCESS) << Narrow(value.Name);
+            EXPECT_EQ(now.Type, value.Value.Type) << Narrow(value.Name);
+            EXPECT_EQ(now.Data, value.Value.Data) << Narrow(value.Name);
+        }
+    }
 }
 
 }  // namespace

@@ -175,8 +175,8 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
         1, removal::FormatRegFile({{Full(L"A"),
                                     {{L"Path", raw(REG_SZ, BytesOf(L"C:\\Gone\\a.exe"))},
                                      {L"", raw(REG_EXPAND_SZ, BytesOf(L"%SystemDrive%\\Gone"))},
-                                     {L"Count", raw(REG_DWORD, {42, 0, 0, 0})},
-                                     {L"Blob", raw(REG_BINARY, {1, 2, 3})}}},
+                                     {L"Cut", raw(REG_SZ, BytesOf(std::wstring(L"42\0x", 4)))},
+                                     {L"Empty", raw(REG_EXPAND_SZ, {})}}},
                                    {L"HKEY_LOCAL_MACHINE\\Software\\OrvaneTest\\B",
                                     {{L"Help", raw(REG_SZ, BytesOf(L"C:\\Gone\\b.chm"))}}}}));
     Backup(2, L"Windows Registry Editor Version 5.00\r\n");  // damaged: no blank line
@@ -220,8 +220,8 @@ TEST_F(BackupsTest, ListsTheBackupsNewestFirstAndTheSelectedOnesValues) {
     EXPECT_EQ(Rows(window->ListView2, 3),
               (std::vector<std::string>{
                   a + " | Path | C:\\Gone\\a.exe",
-                  a + " |  | %SystemDrive%\\Gone",  // the default value
-                  a + " | Count | 0x0000002a (42)", a + " | Blob | (binary, 3 bytes)",
+                  a + " |  | %SystemDrive%\\Gone",       // the default value
+                  a + " | Cut | 42", a + " | Empty | ",  // up to the first NUL
                   "HKEY_LOCAL_MACHINE: Software\\OrvaneTest\\B | Help | C:\\Gone\\b.chm"}));
     EXPECT_TRUE(window->RestoreBtn.Enabled());
     EXPECT_TRUE(window->DeleteBtn.Enabled());
@@ -352,6 +352,61 @@ TEST_F(BackupsTest, RestoreRefusesADamagedFileAndWritesNothing) {
                   " cannot be read: an unknown escape \"\\q\", line 5. Nothing was restored.");
     EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Orvane");
     EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONERROR | MB_OK));
+}
+
+// A service key of HKEY_LOCAL_MACHINE\SYSTEM that the test may not leave behind.
+class TServiceKey {
+public:
+    TServiceKey() { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPath); }
+    ~TServiceKey() { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPath); }
+    TServiceKey(const TServiceKey&) = delete;
+    TServiceKey& operator=(const TServiceKey&) = delete;
+    static bool Exists() {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        ::RegCloseKey(key);
+        return true;
+    }
+    static constexpr const wchar_t* kPath =
+        L"SYSTEM\\CurrentControlSet\\Services\\OrvaneTestUiBackups";
+};
+
+// A file another program put into the folder, a value of the user's own keys
+// before a service: listed as one that cannot be read, refused by Restore
+// with its name and the line, nothing written; Delete still takes it away.
+TEST_F(BackupsTest, RestoreRefusesAFileNoBackupHoldsAndDeleteStillTakesItAway) {
+    const TServiceKey service;
+    const std::vector<BYTE> program = BytesOf(L"C:\\OrvaneTest\\x.exe");
+    const std::wstring file = Backup(
+        5, removal::FormatRegFile({{Full(L"App"), {{L"Run", {REG_SZ, program}}}},
+                                   {L"HKEY_LOCAL_MACHINE\\" + std::wstring(TServiceKey::kPath),
+                                    {{L"ImagePath", {REG_EXPAND_SZ, program}},
+                                     {L"Start", {REG_DWORD, {2, 0, 0, 0}}}}}}));
+    const std::string name = Narrow(restore::FileNameOf(file));
+    const auto window = Open();
+    ClickRow(window->ListView1, 0);
+    ASSERT_EQ(Rows(window->ListView1, 2).size(), 1u);
+    EXPECT_EQ(Cell(window->ListView1, 0, 1), "(cannot be read)");
+    EXPECT_TRUE(Rows(window->ListView2, 3).empty()) << "no values";
+    Click(window->RestoreBtn);
+
+    ASSERT_EQ(app.Boxes.size(), 1u);
+    EXPECT_EQ(Narrow(app.Boxes[0].Text),
+              "The backup " + name +
+                  " cannot be read: a key of HKEY_LOCAL_MACHINE outside "
+                  "HKEY_LOCAL_MACHINE\\Software, line 6. Nothing was restored.");
+    EXPECT_EQ(app.Boxes[0].Type, UINT(MB_ICONERROR | MB_OK));
+    EXPECT_FALSE(TServiceKey::Exists());
+    EXPECT_FALSE(key.ValueExists(L"App", L"Run")) << "nor the value before it";
+
+    app.Boxes.clear();
+    app.Answer = IDYES;
+    Click(window->DeleteBtn);
+    ASSERT_EQ(app.Boxes.size(), 1u);
+    EXPECT_EQ(Narrow(app.Boxes[0].Text), "Move the backup " + name + " to the Recycle Bin?");
+    EXPECT_TRUE(RegFilesIn(backups).empty());
+    EXPECT_TRUE(window->Backups().empty());
 }
 
 TEST_F(BackupsTest, DeleteMovesTheFileOutOfTheFolderOnYes) {

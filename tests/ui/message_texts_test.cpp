@@ -173,6 +173,9 @@ TEST(MessageTexts, TheEnglishReadsAsBefore) {
         {restore::RestoreSummary(1, 0, 1, base::SystemReason(5)),
          "1 value was restored, 0 were left as they are. 1 could not be written: " + deniedText +
              "."},
+        {restore::RestoreSummary(1, 0, 1, TMessage(miRestoreOtherType)),
+         "1 value was restored, 0 were left as they are. 1 could not be written: the registry "
+         "now holds a value of another type by that name."},
         {restore::RestoreSummary(0, 2, 3, base::SystemReason(5)),
          "0 values were restored, 2 were left as they are. 3 could not be written; the first: " +
              deniedText + "."},
@@ -198,6 +201,9 @@ TEST(MessageTexts, TheEnglishReadsAsBefore) {
         {line(miRegOutsideKey), "a line outside any key, line 4"},
         {line(miRegOtherRoot),
          "a key outside HKEY_CURRENT_USER, HKEY_USERS and HKEY_LOCAL_MACHINE, line 4"},
+        {line(miRegOutsideSoftware),
+         "a key of HKEY_LOCAL_MACHINE outside HKEY_LOCAL_MACHINE\\Software, line 4"},
+        {line(miRegNotString), "a value that is not a string (REG_SZ or REG_EXPAND_SZ), line 4"},
         {line(miRegNoValue), "a line that is no value, line 4"},
         {line(miRegEndsInKey), "the file ends before the blank line that closes its key, line 4"},
         {line(miRegNoByteOrderMark), "not UTF-16 text with a byte-order mark, line 4"},
