@@ -160,10 +160,6 @@ bool ReadData(std::wstring_view rest, TLines& lines, scan::TRawValue& value,
     return lines.Fail(TMessageId::miRegUnknownData, problem);
 }
 
-// Remove backs up only the string values the scan lists, and Restore only
-// the string values it replaces.
-bool IsBackedUpType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
-
 bool ReadValueLine(std::wstring_view line, TLines& lines, removal::TBackupValue& value,
                    base::TMessage& problem) {
     if (line.front() == L'@') {
@@ -213,7 +209,7 @@ bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
         const size_t first = lines.Number();  // a hex list may go on over more lines
         removal::TBackupValue value;
         if (!ReadValueLine(line, lines, value, problem)) return false;
-        if (!IsBackedUpType(value.Value.Type))
+        if (!IsBackupType(value.Value.Type))
             return TLines::FailAt(first, TMessageId::miRegNotString, problem);
         keys.back().Values.push_back(std::move(value));
     }
@@ -266,6 +262,8 @@ bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& key
     }
     return ParseRegFile(text, keys, problem);
 }
+
+bool IsBackupType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 size_t ValueCount(const std::vector<removal::TBackupKey>& keys) {
     size_t count = 0;

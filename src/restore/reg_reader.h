@@ -37,6 +37,10 @@ bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys
 bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& keys,
                  base::TMessage& problem);
 
+// True for the types a backup holds: Remove backs up only the string values
+// the scan lists, and Restore only the string values it replaces.
+bool IsBackupType(DWORD type);
+
 // How many values the keys hold.
 size_t ValueCount(const std::vector<removal::TBackupKey>& keys);
 

@@ -11,13 +11,11 @@
 namespace restore {
 namespace {
 
-// stOtherType: the registry holds a value of another type than the
-// strings a backup holds (a number, say); replacing it would need a backup of
-// it that Restore itself would refuse (restore/reg_reader.h), so it is never
-// replaced and counts among the values not written, with that reason.
+// stOtherType: the registry holds a value of a type no backup holds (a
+// number, say); replacing it would need a backup of it that Restore itself
+// would refuse (restore/reg_reader.h), so it is never replaced and counts
+// among the values not written, with that reason.
 enum class TState { stAbsent, stSame, stConflict, stOtherType, stFailed };
-
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 // One value of the file with what the registry holds for it now.
 struct TItem {
@@ -46,7 +44,7 @@ std::vector<TItem> Compare(scan::TRegistryCursor& registry,
             } else if (rc != ERROR_SUCCESS) {
                 item.State = TState::stFailed;  // cannot tell: never written over
                 item.Error = rc;
-            } else if (!IsStringType(item.Now.Type)) {
+            } else if (!IsBackupType(item.Now.Type)) {
                 item.State = TState::stOtherType;
             } else {
                 const bool same =
