@@ -53,6 +53,9 @@ enum class TMessageId {
     miRemoveQuestion,            // counted: the selected rows (more than one)
     miRemoveLeft,                // counted: the values left in the registry
     miRemoveCannotOpenKey,       // the key's path
+    miRemoveOnlyProtected,       // counted: the selected rows, every one protected
+    miRemoveQuestionProtected,   // miRemoveProtectedStay, then miRemoveQuestion
+    miRemoveProtectedStay,       // counted: the protected rows among the selected
     miBackupNotWritten,          // the file's path, the reason
     miBackupNotWrittenNoReason,  // the file's path
 

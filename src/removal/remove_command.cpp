@@ -10,6 +10,18 @@ base::TMessage LeftNotice(size_t count) {
     return base::TMessage::Counted(base::TMessageId::miRemoveLeft, count);
 }
 
+base::TMessage RemoveQuestion(const TSelectedValues& values) {
+    using base::TMessage;
+    using base::TMessageId;
+    if (values.ProtectedCount() == 0)
+        return values.Count() == 1
+                   ? TMessage(TMessageId::miRemoveQuestionOne)
+                   : TMessage::Counted(TMessageId::miRemoveQuestion, values.Count());
+    return TMessage(TMessageId::miRemoveQuestionProtected,
+                    {TMessage::Counted(TMessageId::miRemoveProtectedStay, values.ProtectedCount()),
+                     TMessage::Counted(TMessageId::miRemoveQuestion, values.Count())});
+}
+
 void TRemoveCommand::Execute() {
     if (FScan.IsScanning()) return;  // pressed inside the scan's event pump
 
@@ -19,24 +31,28 @@ void TRemoveCommand::Execute() {
                             base::TMessage(base::TMessageId::miRemoveNoSelection));
         return;
     }
-    const base::TMessage question =
-        selected == 1 ? base::TMessage(base::TMessageId::miRemoveQuestionOne)
-                      : base::TMessage::Counted(base::TMessageId::miRemoveQuestion, selected);
-    if (!FWindow.ShowMessage(scan::TMessageKind::mkWarning, question)) return;
+    const TSelectedValues chosen(FWindow);
+    if (chosen.Count() == 0) {  // every row selected is protected
+        FWindow.ShowMessage(scan::TMessageKind::mkInformation,
+                            base::TMessage::Counted(base::TMessageId::miRemoveOnlyProtected,
+                                                    chosen.ProtectedCount()));
+        return;
+    }
+    if (!FWindow.ShowMessage(scan::TMessageKind::mkWarning, RemoveQuestion(chosen))) return;
 
     size_t left = 0;
     {
         // The window's events run while the values are read and deleted, as
         // in a scan; no command starts meanwhile, so the rows stay as they are.
+        // (The question's box disabled the window: the rows are as counted.)
         const scan::TRegistryScan::TBusy busy(FScan);
-        const TSelectedValues values(FWindow);
-        const TBackup backup = CollectBackup(FRegistry, FReader, values, FPump);
+        const TBackup backup = CollectBackup(FRegistry, FReader, chosen, FPump);
         if (!backup.Keys.empty()) {  // throws before anything is deleted
             SYSTEMTIME now;
             ::GetLocalTime(&now);
             WriteBackupFile(FBackupFolder, now, BackupText(backup, FPump));
         }
-        left = DeleteSaved(values, backup);
+        left = DeleteSaved(chosen, backup);
     }
     if (left > 0) FWindow.ShowMessage(scan::TMessageKind::mkInformation, LeftNotice(left));
     if (FScan.StopRequested()) return;  // the window is closing: no scan after it

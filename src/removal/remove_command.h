@@ -18,10 +18,14 @@
 // deleting finish and skips the scan after it. The rows are read where they
 // are, one at a time, never copied all at once.
 //
+// A protected row (scan/finding_kind.h: Windows Installer's records and
+// policies) is never read, saved or deleted, whatever else is selected.
+//
 // Its window is told outcomes (base/message.h): nothing selected
-// (miRemoveNoSelection, an error box), the question (a warning box:
-// miRemoveQuestionOne, or miRemoveQuestion counted by the selected rows)
-// and the values left (LeftNotice, an information box).
+// (miRemoveNoSelection, an error box), only protected rows selected
+// (miRemoveOnlyProtected counted by them, an information box; nothing
+// else happens), the question (a warning box: RemoveQuestion) and the
+// values left (LeftNotice, an information box).
 //
 // Error model: a backup that cannot be written whole throws base::EAppError
 // (miBackupNotWritten, removal/backup_file.h) before anything is deleted. A
@@ -77,5 +81,11 @@ private:
 // The information box that counts the values left in the registry:
 // miRemoveLeft, counted.
 base::TMessage LeftNotice(size_t count);
+
+// The question for the rows Remove may delete: the plain question
+// (miRemoveQuestionOne, or miRemoveQuestion counted), or, with protected
+// rows among the selected, miRemoveQuestionProtected: how many of those
+// stay, then the question counted by the others.
+base::TMessage RemoveQuestion(const TSelectedValues& values);
 
 }  // namespace removal

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/finding_kind.h"
+
 namespace removal {
 namespace {
 
@@ -31,11 +33,18 @@ TSelectedValues::TSelectedValues(const scan::IScanWindow& window) : FWindow(wind
     // Every row selected (Ctrl+A): each row's state is a question to the
     // list, which costs far more than the row, so none is asked.
     if (selected == rows) {
-        for (size_t index = 0; index < rows; ++index) FRows.push_back(index);
+        for (size_t index = 0; index < rows; ++index) Take(index);
         return;
     }
     for (size_t index = 0; index < rows; ++index)
-        if (window.IsFindingSelected(index)) FRows.push_back(index);
+        if (window.IsFindingSelected(index)) Take(index);
+}
+
+void TSelectedValues::Take(size_t index) {
+    if (scan::IsProtectedKind(scan::KindOf(FWindow.FindingAt(index).Key)))
+        ++FProtected;
+    else
+        FRows.push_back(index);
 }
 
 IValueReader& CursorValueReader() {

@@ -29,22 +29,28 @@ struct TSelectedValue {
 // What a row names.
 TSelectedValue SelectedValueOf(const scan::TFinding& finding);
 
-// The selected rows of a window, in list order, by their places in it: the
-// values they name are made one at a time when asked for, so that Remove
-// holds no copy of every row. The rows must stay as they are meanwhile
-// (no command runs while Remove does).
+// The selected rows of a window that Remove may delete, in list order, by
+// their places in it: the values they name are made one at a time when
+// asked for, so that Remove holds no copy of every row. A protected row
+// (scan/finding_kind.h: Windows Installer's records, policies) is never one
+// of them, only counted. The rows must stay as they are meanwhile (no
+// command runs while Remove does).
 class TSelectedValues {
 public:
     explicit TSelectedValues(const scan::IScanWindow& window);
 
     size_t Count() const noexcept { return FRows.size(); }
+    size_t ProtectedCount() const noexcept { return FProtected; }
     TSelectedValue At(size_t index) const {
         return SelectedValueOf(FWindow.FindingAt(FRows[index]));
     }
 
 private:
+    void Take(size_t index);
+
     const scan::IScanWindow& FWindow;
     std::vector<size_t> FRows;
+    size_t FProtected = 0;
 };
 
 enum class TValueRead {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scan/finding_kind.h"
+
 namespace report {
 namespace {
 
@@ -118,6 +120,10 @@ std::string FormatFields(const TReportFields& fields, TReportFormat format) {
         AppendJsonString(line, fields.Data);
         line += ",\"missing\":";
         AppendJsonString(line, fields.Missing);
+        line += ",\"kind\":";
+        AppendJsonString(line, fields.Kind);
+        line += ",\"protected\":";
+        line += fields.Protected ? "true" : "false";
         line += '}';
     }
     line += '\n';
@@ -126,9 +132,11 @@ std::string FormatFields(const TReportFields& fields, TReportFormat format) {
 
 std::string FormatFinding(const scan::TFinding& finding, TReportFormat format,
                           const scan::TDateSeparators& separators) {
+    const scan::TFindingKind kind = scan::KindOf(finding.Key);
     return FormatFields(
         {scan::KeyCaptionOf(finding.Key), scan::FormatLastModified(finding.Modified, separators),
-         finding.Name, finding.Data, finding.Reason.Missing},
+         finding.Name, finding.Data, finding.Reason.Missing, scan::KindToken(kind),
+         scan::IsProtectedKind(kind)},
         format);
 }
 

@@ -19,6 +19,9 @@ constexpr int kPanel1Height = 103;
 constexpr int kPanel4Width = 88;
 constexpr int kFieldHeight = 21;
 constexpr int kFieldMinimum = 100;
+// The status bar: the scan's text in the first part (two fifths of the
+// width, at least this much), the focused row's reason in the second.
+constexpr int kStatusFirstMinimum = 240;
 // Start, Stop and Remove in Panel4: their left side, each one's top, and
 // their size (one width for the three, wider where a text needs it).
 constexpr int kButtonLeft = 8;

@@ -10,6 +10,7 @@
 #include "ui/Resource.h"
 #include "ui/MainLayout.h"
 #include "ui/MainMenu.h"
+#include "ui/MessageTexts.h"
 #include "ui/Texts.h"
 #include "win32/dpi.h"
 
@@ -112,6 +113,9 @@ void TMainForm::Layout() {
     RECT client{};
     ::GetClientRect(Handle(), &client);
     StatusBar1.Resize();
+    StatusBar1.SetTwoParts(
+        std::min(static_cast<int>(client.right),
+                 std::max(s(kStatusFirstMinimum), static_cast<int>(client.right) * 2 / 5)));
     RECT status{};
     ::GetWindowRect(StatusBar1.Handle(), &status);
     const int statusHeight = status.bottom - status.top;
@@ -191,6 +195,10 @@ void TMainForm::EnhListView1SelectItem(size_t index) {
     const win32::TEdit* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
     for (size_t column = 0; column < 4; ++column)
         fields[column]->SetText(findings.CellText(finding, column));
+    // Why it is listed, for the keyboard as for the mouse (an infotip shows
+    // only on hover).
+    const std::optional<base::TMessage> reason = scan::ReasonMessage(finding.Reason);
+    StatusBar1.SetText(reason ? MessageText(*reason) : std::wstring(), kReasonPart);
 }
 
 void TMainForm::ShowGrid1Click() {

@@ -36,6 +36,9 @@ TMessageTextId MessageTextId(base::TMessageId id) {
     case miRemoveQuestion: return {IDS_REMOVE_QUESTION, 0, true};
     case miRemoveLeft: return {IDS_REMOVE_LEFT, 0, true};
     case miRemoveCannotOpenKey: return {IDS_REMOVE_CANNOT_OPEN_KEY, 1, false};
+    case miRemoveOnlyProtected: return {IDS_REMOVE_ONLY_PROTECTED, 0, true};
+    case miRemoveQuestionProtected: return {IDS_REMOVE_QUESTION_PROTECTED, 2, false};
+    case miRemoveProtectedStay: return {IDS_REMOVE_PROTECTED_STAY, 0, true};
     case miBackupNotWritten: return {IDS_BACKUP_NOT_WRITTEN, 2, false};
     case miBackupNotWrittenNoReason: return {IDS_BACKUP_NOT_WRITTEN_NO_REASON, 1, false};
 

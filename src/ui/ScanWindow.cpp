@@ -78,6 +78,7 @@ void TScanWindow::EnableButton(scan::TCommandButton button, bool enabled) {
 
 void TScanWindow::ClearDetails() {
     for (const win32::TEdit* field : FParts.Details) field->SetText(L"");
+    FParts.StatusBar->SetText(L"", kReasonPart);
 }
 
 bool TScanWindow::ShowMessage(scan::TMessageKind kind, const base::TMessage& message) {

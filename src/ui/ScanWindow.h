@@ -41,6 +41,10 @@
 
 namespace ui {
 
+// The status bar's second part, where the focused row's reason shows; the
+// first holds the scan's text.
+constexpr int kReasonPart = 1;
+
 // The window's parts the adapter works on; they outlive it.
 struct TScanWindowParts {
     TFindingsView* List;

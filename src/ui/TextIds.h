@@ -122,6 +122,9 @@
 #define IDS_REMOVE_CANNOT_OPEN_KEY 3210
 #define IDS_BACKUP_NOT_WRITTEN 3211
 #define IDS_BACKUP_NOT_WRITTEN_NO_REASON 3212
+#define IDS_REMOVE_ONLY_PROTECTED 3220  // counted, to 3223
+#define IDS_REMOVE_PROTECTED_STAY 3224  // counted, to 3227
+#define IDS_REMOVE_QUESTION_PROTECTED 3228
 
 // Restore, and moving a backup to the Recycle Bin.
 #define IDS_RESTORE_CONFLICTS 3300  // counted, to 3303

@@ -190,14 +190,21 @@ HBITMAP TButton::Image() const {
     return reinterpret_cast<HBITMAP>(::SendMessageW(FHandle, BM_GETIMAGE, IMAGE_BITMAP, 0));
 }
 
-void TStatusBar::SetText(const std::wstring& text) const {
-    ::SendMessageW(FHandle, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+void TStatusBar::SetTwoParts(int firstRight) const {
+    const int parts[] = {firstRight, -1};
+    ::SendMessageW(FHandle, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 }
 
-std::wstring TStatusBar::Text() const {
-    const LRESULT length = LOWORD(::SendMessageW(FHandle, SB_GETTEXTLENGTHW, 0, 0));
+void TStatusBar::SetText(const std::wstring& text, int part) const {
+    ::SendMessageW(FHandle, SB_SETTEXTW, static_cast<WPARAM>(part),
+                   reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring TStatusBar::Text(int part) const {
+    const WPARAM which = static_cast<WPARAM>(part);
+    const LRESULT length = LOWORD(::SendMessageW(FHandle, SB_GETTEXTLENGTHW, which, 0));
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    ::SendMessageW(FHandle, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+    ::SendMessageW(FHandle, SB_GETTEXTW, which, reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
     return text;
 }

@@ -139,8 +139,11 @@ public:
     using TControl::TControl;
     // A visible status bar along the parent's bottom, with one part.
     static TStatusBar Create(HWND parent, int id);
-    void SetText(const std::wstring& text) const;  // the one part
-    std::wstring Text() const;
+    // Two parts: the first ends at `firstRight` pixels from the bar's left,
+    // the second takes the rest.
+    void SetTwoParts(int firstRight) const;
+    void SetText(const std::wstring& text, int part = 0) const;
+    std::wstring Text(int part = 0) const;
     void Resize() const { ::SendMessageW(FHandle, WM_SIZE, 0, 0); }
 };
 

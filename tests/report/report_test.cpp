@@ -48,17 +48,19 @@ TEST(FormatFields, Escaping) {
         {"JSON keys in order",
          {L"K", L"M", L"N", L"D"},
          TReportFormat::rfJson,
-         "{\"key\":\"K\",\"modified\":\"M\",\"name\":\"N\",\"data\":\"D\",\"missing\":\"\"}\n"},
+         "{\"key\":\"K\",\"modified\":\"M\",\"name\":\"N\",\"data\":\"D\",\"missing\":\"\","
+         "\"kind\":\"settings\",\"protected\":false}\n"},
         {"JSON escapes",
          {L"\"\\", L"\b\f", L"\n\r\t", std::wstring(L"\x01\x1F\x7F", 3)},
          TReportFormat::rfJson,
          "{\"key\":\"\\\"\\\\\",\"modified\":\"\\b\\f\",\"name\":\"\\n\\r\\t\","
-         "\"data\":\"\\u0001\\u001f\x7F\",\"missing\":\"\"}\n"},
+         "\"data\":\"\\u0001\\u001f\x7F\",\"missing\":\"\",\"kind\":\"settings\",\"protected\":"
+         "false}\n"},
         {"JSON keeps a lone surrogate exact",
          {L"\xD83D", L"é😀", L"", L"x\xDC00"},
          TReportFormat::rfJson,
          "{\"key\":\"\\ud83d\",\"modified\":\"\xC3\xA9\xF0\x9F\x98\x80\",\"name\":\"\","
-         "\"data\":\"x\\udc00\",\"missing\":\"\"}\n"},
+         "\"data\":\"x\\udc00\",\"missing\":\"\",\"kind\":\"settings\",\"protected\":false}\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -77,7 +79,18 @@ TEST(FormatFinding, PartsAsTheirTexts) {
     finding.Key = {HKEY_USERS, L"\\S-1\\Y"};
     EXPECT_EQ(FormatFinding(finding, TReportFormat::rfJson, {L".", L"-"}),
               "{\"key\":\"HKEY_USERS: \\\\S-1\\\\Y\",\"modified\":\"05.21.1999 10-42PM\","
-              "\"name\":\"N\",\"data\":\"D\",\"missing\":\"\"}\n");
+              "\"name\":\"N\",\"data\":\"D\",\"missing\":\"\",\"kind\":\"settings\",\"protected\":"
+              "false}\n");
+    // The kind comes from where the key is; Windows Installer's records are protected.
+    finding.Key = {HKEY_LOCAL_MACHINE,
+                   L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData"};
+    EXPECT_NE(FormatFinding(finding, TReportFormat::rfJson, {L".", L"-"})
+                  .find(",\"kind\":\"installer\",\"protected\":true}\n"),
+              std::string::npos);
+    finding.Key = {HKEY_CURRENT_USER, L"\\Software\\Classes\\CLSID\\{x}"};
+    EXPECT_NE(FormatFinding(finding, TReportFormat::rfJson, {L".", L"-"})
+                  .find(",\"kind\":\"com\",\"protected\":false}\n"),
+              std::string::npos);
 }
 
 // Every UTF-16 code unit alone in a JSON field: the control characters as
@@ -112,7 +125,8 @@ TEST(FormatFields, EveryCodeUnitInJson) {
         }
         const std::string line =
             report::FormatFields({L"", L"", L"", std::wstring(1, unit)}, TReportFormat::rfJson);
-        if (line != start + expected + "\",\"missing\":\"\"}\n") {
+        if (line !=
+            start + expected + "\",\"missing\":\"\",\"kind\":\"settings\",\"protected\":false}\n") {
             ++failures;
             ADD_FAILURE() << "U+" << std::hex << c << ": " << line;
         }
@@ -146,6 +160,9 @@ protected:
     }
 };
 
+// The last members of a JSON line for a key of no named kind.
+constexpr const char* kSettings = "\"kind\":\"settings\",\"protected\":false}";
+
 TEST_F(ReportToolTest, WritesEachFindingAsALine) {
     const std::string modified = ModifiedOf(FScratch.PathOf(L"OvReport"));
     struct TCase {
@@ -174,11 +191,11 @@ TEST_F(ReportToolTest, WritesEachFindingAsALine) {
              "{" + jsonKey + ",\"modified\":\"" + modified +
                  "\",\"name\":\"Odd data\",\"data\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\" +
                  "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80.txt\"," +
-                 "\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"}",
+                 "\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"," + kSettings,
              "{" + jsonKey + ",\"modified\":\"" + modified +
                  "\",\"name\":\"Tab\\tCR\\rLF\\nBack\\\\Quote\\\"\xC3\x9Cn\xC3\xAF\"," +
                  "\"data\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\plain.txt\"," +
-                 "\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"}",
+                 "\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"," + kSettings,
          }},
     };
     for (const TCase& c : cases) {
@@ -225,7 +242,8 @@ TEST_F(ReportToolTest, ThoroughTestsThePathInsideACommandLine) {
         ASSERT_EQ(mine.size(), 1u) << run.Out;
         const std::string tail =
             "\"name\":\"Command\",\"data\":\"\\\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\q.exe\\\" "
-            "/x\",\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"}";
+            "/x\",\"missing\":\"C:\\\\OrvaneTest\\\\Report\\\\gone\\\\\"," +
+            std::string(kSettings);
         EXPECT_EQ(mine[0].substr(mine[0].size() - std::min(mine[0].size(), tail.size())), tail);
         // The thorough report holds every line of the standard one.
         const std::vector<std::string> before = Lines(standard.Out);

@@ -149,6 +149,21 @@ TEST(MessageTexts, TheEnglishReadsAsBefore) {
         {removal::LeftNotice(2),
          "2 of the selected entries were left in the Registry: they changed since the scan, or "
          "their backup could not hold them."},
+        {TMessage::Counted(miRemoveOnlyProtected, 1),
+         "1 selected entry is a record of Windows Installer or a policy, which Orvane never "
+         "removes. To clean up after a program, uninstall or repair it in Apps & features; for a "
+         "policy, ask your administrator."},
+        {TMessage::Counted(miRemoveOnlyProtected, 3),
+         "3 selected entries are records of Windows Installer or policies, which Orvane never "
+         "removes. To clean up after a program, uninstall or repair it in Apps & features; for a "
+         "policy, ask your administrator."},
+        {TMessage(miRemoveQuestionProtected, {TMessage::Counted(miRemoveProtectedStay, 2),
+                                              TMessage::Counted(miRemoveQuestion, 1)}),
+         "2 selected entries are records of Windows Installer or policies and stay in the "
+         "Registry. Are you sure you want to remove 1 selected entry from the Registry?"},
+        {TMessage::Counted(miRemoveProtectedStay, 1),
+         "1 selected entry is a record of Windows Installer or a policy and stays in the "
+         "Registry."},
         {TMessage(miRemoveCannotOpenKey, {L"\\Software\\Gone"}),
          "Error opening registry key \\Software\\Gone"},
         {TMessage(miBackupNotWritten, {L"C:\\B\\1.reg", denied}),
