@@ -111,6 +111,7 @@ enum class TMessageId {
     miIgnoreCannotRead,          // the reason
     miIgnoreNotJsonAt,           // the line, the column
     miIgnoreUnknownMember,       // the member
+    miIgnoreDuplicateMember,     // the member, the line of its second name
     miIgnoreNoMember,            // the member
     miIgnoreWrongVersion,        // the version as the file has it
     miIgnoreNotList,             // the member

@@ -87,6 +87,7 @@ TMessageTextId MessageTextId(base::TMessageId id) {
     case miIgnoreNotJson: return {IDS_IGNORE_FILE_NOT_JSON, 0, false};
     case miIgnoreNotObject: return {IDS_IGNORE_FILE_NOT_OBJECT, 0, false};
     case miIgnoreUnknownMember: return {IDS_IGNORE_FILE_UNKNOWN_MEMBER, 1, false};
+    case miIgnoreDuplicateMember: return {IDS_IGNORE_FILE_DUPLICATE_MEMBER, 2, false};
     case miIgnoreNoMember: return {IDS_IGNORE_FILE_NO_MEMBER, 1, false};
     case miIgnoreWrongVersion: return {IDS_IGNORE_FILE_WRONG_VERSION, 1, false};
     case miIgnoreNotList: return {IDS_IGNORE_FILE_NOT_LIST, 1, false};

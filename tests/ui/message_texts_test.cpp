@@ -233,6 +233,8 @@ TEST(MessageTexts, TheEnglishReadsAsBefore) {
         {TMessage(miIgnoreNotJson), "it is not JSON"},
         {TMessage(miIgnoreNotObject), "it is not a JSON object"},
         {TMessage(miIgnoreUnknownMember, {L"key"}), "it holds an unknown member \"key\""},
+        {TMessage(miIgnoreDuplicateMember, {L"keys", L"4"}),
+         "it holds the member \"keys\" twice (line 4)"},
         {TMessage(miIgnoreNoMember, {L"version"}), "it has no \"version\""},
         {TMessage(miIgnoreWrongVersion, {L"\"1\""}), "its \"version\" is \"1\", not 1"},
         {TMessage(miIgnoreNotList, {L"keys"}), "its \"keys\" is not a list"},
