@@ -309,7 +309,8 @@ bool TRegistryScan::SkippedHere(const TFinding& found, size_t belowLength) {
 void TRegistryScan::ReturnToCurrentKey() {
     if (!FRegistry.ReopenCurrentKey())
         throw base::EAppError(base::TMessage(base::TMessageId::miScanCannotOpenKey,
-                                             {AddLeadingBackslash(FRegistry.CurrentPath())}));
+                                             {AddLeadingBackslash(FRegistry.CurrentPath()),
+                                              FRootName}));
 }
 
 size_t TRegistryScan::ChangesSeen() const noexcept {
