@@ -36,7 +36,7 @@ enum class TMessageId {
     miScanFound,          // the number of rows found, in digits
     miScanNothingFound,   // a scan that found nothing
     miScanAnalyzing,      // the name of the key being read
-    miScanCannotOpenKey,  // the key's path, from its leading backslash
+    miScanCannotOpenKey,  // the key's path, from its leading backslash; its root's name
     miScanReadFailed,     // the value's name
     miScanInvalidType,    // the value's name
 
@@ -117,6 +117,7 @@ enum class TMessageId {
     miIgnoreCannotRead,          // the reason
     miIgnoreNotJsonAt,           // the line, the column
     miIgnoreUnknownMember,       // the member
+    miIgnoreDuplicateMember,     // the member, the line of its second name
     miIgnoreNoMember,            // the member
     miIgnoreWrongVersion,        // the version as the file has it
     miIgnoreNotList,             // the member

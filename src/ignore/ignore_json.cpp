@@ -1,8 +1,8 @@
 #include "ignore/ignore_json.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "ignore/json_document.h"
 #include "ignore/utf8.h"
 
 namespace ignore {
@@ -24,16 +24,11 @@ std::wstring Place(const char* array, size_t index) {
     return Wide(array) + L"[" + std::to_wstring(index) + L"]";
 }
 
-// A parse error, where it stands: the line and column (both from 1, columns
-// in bytes) of the last byte the parser read.
+// A parse error, where it stands: the last byte the parser read.
 TMessage NotJsonAt(std::string_view bytes, size_t byte) {
-    const size_t end = std::min(byte > 0 ? byte - 1 : 0, bytes.size());
-    const std::string_view before = bytes.substr(0, end);
-    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-    const size_t lineStart = before.rfind('\n');
-    const size_t column = end - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    const TTextPlace place = PlaceOfLastRead(bytes, byte);
     return TMessage(TMessageId::miIgnoreNotJsonAt,
-                    {std::to_wstring(line), std::to_wstring(column)});
+                    {std::to_wstring(place.Line), std::to_wstring(place.Column)});
 }
 
 class TParser {
@@ -124,7 +119,10 @@ bool ParseIgnoreList(std::string_view bytes, TIgnoreList& list, TMessage& proble
     TParser parser(list, problem);
     bool parsed = false;
     try {
-        parsed = parser.Document(json::parse(bytes.begin(), bytes.end()));
+        parsed = parser.Document(ParseJsonDocument(bytes));
+    } catch (const EDuplicateMember& duplicate) {
+        parsed = parser.Fail(TMessage(TMessageId::miIgnoreDuplicateMember,
+                                      {Wide(duplicate.Name), std::to_wstring(duplicate.Line)}));
     } catch (const json::parse_error& error) {
         parsed = parser.Fail(NotJsonAt(bytes, error.byte));
     } catch (const json::exception&) {

@@ -2,8 +2,8 @@
 // ignore_file.h.
 //
 // Error model: ParseIgnoreList answers false with the problem as an outcome
-// (base/message.h, miIgnore...: miIgnoreNotJsonAt with line 2 and column 5),
-// leaving `list` empty.
+// (base/message.h, miIgnore...: miIgnoreNotJsonAt with line 2 and column 5,
+// miIgnoreDuplicateMember with "keys" and line 4), leaving `list` empty.
 // IgnoreListJson answers nullopt for a list holding a text UTF-8 cannot
 // carry (a lone surrogate), which TIgnoreList never accepts.
 #pragma once

@@ -308,8 +308,9 @@ bool TRegistryScan::SkippedHere(const TFinding& found, size_t belowLength) {
 
 void TRegistryScan::ReturnToCurrentKey() {
     if (!FRegistry.ReopenCurrentKey())
-        throw base::EAppError(base::TMessage(base::TMessageId::miScanCannotOpenKey,
-                                             {AddLeadingBackslash(FRegistry.CurrentPath())}));
+        throw base::EAppError(
+            base::TMessage(base::TMessageId::miScanCannotOpenKey,
+                           {AddLeadingBackslash(FRegistry.CurrentPath()), FRootName}));
 }
 
 size_t TRegistryScan::ChangesSeen() const noexcept {

@@ -27,11 +27,11 @@
 // (miScanNothingFound).
 //
 // Error model: a key that cannot be opened is passed over with its subtree.
-// A parent that cannot be reopened (miScanCannotOpenKey with its path) and
-// the cursor's read errors throw base::EAppError out of Start. The scan has
-// then ended as a stopped one does, without its box: the status line counts
-// the rows found so far, which stay listed, Start is enabled, Stop disabled,
-// and Remove enabled when there are rows.
+// A parent that cannot be reopened (miScanCannotOpenKey with its path and
+// its root's name) and the cursor's read errors throw base::EAppError out of
+// Start. The scan has then ended as a stopped one does, without its box: the
+// status line counts the rows found so far, which stay listed, Start is
+// enabled, Stop disabled, and Remove enabled when there are rows.
 #pragma once
 
 #include <string>

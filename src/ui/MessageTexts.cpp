@@ -23,7 +23,7 @@ TMessageTextId MessageTextId(base::TMessageId id) {
     case miScanFound: return {IDS_STATUS_FOUND, 1, false};
     case miScanNothingFound: return {IDS_SCAN_NOTHING_FOUND, 0, false};
     case miScanAnalyzing: return {IDS_SCAN_ANALYZING, 1, false};
-    case miScanCannotOpenKey: return {IDS_SCAN_CANNOT_OPEN_KEY, 1, false};
+    case miScanCannotOpenKey: return {IDS_SCAN_CANNOT_OPEN_KEY, 2, false};
     case miScanReadFailed: return {IDS_SCAN_READ_FAILED, 1, false};
     case miScanInvalidType: return {IDS_SCAN_INVALID_TYPE, 1, false};
     case miMissingFolder: return {IDS_MISSING_FOLDER, 1, false};
@@ -93,6 +93,7 @@ TMessageTextId MessageTextId(base::TMessageId id) {
     case miIgnoreNotJson: return {IDS_IGNORE_FILE_NOT_JSON, 0, false};
     case miIgnoreNotObject: return {IDS_IGNORE_FILE_NOT_OBJECT, 0, false};
     case miIgnoreUnknownMember: return {IDS_IGNORE_FILE_UNKNOWN_MEMBER, 1, false};
+    case miIgnoreDuplicateMember: return {IDS_IGNORE_FILE_DUPLICATE_MEMBER, 2, false};
     case miIgnoreNoMember: return {IDS_IGNORE_FILE_NO_MEMBER, 1, false};
     case miIgnoreWrongVersion: return {IDS_IGNORE_FILE_WRONG_VERSION, 1, false};
     case miIgnoreNotList: return {IDS_IGNORE_FILE_NOT_LIST, 1, false};

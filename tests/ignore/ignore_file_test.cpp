@@ -149,6 +149,31 @@ TEST_F(IgnoreFileTest, ADamagedListIsKeptAndNeverWrittenOver) {
          TMessage(miIgnoreEntryUnknownMember, {L"values[0]", L"data"})},
         {"{\"version\":1,\"key\":[],\"keys\":[],\"values\":[]}",
          TMessage(miIgnoreUnknownMember, {L"key"})},
+        // A member named twice in one object, at any depth, is refused at
+        // its second name, on that name's line; the last would silently win.
+        {"{\"version\":1,\n\"version\":1,\"keys\":[],\"values\":[]}",
+         TMessage(miIgnoreDuplicateMember, {L"version", L"2"})},
+        {"{\"version\": 1,\n \"keys\": [\"HKCU\\\\Software\\\\A\"],\n \"values\": [],\n \"keys\": "
+         "[]}",
+         TMessage(miIgnoreDuplicateMember, {L"keys", L"4"})},
+        {"{\"values\":[],\"version\":1,\"keys\":[],\"values\":[]}",
+         TMessage(miIgnoreDuplicateMember, {L"values", L"1"})},
+        {"{\"version\":1,\"keys\":[],\"values\":[\n {\"key\":\"HKCU\",\"name\":\"\"},\n "
+         "{\"key\":\"HKCU\",\"name\":\"A\",\n  \"name\":\"B\"}]}",
+         TMessage(miIgnoreDuplicateMember, {L"name", L"4"})},
+        {"{\"version\":1,\"keys\":[],\"values\":[],\"a\":{\"a\":{},\"b\":{\"a\":1},\n"
+         "\"c\":{\"a\":1,\n\"a\":2}}}",
+         TMessage(miIgnoreDuplicateMember, {L"a", L"3"})},
+        {"{\"version\":1,\"keys\":[],\"values\":[],\"x\":{\"a\":0,\"b\":0,\"c\":0,\"d\":0,\"e\":0,"
+         "\"f\":0,\"g\":0,\"h\":0,\"i\":0,\"j\":0,\n\"j\":1}}",
+         TMessage(miIgnoreDuplicateMember, {L"j", L"2"})},
+        // Names compare exactly, as JSON's do: "Keys" is another member,
+        // and one this list does not have.
+        {"{\"version\":1,\"keys\":[],\"Keys\":[],\"values\":[]}",
+         TMessage(miIgnoreUnknownMember, {L"Keys"})},
+        // Before the text goes wrong further on.
+        {"{\"version\":1,\"version\":1,\"keys\":[",
+         TMessage(miIgnoreDuplicateMember, {L"version", L"1"})},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -16,6 +16,7 @@ using report_test_support::Lines;
 using report_test_support::RunReport;
 using report_test_support::TRun;
 using test_support::Narrow;
+using test_support::ReadBytes;
 using test_support::WriteBytes;
 
 namespace {
@@ -241,6 +242,10 @@ TEST_F(ReportIgnoreTest, AListThatCannotBeReadIsBadInput) {
     const std::string problem =
         " cannot be read: it is not JSON (line 1, column 25); nothing was "
         "scanned\n";
+    // The same reader as the window's: the first list would be dropped.
+    const std::wstring twiceFile = FFolder.PathOf(L"twice.json");
+    const std::string twice = FList.substr(0, FList.size() - 1) + ",\n \"keys\": []}";
+    WriteBytes(twiceFile, twice);
     struct TCase {
         const char* What;
         std::wstring Arguments;
@@ -252,6 +257,10 @@ TEST_F(ReportIgnoreTest, AListThatCannotBeReadIsBadInput) {
          "orvane-report: the ignore list " + Narrow(FDamagedFile) + problem},
         {"the user's damaged list", L"--json", true,
          "orvane-report: the ignore list " + Narrow(FDefault.Path()) + problem},
+        {"a list given with a member twice", L"--ignore-list " + twiceFile, false,
+         "orvane-report: the ignore list " + Narrow(twiceFile) +
+             " cannot be read: it holds the member \"keys\" twice (line 2); nothing was "
+             "scanned\n"},
         {"a list given that is not there", L"--ignore-list " + FFolder.PathOf(L"none.json"), false,
          "orvane-report: the ignore list " + Narrow(FFolder.PathOf(L"none.json")) +
              " cannot be read: there is no such file; nothing was scanned\n"},
@@ -271,6 +280,7 @@ TEST_F(ReportIgnoreTest, AListThatCannotBeReadIsBadInput) {
     const ignore::TLoadResult mine = ignore::TIgnoreFile(FDamagedFile).Load();
     EXPECT_EQ(mine.State, ignore::TLoadState::lsDamaged);
     EXPECT_EQ(ignore::TIgnoreFile(FDefault.Path()).Load().State, ignore::TLoadState::lsDamaged);
+    EXPECT_EQ(ReadBytes(twiceFile), twice);
     EXPECT_EQ(::GetFileAttributesW((FDefault.Path() + L".damaged").c_str()),
               INVALID_FILE_ATTRIBUTES);
 }

@@ -91,14 +91,56 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
                 deleted = true;
             }
         };
-        EXPECT_EQ(StartExpectingError(), TMessage(TMessageId::miScanCannotOpenKey,
-                                                  {L"\\Software\\OrvaneTest\\Scan\\OvDoomed"}));
+        EXPECT_EQ(StartExpectingError(),
+                  TMessage(TMessageId::miScanCannotOpenKey,
+                           {L"\\Software\\OrvaneTest\\Scan\\OvDoomed", L"HKEY_CURRENT_USER"}));
         EXPECT_TRUE(deleted);
         ExpectEndedAsStopped();
         const std::vector<std::string> sofar = {
             Narrow(L"\\OvDoomed | Stale | " + FBase + L"\\gone\\doomed.txt")};
         EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
         EXPECT_FALSE(FScan.IsScanning());
+    }
+}
+
+// The error names the root the key is under, not only its path below it.
+TEST_F(ScanTest, AParentDeletedDuringTheWalkIsNamedWithItsRoot) {
+    struct TCase {
+        HKEY Root;
+        const wchar_t* RootName;
+        const wchar_t* Path;  // below the root
+    };
+    const std::vector<TCase> cases = {
+        {HKEY_USERS, L"HKEY_USERS", L".DEFAULT\\Software\\OrvaneTest\\ScanRoot\\OvDoomed"},
+        {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE", L"Software\\OrvaneTest\\ScanRoot\\OvDoomed"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.RootName));
+        HKEY child = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(c.Root, (std::wstring(c.Path) + L"\\OvRootChild").c_str(), 0,
+                                    nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+                  ERROR_SUCCESS);
+        const wchar_t text[] = L"text";  // a key with a value to read is announced
+        ::RegSetValueExW(child, L"A", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
+        ::RegCloseKey(child);
+        bool deleted = false;
+        FWindow.EventsRun = true;  // the walk goes back to the parent by its path
+        FWindow.OnPump = [&] {
+            if (FWindow.Status == Analyzing(L"OvRootChild") && !deleted)
+                deleted = ::RegDeleteTreeW(c.Root, c.Path) == ERROR_SUCCESS;
+        };
+        const TMessage error = StartExpectingError();
+        EXPECT_EQ(error.Id, TMessageId::miScanCannotOpenKey) << test_support::Describe(error);
+        ASSERT_EQ(error.Arguments.size(), 2u);
+        // The path as the registry spells it (".Default" under Wine).
+        EXPECT_EQ(::CompareStringOrdinal(error.Arguments[0].Text.c_str(), -1,
+                                         (L"\\" + std::wstring(c.Path)).c_str(), -1, TRUE),
+                  CSTR_EQUAL)
+            << Narrow(error.Arguments[0].Text);
+        EXPECT_EQ(error.Arguments[1], TMessage(c.RootName));
+        EXPECT_TRUE(deleted);
+        const std::wstring path = c.Path;
+        ::RegDeleteTreeW(c.Root, path.substr(0, path.rfind(L'\\')).c_str());  // ScanRoot
     }
 }
 

@@ -21,7 +21,8 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
     scratch.SetString(L"Parent\\OvChild", L"Stale", L"C:\\OrvaneGone\\child.exe");
     scratch.CreateKey(L"Other");
     RegistryScript() = TRegistryScript{L"OvChild", scratch.PathOf(L"Parent"), {}};
-    const std::string error = "Can not open key \\" + Narrow(scratch.PathOf(L"Parent")) + ".";
+    const std::string error =
+        "Can not open key \\" + Narrow(scratch.PathOf(L"Parent")) + " in HKEY_CURRENT_USER.";
 
     struct TCase {
         const char* What;

@@ -96,8 +96,9 @@ TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
         EXPECT_EQ(Joined(button.Calls), c.Calls);
         if (c.End == TEnd::teError) {
             ASSERT_EQ(app.Boxes.size(), 1u);
-            EXPECT_EQ(Narrow(app.Boxes[0].Text),
-                      "Can not open key \\" + Narrow(failing.PathOf(L"Parent")) + ".");
+            EXPECT_EQ(Narrow(app.Boxes[0].Text), "Can not open key \\" +
+                                                     Narrow(failing.PathOf(L"Parent")) +
+                                                     " in HKEY_CURRENT_USER.");
             EXPECT_EQ(app.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
         } else {
             EXPECT_TRUE(app.Boxes.empty());
