@@ -175,16 +175,20 @@ enum class TTried { tdAcceptable, tdMissing, tdNoFile };
 // came from a Program Files variable the same path below the other folder.
 TTried TryPath(std::wstring_view path, TVariableScope scope, IReferenceServices& services,
                TPathRole role, TMissingReason* reason) {
+    // Of a text that may name several paths, one that no file can have is not there.
+    const bool severalPaths = role != TPathRole::prOnly;
     TExpandedPath expanded;
     if (HoldsVariable(path)) {
         std::optional<TExpandedPath> made = Expand(path, scope);
         if (!made) return role == TPathRole::prWhole ? TTried::tdNoFile : TTried::tdAcceptable;
         expanded = std::move(*made);
+    } else if (severalPaths && NamesNoFile(path)) {
+        return TTried::tdNoFile;
     } else {
         expanded.Path = path;
     }
     TSeparators separators = TSeparators::seSpaceInNames;
-    if (role != TPathRole::prOnly) {
+    if (severalPaths) {
         separators = TSeparators::seAllInNames;
         const bool twinNamesNoFile = expanded.Twin.empty() || NamesNoFile(expanded.Twin);
         if (NamesNoFile(expanded.Path)) {
