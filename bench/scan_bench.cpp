@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bare_walk.h"
+#include "counting_services.h"
 #include "registry_counter.h"
 #include "synthetic_tree.h"
 #include "scan/headless_window.h"
@@ -48,39 +49,6 @@ public:
     void AddFinding(scan::TFinding) override { ++Findings; }
 };
 
-// The system's reference services, counting what the scan asks them: these
-// are calls to the system beside the registry's (the cache above them
-// answers the rest).
-class TCountingServices final : public scan::IReferenceServices {
-    template <typename F>
-    auto Timed(F ask) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto answer = ask();
-        Seconds += bench::SecondsSince(start);
-        return answer;
-    }
-
-public:
-    size_t DriveTypes = 0, Folders = 0, Attributes = 0;
-    double Seconds = 0;  // spent in them
-
-    UINT DriveType(const std::wstring& root) override {
-        ++DriveTypes;
-        return Timed([&] { return FSystem.DriveType(root); });
-    }
-    scan::TPathAnswer EnterFolder(const std::wstring& folder) override {
-        ++Folders;
-        return Timed([&] { return FSystem.EnterFolder(folder); });
-    }
-    scan::TPathAnswer ReadAttributes(const std::wstring& path) override {
-        ++Attributes;
-        return Timed([&] { return FSystem.ReadAttributes(path); });
-    }
-
-private:
-    scan::TWin32ReferenceServices FSystem;
-};
-
 void PrintCalls(const char* what, const bench::TCallCounts& calls, size_t keys) {
     const double k = static_cast<double>(std::max<size_t>(keys, 1));
     std::printf(
@@ -104,7 +72,7 @@ struct TScanRound {
 // One scan through the counting table; listAgain as the scan runs, or
 // walking every key however often it is reached; thorough with the thorough
 // check instead of the standard one.
-TScanRound CountScan(TCountingServices& services, bool listAgain, bool thorough) {
+TScanRound CountScan(bench::TCountingServices& services, bool listAgain, bool thorough) {
     TScanRound round;
     bench::CallCounts() = {};
     const auto start = std::chrono::steady_clock::now();
@@ -185,11 +153,11 @@ int wmain(int argc, wchar_t** argv) {
     const double onceSeconds = bench::SecondsSince(onceStart);
     const bench::TCallCounts onceCalls = bench::CallCounts();
 
-    TCountingServices everyKeyServices;
+    bench::TCountingServices everyKeyServices;
     const TScanRound everyKey = CountScan(everyKeyServices, false, false);
-    TCountingServices services;  // the scan's own, printed below
+    bench::TCountingServices services;  // the scan's own, printed below
     const TScanRound scanned = CountScan(services, true, false);
-    TCountingServices thoroughServices;
+    bench::TCountingServices thoroughServices;
     const TScanRound thorough = CountScan(thoroughServices, true, true);
     if (options.BuildTree && !options.KeepTree) bench::RemoveSyntheticTree(kTreePath);
     if (scanned.Failed || everyKey.Failed || thorough.Failed) return 1;
@@ -211,7 +179,7 @@ int wmain(int argc, wchar_t** argv) {
     PrintCalls("every", everyKey.Calls, walked.Keys);
     PrintCalls("thorough", thorough.Calls, walked.Keys);
     for (const auto& [name, counted] :
-         {std::pair<const char*, const TCountingServices*>("scan", &services),
+         {std::pair<const char*, const bench::TCountingServices*>("scan", &services),
           {"thorough scan", &thoroughServices}}) {
         std::printf(
             "%s's questions to the file system: %zu folders entered, %zu attribute reads, %zu "

@@ -8,8 +8,9 @@
 # two regimes: one core kept busy by a spinning process, and both cores idle.
 # Prints the medians and their ratios, against the walk that enters each key
 # once (without HKEY_USERS\<SID> and <SID>_Classes, the least a walk must do)
-# and against the full walk (the user's keys twice). Last it times Start in the real window against
-# the same scan without one.
+# and against the full walk (the user's keys twice). Then it times the thorough check and scan
+# on one value of many spaces (orvane-long-text-bench, one core kept busy). Last it times Start in
+# the real window against the same scan without one.
 #   ORVANE_BENCH_ROUNDS (default 7) sets the rounds per regime.
 # The measuring runs on two CPUs (scripts/bench-cpus).
 set -euo pipefail
@@ -24,6 +25,7 @@ fi
 build="$root/build/x86_64"
 bench="$build/bench/orvane-scan-bench.exe"
 walk="$build/bench/orvane-bare-walk.exe"
+long_text="$build/bench/orvane-long-text-bench.exe"
 report="$build/src/report/orvane-report.exe"
 rounds=${ORVANE_BENCH_ROUNDS:-7}
 wineserver=/usr/lib/wine/wineserver
@@ -87,6 +89,13 @@ export WINEPREFIX="$build/wineprefix"
 "$root/scripts/wine-exec" "$bench" --no-tree
 time_processes
 "$root/scripts/wine-exec" "$bench" --remove-tree
+"$wineserver" -w
+
+echo "== one value of many spaces (one core kept busy)"
+( while :; do :; done ) &
+spinner=$!
+"$root/scripts/wine-exec" "$long_text" --rounds "$(( (rounds + 1) / 2 ))"
+stop_spinner
 "$wineserver" -w
 
 echo "== registry content from real machines"

@@ -223,8 +223,22 @@ bool HoldsVariable(std::wstring_view text) {
     return false;
 }
 
+bool NamesNoFile(std::wstring_view text) {
+    text = WithoutMuiCacheSuffix(text);
+    if (text.size() > kMaxPathLength) return true;
+    size_t nameStart = std::min<size_t>(3, text.size());
+    for (size_t i = nameStart; i < text.size(); ++i) {
+        if (text[i] == L'\\') {
+            nameStart = i + 1;
+            continue;
+        }
+        if (IsForbiddenInName(text[i]) || i - nameStart >= kMaxNameLength) return true;
+    }
+    return false;
+}
+
 bool CheckReference(std::wstring_view text, IReferenceServices& services, TMissingReason* reason,
-                    TSpaces spaces) {
+                    TSeparators separators) {
     // A MuiCache name stands for the program it names.
     text = WithoutMuiCacheSuffix(text);
     // Too short to be a path.
@@ -235,8 +249,9 @@ bool CheckReference(std::wstring_view text, IReferenceServices& services, TMissi
     if (drive < L'C' || drive > L'Z') return true;
     // Lists, icon references and (unless the path was taken out of its
     // text) paths with spaces are never tested.
-    if (Contains(text, L';') || Contains(text, L',')) return true;
-    if (spaces == TSpaces::spAcceptable && Contains(text, L' ')) return true;
+    if (separators != TSeparators::seAllInNames && (Contains(text, L';') || Contains(text, L',')))
+        return true;
+    if (separators == TSeparators::seAcceptable && Contains(text, L' ')) return true;
     // A full path: "X:\".
     if (text[1] != L':' || text[2] != L'\\') return true;
     // Patterns, filters and other texts that no file name may spell

@@ -98,14 +98,29 @@ std::wstring_view ExtractFileExt(std::wstring_view text);
 // and another "%".
 bool HoldsVariable(std::wstring_view text);
 
-// How a space counts. The standard check passes over every text with one;
-// the thorough check hands over a path it took out of its text, where a
-// space is part of a name.
-enum class TSpaces { spAcceptable, spTested };
+// How the characters that part a text count. The standard check passes over
+// every text with a space, "," or ";" (seAcceptable). The thorough check
+// hands over a path it took out of its text, where a space is part of a
+// name ("," and ";" are still passed over: seSpaceInNames), or a path it
+// tries whole, where all three are (seAllInNames).
+enum class TSeparators { seAcceptable, seSpaceInNames, seAllInNames };
 
 // When the text is invalid and `reason` is given, it receives the path
 // tested and its missing part (its Text member is left as it was).
 bool CheckReference(std::wstring_view text, IReferenceServices& services,
-                    TMissingReason* reason = nullptr, TSpaces spaces = TSpaces::spAcceptable);
+                    TMissingReason* reason = nullptr,
+                    TSeparators separators = TSeparators::seAcceptable);
+
+// The longest path the system opens, and the longest name of a file or
+// folder on any fixed disk's file system.
+constexpr size_t kMaxPathLength = 32767;
+constexpr size_t kMaxNameLength = 255;
+
+// Whether a text that begins with "X:\" can name no file or folder at all
+// (a MuiCache name without its ending): it is longer than kMaxPathLength, an
+// element of it is longer than kMaxNameLength, or it holds a character that
+// no name may hold. Where the thorough check tries several paths of one
+// text, it knows without asking that such a path is not there.
+bool NamesNoFile(std::wstring_view text);
 
 }  // namespace scan

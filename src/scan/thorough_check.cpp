@@ -1,8 +1,10 @@
 #include "scan/thorough_check.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace scan {
 namespace {
@@ -67,27 +69,34 @@ bool AllDigits(std::wstring_view text) {
     return !text.empty();
 }
 
-// Steps 1 and 2: the path a text names; none when the text stays
-// acceptable untested.
-std::optional<std::wstring_view> CandidatePath(std::wstring_view text) {
-    if (!text.empty() && text.front() == L'@') text.remove_prefix(1);
-    if (!text.empty() && text.front() == L'"') {
-        const size_t close = text.find(L'"', 1);
-        if (close == kNone) return std::nullopt;
-        return text.substr(1, close - 1);
+// Where the programs an unquoted command line may start with end: at each
+// space after a part whose last element has a program's or module's
+// extension, shortest first. One pass; it stops after kMaxPrograms + 1 ends
+// and at the longest path the system opens (no longer part names a file).
+std::vector<size_t> ProgramEnds(std::wstring_view text) {
+    std::vector<size_t> ends;
+    size_t mark = kNone;  // the last ".", "\" or ":" so far
+    const size_t last = std::min(text.size(), kMaxPathLength + 1);
+    for (size_t i = 0; i < last && ends.size() <= kMaxPrograms; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'.' || c == L'\\' || c == L':')
+            mark = i;
+        else if (c == L' ' && mark != kNone && text[mark] == L'.' &&
+                 IsOneOf(text.substr(mark, i - mark), kCommandExtensions))
+            ends.push_back(i);
     }
-    // A command line: the program or module, then its arguments.
-    for (size_t space = text.find(L' '); space != kNone; space = text.find(L' ', space + 1)) {
-        const std::wstring_view program = text.substr(0, space);
-        if (IsOneOf(ExtractFileExt(program), kCommandExtensions)) return program;
-    }
-    // A list of paths is left whole; one path may end in ";".
+    return ends;
+}
+
+// The text less a single trailing ";" and then less a trailing ",N" or ",-N"
+// (an icon or resource index); none for a list of paths (any other ";") and
+// for a text with any other comma.
+std::optional<std::wstring_view> WithoutIndex(std::wstring_view text) {
     const size_t semicolon = text.find(L';');
     if (semicolon != kNone) {
         if (semicolon + 1 != text.size()) return std::nullopt;
         text.remove_suffix(1);
     }
-    // An icon or resource index: ",N" or ",-N".
     const size_t comma = text.find(L',');
     if (comma != kNone) {
         std::wstring_view index = text.substr(comma + 1);
@@ -150,6 +159,58 @@ std::optional<TExpandedPath> Expand(std::wstring_view candidate, TVariableScope 
     return expanded;
 }
 
+// How a path taken out of a text is tried.
+enum class TPathRole {
+    prOnly,   // the only path of its text (quoted, or one without separators)
+    prWhole,  // the whole of a text that may name several
+    prPart,   // a program, or the text less its index or ";"
+};
+
+// tdNoFile: no file can have this path (NamesNoFile), or a whole text that
+// cannot be expanded; neither is asked about.
+enum class TTried { tdAcceptable, tdMissing, tdNoFile };
+
+// Steps 3 and 4 for one path: its variables expanded (a part or a quoted
+// path that cannot be is acceptable), then the check, and for a path that
+// came from a Program Files variable the same path below the other folder.
+TTried TryPath(std::wstring_view path, TVariableScope scope, IReferenceServices& services,
+               TPathRole role, TMissingReason* reason) {
+    // Of a text that may name several paths, one that no file can have is not there.
+    const bool severalPaths = role != TPathRole::prOnly;
+    TExpandedPath expanded;
+    if (HoldsVariable(path)) {
+        std::optional<TExpandedPath> made = Expand(path, scope);
+        if (!made) return role == TPathRole::prWhole ? TTried::tdNoFile : TTried::tdAcceptable;
+        expanded = std::move(*made);
+    } else if (severalPaths && NamesNoFile(path)) {
+        return TTried::tdNoFile;
+    } else {
+        expanded.Path = path;
+    }
+    TSeparators separators = TSeparators::seSpaceInNames;
+    if (severalPaths) {
+        separators = TSeparators::seAllInNames;
+        const bool twinNamesNoFile = expanded.Twin.empty() || NamesNoFile(expanded.Twin);
+        if (NamesNoFile(expanded.Path)) {
+            if (twinNamesNoFile) return TTried::tdNoFile;
+            expanded.Path = std::move(expanded.Twin);
+            expanded.Twin.clear();
+        } else if (twinNamesNoFile) {
+            expanded.Twin.clear();
+        }
+    }
+    TMissingReason first;
+    if (CheckReference(expanded.Path, services, &first, separators)) return TTried::tdAcceptable;
+    if (!expanded.Twin.empty() && CheckReference(expanded.Twin, services, nullptr, separators))
+        return TTried::tdAcceptable;
+    if (reason != nullptr) {
+        reason->Tested = std::move(first.Tested);
+        reason->Missing = std::move(first.Missing);
+        reason->Part = first.Part;
+    }
+    return TTried::tdMissing;
+}
+
 }  // namespace
 
 TVariableScope VariableScopeOf(HKEY root, std::wstring_view keyPath, std::wstring_view userSid) {
@@ -166,21 +227,52 @@ TVariableScope VariableScopeOf(HKEY root, std::wstring_view keyPath, std::wstrin
 
 bool CheckReferenceThorough(std::wstring_view text, TVariableScope scope,
                             IReferenceServices& services, TMissingReason* reason) {
-    const std::optional<std::wstring_view> candidate = CandidatePath(text);
-    if (!candidate) return true;
-    if (!HoldsVariable(*candidate))
-        return CheckReference(*candidate, services, reason, TSpaces::spTested);
-    const std::optional<TExpandedPath> expanded = Expand(*candidate, scope);
-    if (!expanded) return true;
-    TMissingReason first;
-    if (CheckReference(expanded->Path, services, &first, TSpaces::spTested)) return true;
-    if (!expanded->Twin.empty() &&
-        CheckReference(expanded->Twin, services, nullptr, TSpaces::spTested))
+    if (!text.empty() && text.front() == L'@') text.remove_prefix(1);
+    if (!text.empty() && text.front() == L'"') {
+        const size_t close = text.find(L'"', 1);
+        if (close == kNone) return true;
+        return TryPath(text.substr(1, close - 1), scope, services, TPathRole::prOnly, reason) !=
+               TTried::tdMissing;
+    }
+    // One path: the text itself, as the standard check would read it.
+    if (text.find_first_of(L" ,;") == kNone)
+        return TryPath(text, scope, services, TPathRole::prOnly, reason) != TTried::tdMissing;
+
+    const std::vector<size_t> programs = ProgramEnds(text);
+    const std::optional<std::wstring_view> withoutIndex = WithoutIndex(text);
+    if (programs.empty() && !withoutIndex) return true;  // a list, or another comma
+
+    // Listed only when no path the text may name is there: the whole text,
+    // each program it may start with, and the text less its index or ";".
+    std::optional<TMissingReason> whole, program, cut;
+    const auto tried = [&](std::wstring_view path, TPathRole role,
+                           std::optional<TMissingReason>& missing) {
+        TMissingReason note;
+        const TTried answer = TryPath(path, scope, services, role, &note);
+        if (answer == TTried::tdMissing && !missing) missing = std::move(note);
+        return answer == TTried::tdAcceptable;
+    };
+    if (tried(text, TPathRole::prWhole, whole)) return true;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        if (i == kMaxPrograms) return true;  // more than are tried: not called missing
+        if (tried(text.substr(0, programs[i]), TPathRole::prPart, program)) return true;
+    }
+    if (withoutIndex && withoutIndex->size() != text.size() &&
+        tried(*withoutIndex, TPathRole::prPart, cut))
         return true;
+
+    // The reason names what a user reads in the text: the program a command
+    // line starts, unless the text goes on as a path after it (a folder
+    // "C:\Tools\Node.js Projects\"); else the text less its index; else
+    // the whole text.
+    const bool goesOn = !programs.empty() && text.find(L'\\', programs.front()) != kNone;
+    std::optional<TMissingReason>* named = &whole;
+    if (!(whole && goesOn)) named = program ? &program : cut ? &cut : &whole;
+    if (!*named) return true;  // nothing the text names could be asked about
     if (reason != nullptr) {
-        reason->Tested = std::move(first.Tested);
-        reason->Missing = std::move(first.Missing);
-        reason->Part = first.Part;
+        reason->Tested = std::move((*named)->Tested);
+        reason->Missing = std::move((*named)->Missing);
+        reason->Part = (*named)->Part;
     }
     return false;
 }

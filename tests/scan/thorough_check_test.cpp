@@ -55,10 +55,13 @@ struct TCase {
 class ThoroughCheck : public ::testing::Test {
 protected:
     ThoroughCheck() {
-        for (const wchar_t* sub : {L"App Dir", L"My Documents", L"Space Folder", L"plain"})
+        for (const wchar_t* sub : {L"App Dir", L"My Documents", L"Space Folder", L"plain",
+                                   L"Node.js Projects", L"example.com backup"})
             FFolder.CreateFolder(sub);
-        for (const wchar_t* sub : {L"App Dir\\app.exe", L"App Dir\\res.dll",
-                                   L"My Documents\\report.docx", L"present.txt", L"tool.exe"})
+        for (const wchar_t* sub :
+             {L"App Dir\\app.exe", L"App Dir\\res.dll", L"My Documents\\report.docx",
+              L"present.txt", L"tool.exe", L"Node.js Projects\\readme.txt",
+              L"Node.js Projects\\run.exe", L"example.com backup\\index.html", L"a,1", L"semi;"})
             FFolder.CreateFile(sub);
     }
 
@@ -128,6 +131,25 @@ TEST_F(ThoroughCheck, EachStepPresentAndMissing) {
         {L"$\\absent.txt;$\\gone.txt", true, true, L""},
         {L"$\\absent.txt;;", true, true, L""},
         {L";$\\absent.txt", true, true, L""},
+        // the whole text first: a file whose path reads as a command line, an
+        // icon index or a list's end; "plain" is an empty folder
+        {L"$\\Node.js Projects\\readme.txt", true, true, L""},
+        {L"$\\plain\\Node.js Projects\\readme.txt", true, false, L"$\\plain\\Node.js Projects\\"},
+        {L"$\\example.com backup\\index.html", true, true, L""},
+        {L"$\\plain\\example.com backup\\index.html", true, false,
+         L"$\\plain\\example.com backup\\"},
+        {L"$\\a,1", true, true, L""},
+        {L"$\\plain\\a,1", true, false, L"$\\plain\\a\\"},
+        {L"$\\semi;", true, true, L""},
+        {L"$\\plain\\semi;", true, false, L"$\\plain\\semi\\"},
+        {L"@$\\a,1", true, true, L""},
+        {L"@$\\plain\\a,1", true, false, L"$\\plain\\a\\"},
+        {L"\"$\\plain\\a,1\"", true, true, L""},  // quoted: a comma is still untested
+        // every program a command line may start with, the shortest first
+        {L"$\\Node.js Projects\\run.exe /y", true, true, L""},
+        {L"$\\plain\\Node.js Projects\\run.exe /y", true, false, L"$\\plain\\Node.js Projects\\"},
+        {L"$\\gone.exe x,y.dll /z", true, false, L"$\\gone.exe"},
+        {L"$\\gone.exe \"$\\tool.exe\" /z", true, false, L"$\\gone.exe"},
         // not full paths on a fixed drive, as before
         {L"\"A:\\gone.exe\" %1", true, true, L""},
         {L"\\\\server\\share\\gone.exe /x", true, true, L""},
@@ -265,6 +287,56 @@ TEST_F(ThoroughCheck, MendsInBothChecks) {
         {L"$\\Gone Dir\\..\\App Dir\\app.exe", true, true, L""},
         {L"$\\App Dir\\..\\Gone Dir\\app.exe", true, false, L"$\\Gone Dir\\"},
     });
+}
+
+// One text may start thousands of programs, or be longer than any path: the
+// check asks about a bounded number of paths, none that no file can have,
+// and a text it stopped trying is not called missing.
+TEST_F(ThoroughCheck, BoundsOfOneText) {
+    struct TCountingServices final : scan::IReferenceServices {
+        size_t Questions = 0;
+        scan::TWin32ReferenceServices System;
+        UINT DriveType(const std::wstring& root) override { return System.DriveType(root); }
+        scan::TPathAnswer EnterFolder(const std::wstring& folder) override {
+            ++Questions;
+            return System.EnterFolder(folder);
+        }
+        scan::TPathAnswer ReadAttributes(const std::wstring& path) override {
+            ++Questions;
+            return System.ReadAttributes(path);
+        }
+    };
+    const std::wstring gone = FFolder.PathOf(L"gone.exe");
+    const auto programs = [&](size_t count) {  // "gone.exe x.exe x.exe ... /y"
+        std::wstring text = gone;
+        for (size_t i = 1; i < count; ++i) text += L" x.exe";
+        return text + L" /y";
+    };
+    std::wstring spaces = L"C:\\";
+    for (int i = 0; i < 20000; ++i) spaces += L"a ";
+    struct TBoundCase {
+        const char* What;
+        std::wstring Text;
+        bool Acceptable;
+        size_t MostQuestions;
+    };
+    const size_t everyPath = 2 * (scan::kMaxPrograms + 1);  // a folder and a file each
+    const std::vector<TBoundCase> cases = {
+        {"as many programs as are tried", programs(scan::kMaxPrograms), false, everyPath},
+        {"one more than are tried", programs(scan::kMaxPrograms + 1), true, everyPath},
+        {"a thousand programs", programs(1000), true, everyPath},
+        {"arguments longer than any path", gone + L" " + std::wstring(40000, L'a'), false, 2},
+        {"arguments longer than any name", gone + L" " + std::wstring(300, L'a'), false, 2},
+        {"C:\\ and 20,000 spaces", spaces, true, 0},
+    };
+    for (const TBoundCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TCountingServices services;
+        scan::TMissingReason reason;
+        EXPECT_EQ(CheckReferenceThorough(c.Text, kMachine, services, &reason), c.Acceptable);
+        EXPECT_LE(services.Questions, c.MostQuestions);
+        EXPECT_EQ(reason.Missing, c.Acceptable ? L"" : gone);
+    }
 }
 
 }  // namespace

@@ -160,4 +160,48 @@ TEST_F(ThoroughScanTest, EachRowKeepsWhyItWasListed) {
     }
 }
 
+// Files whose paths read as a command line, an icon index or a list's end:
+// present below the scratch folder, absent below its empty folder "empty".
+// The standard scan tests none of these texts (each holds a space, a comma
+// or a semicolon); the thorough scan lists the absent ones only, each with
+// the part a user reads as missing.
+TEST_F(ThoroughScanTest, TheWholeTextIsTriedFirst) {
+    struct TWholeCase {
+        const wchar_t* Name;
+        const wchar_t* File;     // below the folder
+        const wchar_t* Missing;  // the folder the row names when absent
+    };
+    const std::vector<TWholeCase> cases = {
+        {L"Node", L"Node.js Projects\\readme.txt", L"Node.js Projects\\"},
+        {L"Com", L"example.com backup\\index.html", L"example.com backup\\"},
+        {L"Comma", L"a,1", L"a\\"},
+        {L"Semicolon", L"semi;", L"semi\\"},
+    };
+    const std::wstring b = FBase + L"\\", empty = b + L"empty\\";
+    FFolder.CreateFolder(L"empty");
+    FFolder.CreateFolder(L"Node.js Projects");
+    FFolder.CreateFolder(L"example.com backup");
+    std::vector<std::string> absent;
+    std::map<std::wstring, base::TMessage> reasons;
+    for (const TWholeCase& c : cases) {
+        FFolder.CreateFile(c.File);
+        FScratch.SetString(L"Whole", c.Name + std::wstring(L"Present"), b + c.File);
+        FScratch.SetString(L"Whole", c.Name + std::wstring(L"Absent"), empty + c.File);
+        absent.push_back(Narrow(std::wstring(L" | ") + c.Name + L"Absent | " + empty + c.File));
+        reasons[c.Name + std::wstring(L"Absent")] =
+            base::TMessage(base::TMessageId::miMissingFolder, {empty + c.Missing});
+    }
+    std::sort(absent.begin(), absent.end());
+    const std::wstring key = kHkcuScratch + L"\\Whole";
+
+    Scan(false);
+    EXPECT_EQ(RowsUnder(key), std::vector<std::string>{});
+    Scan(true);
+    EXPECT_EQ(RowsUnder(key), absent);
+    std::map<std::wstring, base::TMessage> listed;
+    for (const scan::TFinding& f : FWindow.FindingsUnder(key))
+        listed[f.Name] = scan::ReasonMessage(f.Reason).value_or(base::TMessage());
+    EXPECT_EQ(listed, reasons);
+}
+
 }  // namespace
