@@ -12,6 +12,7 @@
 // key outside the three roots, a line or a file cut short) fails it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +22,18 @@
 
 namespace restore {
 
+// Run now and then while a long file is read (every kPumpLines lines), so
+// that a window's events run meanwhile; what it throws passes through.
+using TReadPump = std::function<void()>;
+inline constexpr size_t kPumpLines = 2048;
+
 // The text of a file, without its byte-order mark.
 bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
-                  base::TMessage& problem);
+                  base::TMessage& problem, const TReadPump& pump = {});
 
 // The file at `path`: its byte-order mark, then ParseRegFile.
 bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& keys,
-                 base::TMessage& problem);
+                 base::TMessage& problem, const TReadPump& pump = {});
 
 // How many values the keys hold.
 size_t ValueCount(const std::vector<removal::TBackupKey>& keys);
