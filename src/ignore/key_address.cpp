@@ -11,7 +11,6 @@
 #include "base/unique_handle.h"
 #include "scan/key_caption.h"
 #include "scan/key_path.h"
-#include "scan/roots.h"
 
 namespace ignore {
 namespace {
@@ -139,44 +138,31 @@ int CompareNameTexts(std::wstring_view a, std::wstring_view b) {
 
 namespace {
 
-// A key caption as its parts (KeyCaptionOf): the root's name, ": ", the
-// path as the caption shows it.
-using TCaptionParts = std::array<std::wstring_view, 3>;
-
-TCaptionParts CaptionParts(const scan::TRegistryKey& key) {
-    std::wstring_view root;
-    for (const scan::TRootEntry& entry : scan::Roots())
-        if (entry.Handle == key.Root) root = entry.Name;
-    std::wstring_view path = key.Path;
-    if (path == L"\\")
-        path = {};
-    else if (key.Root == HKEY_LOCAL_MACHINE && !path.empty())
-        path.remove_prefix(1);
-    return {root, L": ", path};
+// Where a root's captions come in the order of captions: each caption
+// begins with its root's name and ": ", and the names (none for a handle
+// that is none of the three) part before either ends, so keys under
+// different roots are ordered by their roots alone.
+int RootRank(HKEY root) {
+    if (root == HKEY_CURRENT_USER) return 1;
+    if (root == HKEY_LOCAL_MACHINE) return 2;
+    if (root == HKEY_USERS) return 3;
+    return 0;  // ": ..." before "HKEY_..."
 }
 
-// Compares the code units of two captions in parts, each mapped by `map`,
-// then by length.
-template <typename TMap>
-int CompareParts(const TCaptionParts& a, const TCaptionParts& b, TMap map) {
-    size_t partA = 0, atA = 0, partB = 0, atB = 0;
-    for (;;) {
-        while (partA < a.size() && atA == a[partA].size()) ++partA, atA = 0;
-        while (partB < b.size() && atB == b[partB].size()) ++partB, atB = 0;
-        const bool endA = partA == a.size(), endB = partB == b.size();
-        if (endA || endB) return endA == endB ? 0 : (endA ? -1 : 1);
-        const wchar_t unitA = map(a[partA][atA++]), unitB = map(b[partB][atB++]);
-        if (unitA != unitB) return unitA < unitB ? -1 : 1;
-    }
+// The path as the caption shows it after the root's name and ": ".
+std::wstring_view CaptionPath(const scan::TRegistryKey& key) {
+    std::wstring_view path = key.Path;
+    if (path == L"\\") return {};
+    if (RootRank(key.Root) == 2 && !path.empty()) path.remove_prefix(1);
+    return path;
 }
 
 }  // namespace
 
 int CompareKeyCaptions(const scan::TRegistryKey& a, const scan::TRegistryKey& b) {
-    const TCaptionParts partsA = CaptionParts(a), partsB = CaptionParts(b);
-    const wchar_t* upcase = UpcaseTable();
-    const int order = CompareParts(partsA, partsB, [upcase](wchar_t c) { return upcase[c]; });
-    return order != 0 ? order : CompareParts(partsA, partsB, [](wchar_t c) { return c; });
+    const int rankA = RootRank(a.Root), rankB = RootRank(b.Root);
+    if (rankA != rankB) return rankA < rankB ? -1 : 1;
+    return CompareNameTexts(CaptionPath(a), CaptionPath(b));
 }
 
 size_t HashKey(TKeyView key) {

@@ -238,6 +238,7 @@ TEST(KeyAddress, KeysCompareAsTheirCaptions) {
         {nullptr, L"\\Software"},
         {nullptr, L"\\"},
         {nullptr, L"\\:"},
+        {HKEY_CLASSES_ROOT, L"\\Software"},
     };
     const auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
     for (const TRegistryKey& a : keys)
