@@ -171,7 +171,12 @@ void TBackupsForm::Pumped(const std::function<void(const std::function<void()>& 
     {
         const TCommandScope scope(FWindow);
         const scan::TRegistryScan::TBusy busy(FScan);
-        work([this] { FWindow.ProcessMessages(); });
+        // Not while the window is being made: it is not on show, and the
+        // main window still takes clicks.
+        const bool shown = ::IsWindowVisible(Handle()) != FALSE;
+        work([this, shown] {
+            if (shown) FWindow.ProcessMessages();
+        });
         if (FScan.StopRequested()) FCloseAsked = true;  // the main window is closing
     }
 }

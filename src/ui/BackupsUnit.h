@@ -7,8 +7,9 @@
 // since; Delete moves the file to the Recycle Bin. Both lists are read again after either. The
 // window is resizable down to a minimum size.
 //
-// Restore, and the reading of the backups and of the selected one's values,
-// run the main window's event pump as Remove does (the scan's TBusy held),
+// Restore, and the reading of the backups and of the selected one's values
+// once the window is on show, run the main window's event pump as Remove
+// does (the scan's TBusy held),
 // so that the window answers meanwhile; Restore draws a bar of its
 // progress, between Delete and Close, while it reads, compares and writes.
 // No command starts in that pump: Restore and Delete pressed then do
