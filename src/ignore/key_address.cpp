@@ -136,6 +136,35 @@ int CompareNameTexts(std::wstring_view a, std::wstring_view b) {
     return order != 0 ? order : a.compare(b);
 }
 
+namespace {
+
+// Where a root's captions come in the order of captions: each caption
+// begins with its root's name and ": ", and the names (none for a handle
+// that is none of the three) part before either ends, so keys under
+// different roots are ordered by their roots alone.
+int RootRank(HKEY root) {
+    if (root == HKEY_CURRENT_USER) return 1;
+    if (root == HKEY_LOCAL_MACHINE) return 2;
+    if (root == HKEY_USERS) return 3;
+    return 0;  // ": ..." before "HKEY_..."
+}
+
+// The path as the caption shows it after the root's name and ": ".
+std::wstring_view CaptionPath(const scan::TRegistryKey& key) {
+    std::wstring_view path = key.Path;
+    if (path == L"\\") return {};
+    if (RootRank(key.Root) == 2 && !path.empty()) path.remove_prefix(1);
+    return path;
+}
+
+}  // namespace
+
+int CompareKeyCaptions(const scan::TRegistryKey& a, const scan::TRegistryKey& b) {
+    const int rankA = RootRank(a.Root), rankB = RootRank(b.Root);
+    if (rankA != rankB) return rankA < rankB ? -1 : 1;
+    return CompareNameTexts(CaptionPath(a), CaptionPath(b));
+}
+
 size_t HashKey(TKeyView key) {
     return HashRegistryName(key.Path, static_cast<size_t>(reinterpret_cast<ULONG_PTR>(key.Root)));
 }

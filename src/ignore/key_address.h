@@ -76,6 +76,10 @@ size_t HashKey(TKeyView key);
 // code units (a list's sort).
 int CompareNameTexts(std::wstring_view a, std::wstring_view b);
 
+// Orders keys as CompareNameTexts orders their key captions
+// (scan::KeyCaptionOf), without making the captions: a list's sort by key.
+int CompareKeyCaptions(const scan::TRegistryKey& a, const scan::TRegistryKey& b);
+
 // The string form of the user the process runs as ("S-1-5-21-..."), from
 // its token; empty when it cannot be read.
 std::wstring CurrentUserSid();

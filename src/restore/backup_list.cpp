@@ -17,7 +17,7 @@ std::wstring LocalDateText(const FILETIME& utc) {
     return scan::FormatLastModified(localTime, scan::UserDateSeparators());
 }
 
-std::vector<TBackupListItem> ListBackups(const std::wstring& folder) {
+std::vector<TBackupListItem> ListBackups(const std::wstring& folder, const TReadPump& pump) {
     std::vector<TBackupListItem> items;
     std::wstring base = folder;
     if (!base.empty() && base.back() != L'\\' && base.back() != L'/') base += L'\\';
@@ -40,7 +40,7 @@ std::vector<TBackupListItem> ListBackups(const std::wstring& folder) {
     for (TBackupListItem& item : items) {
         item.Date = LocalDateText(item.LastWrite);
         std::vector<removal::TBackupKey> keys;
-        item.Readable = ReadRegFile(item.Path, keys, item.Problem);
+        item.Readable = ReadRegFile(item.Path, keys, item.Problem, pump);
         item.ValueCount = item.Readable ? ValueCount(keys) : 0;
     }
     return items;

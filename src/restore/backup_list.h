@@ -12,6 +12,7 @@
 
 #include "base/message.h"
 #include "removal/backup_folder.h"
+#include "restore/reg_reader.h"
 
 namespace restore {
 
@@ -28,9 +29,10 @@ struct TBackupListItem {
 };
 
 // Every "*.reg" file of `folder`, newest last write first (by name, last
-// first, for equal times); each read whole for its count of values.
+// first, for equal times); each read whole for its count of values, `pump`
+// run as the reading goes (restore/reg_reader.h).
 std::vector<TBackupListItem> ListBackups(
-    const std::wstring& folder = removal::DefaultBackupFolder());
+    const std::wstring& folder = removal::DefaultBackupFolder(), const TReadPump& pump = {});
 
 // The main list's date text of a file time (UTC), in local time.
 std::wstring LocalDateText(const FILETIME& utc);

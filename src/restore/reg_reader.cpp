@@ -172,8 +172,8 @@ bool ReadValueLine(std::wstring_view line, TLines& lines, removal::TBackupValue&
     return ReadData(line.substr(1), lines, value.Value, problem);
 }
 
-bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
-           base::TMessage& problem) {
+bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys, base::TMessage& problem,
+           const TReadPump& pump) {
     TLines lines(text);
     std::wstring_view line;
     if (!lines.Next(line, problem)) {
@@ -187,6 +187,7 @@ bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
     if (!line.empty()) return lines.Fail(TMessageId::miRegNoBlankAfterHeader, problem);
     bool inKey = false;
     while (!lines.AtEnd()) {
+        if (pump && lines.Number() % kPumpLines == 0) pump();
         if (!lines.Next(line, problem)) return false;
         if (line.empty()) {
             inKey = false;
@@ -220,15 +221,15 @@ bool Parse(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
 }  // namespace
 
 bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
-                  base::TMessage& problem) {
+                  base::TMessage& problem, const TReadPump& pump) {
     keys.clear();
-    if (Parse(text, keys, problem)) return true;
+    if (Parse(text, keys, problem, pump)) return true;
     keys.clear();
     return false;
 }
 
 bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& keys,
-                 base::TMessage& problem) {
+                 base::TMessage& problem, const TReadPump& pump) {
     keys.clear();
     const base::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -260,7 +261,7 @@ bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& key
         problem = base::TMessage(TMessageId::miRegEndsInCharacter, {std::to_wstring(lines)});
         return false;
     }
-    return ParseRegFile(text, keys, problem);
+    return ParseRegFile(text, keys, problem, pump);
 }
 
 bool IsBackupType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }

@@ -20,6 +20,7 @@
 // never reaches the registry through Restore.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,18 @@
 
 namespace restore {
 
+// Run now and then while a long file is read (every kPumpLines lines), so
+// that a window's events run meanwhile; what it throws passes through.
+using TReadPump = std::function<void()>;
+inline constexpr size_t kPumpLines = 2048;
+
 // The text of a file, without its byte-order mark.
 bool ParseRegFile(std::wstring_view text, std::vector<removal::TBackupKey>& keys,
-                  base::TMessage& problem);
+                  base::TMessage& problem, const TReadPump& pump = {});
 
 // The file at `path`: its byte-order mark, then ParseRegFile.
 bool ReadRegFile(const std::wstring& path, std::vector<removal::TBackupKey>& keys,
-                 base::TMessage& problem);
+                 base::TMessage& problem, const TReadPump& pump = {});
 
 // True for the types a backup holds: Remove backs up only the string values
 // the scan lists, and Restore only the string values it replaces.

@@ -27,9 +27,11 @@ struct TItem {
     LSTATUS Error = ERROR_SUCCESS;
 };
 
-// Compares every value of the file with the registry; moves the cursor.
+// Compares every value of the file with the registry; moves the cursor;
+// `step` after each value.
 std::vector<TItem> Compare(scan::TRegistryCursor& registry,
-                           const std::vector<removal::TBackupKey>& keys) {
+                           const std::vector<removal::TBackupKey>& keys,
+                           const std::function<void()>& step) {
     std::vector<TItem> items;
     for (const removal::TBackupKey& key : keys) {
         const scan::TRegistryKey where = scan::SplitFullKeyName(key.Name);
@@ -52,6 +54,7 @@ std::vector<TItem> Compare(scan::TRegistryCursor& registry,
                 item.State = same ? TState::stSame : TState::stConflict;
             }
             items.push_back(std::move(item));
+            step();
         }
     }
     return items;
@@ -95,12 +98,15 @@ std::wstring FileNameOf(const std::wstring& path) {
 void TRestoreCommand::Execute() {
     std::vector<removal::TBackupKey> keys;
     base::TMessage problem;
-    if (!ReadRegFile(FFile, keys, problem)) {
+    if (!ReadRegFile(FFile, keys, problem, [this] { Step(0, 0); })) {
         FPrompt.Error(base::TMessage(base::TMessageId::miRestoreUnreadable,
                                      {FileNameOf(FFile), std::move(problem)}));
         return;
     }
-    std::vector<TItem> items = Compare(FRegistry, keys);
+    const size_t total = 2 * ValueCount(keys);
+    size_t done = 0;
+    Step(done, total);
+    std::vector<TItem> items = Compare(FRegistry, keys, [&] { Step(++done, total); });
 
     size_t conflicts = 0;
     for (const TItem& item : items) conflicts += item.State == TState::stConflict ? 1 : 0;
@@ -125,7 +131,14 @@ void TRestoreCommand::Execute() {
 
     size_t restored = 0, left = 0, failed = 0;
     base::TMessage firstReason;
+    // The key the cursor was last opened on for writing, while it stays
+    // there: the values after it in the same key are written without
+    // opening it again.
+    const removal::TBackupKey* openKey = nullptr;
+    HKEY openHandle = nullptr;
+    std::wstring openPath;
     for (TItem& item : items) {
+        Step(++done, total);
         if (item.State == TState::stSame || (item.State == TState::stConflict && !replace)) {
             ++left;
             continue;
@@ -135,8 +148,18 @@ void TRestoreCommand::Execute() {
             continue;
         }
         if (item.State != TState::stFailed) {
-            FRegistry.SetRootKey(item.Where.Root);
-            item.Error = FRegistry.CreateKey(item.Where.Path, KEY_SET_VALUE);
+            item.Error = ERROR_SUCCESS;
+            if (item.Key != openKey || FRegistry.CurrentKey() != openHandle ||
+                FRegistry.CurrentPath() != openPath) {
+                openKey = nullptr;
+                FRegistry.SetRootKey(item.Where.Root);
+                item.Error = FRegistry.CreateKey(item.Where.Path, KEY_SET_VALUE);
+                if (item.Error == ERROR_SUCCESS) {
+                    openKey = item.Key;
+                    openHandle = FRegistry.CurrentKey();
+                    openPath = FRegistry.CurrentPath();
+                }
+            }
             if (item.Error == ERROR_SUCCESS)
                 item.Error = FRegistry.WriteValue(item.Value->Name, item.Value->Value);
         }

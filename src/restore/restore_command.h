@@ -15,6 +15,11 @@
 // box that counts the values restored, those left as they are and those
 // that could not be written (with the first reason).
 //
+// Each value compared, and each value then written or left, is one step of
+// twice the file's count of values: the command tells its progress after
+// every step (the window pumps its events and draws it there), while it
+// reads the file as none done of none, and once with none done after it.
+//
 // The prompt is given outcomes (base/message.h): the question
 // (ConflictQuestion) and the closing notice (RestoreSummary).
 //
@@ -26,6 +31,8 @@
 // counted, never passed over.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -35,6 +42,10 @@
 #include "scan/registry_cursor.h"
 
 namespace restore {
+
+// Steps done of the total; called often, so it should return at once most
+// of the time.
+using TRestoreProgress = std::function<void(size_t done, size_t total)>;
 
 class TRestoreCommand {
 public:
@@ -47,13 +58,20 @@ public:
           FFile(std::move(file)),
           FBackupFolder(std::move(backupFolder)) {}
 
+    void SetProgress(TRestoreProgress progress) { FProgress = std::move(progress); }
+
     void Execute();
 
 private:
+    void Step(size_t done, size_t total) const {
+        if (FProgress) FProgress(done, total);
+    }
+
     scan::TRegistryCursor& FRegistry;
     IRestorePrompt& FPrompt;
     std::wstring FFile;
     std::wstring FBackupFolder;
+    TRestoreProgress FProgress;
 };
 
 // The question for `conflicts` changed values (miRestoreConflicts, counted),

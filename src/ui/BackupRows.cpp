@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "restore/reg_reader.h"
 #include "scan/key_caption.h"
 #include "ui/Texts.h"
 
@@ -36,12 +37,16 @@ std::wstring DataText(const scan::TRawValue& value) {
     return CountedText(IDS_BACKUPS_BINARY, data.size());
 }
 
-std::vector<TBackupRow> BackupRowsOf(const std::vector<removal::TBackupKey>& keys) {
+std::vector<TBackupRow> BackupRowsOf(const std::vector<removal::TBackupKey>& keys,
+                                     const std::function<void()>& pump) {
     std::vector<TBackupRow> rows;
+    rows.reserve(restore::ValueCount(keys));
     for (const removal::TBackupKey& key : keys) {
         const scan::TRegistryKey where = scan::SplitFullKeyName(key.Name);
-        for (const removal::TBackupValue& value : key.Values)
+        for (const removal::TBackupValue& value : key.Values) {
+            if (pump && rows.size() % restore::kPumpLines == 0) pump();
             rows.push_back({where, value.Name, DataText(value.Value)});
+        }
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 // Error model: nothing here fails.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct TBackupRow {
     std::wstring Data;
 };
 
-// Every value of the keys, in file order.
-std::vector<TBackupRow> BackupRowsOf(const std::vector<removal::TBackupKey>& keys);
+// Every value of the keys, in file order; `pump` run every so many values
+// (restore::kPumpLines).
+std::vector<TBackupRow> BackupRowsOf(const std::vector<removal::TBackupKey>& keys,
+                                     const std::function<void()>& pump = {});
 
 }  // namespace ui

@@ -23,8 +23,25 @@ constexpr SIZE kMinimumClientSize{360, 260};
 constexpr int kMargin = win32::kDialogMargin;
 constexpr int kUpperListHeight = 130;
 constexpr SIZE kButtonSize = win32::kDialogButtonSize;
+constexpr int kProgressInset = 3;     // above and below the bar, beside the buttons
+constexpr int kProgressSteps = 1000;  // the bar's range
 
 using restore::TBackupListItem;
+
+// Shows the progress bar, at its start, for its lifetime.
+class TBarShown {
+public:
+    explicit TBarShown(HWND bar) : FBar(bar) {
+        ::SendMessageW(FBar, PBM_SETPOS, 0, 0);
+        ::ShowWindow(FBar, SW_SHOWNA);
+    }
+    ~TBarShown() { ::ShowWindow(FBar, SW_HIDE); }
+    TBarShown(const TBarShown&) = delete;
+    TBarShown& operator=(const TBarShown&) = delete;
+
+private:
+    HWND FBar;
+};
 
 // The columns: caption, width at 96 dpi, the cell's text, the comparison.
 std::vector<win32::TColumn<TBackupListItem>> BackupColumns() {
@@ -48,7 +65,7 @@ std::vector<win32::TColumn<TBackupRow>> ValueColumns() {
         {Text(IDS_BACKUPS_COLUMN_KEY), 290,
          [](const TBackupRow& row) { return scan::KeyCaptionOf(row.Key); },
          [](const TBackupRow& a, const TBackupRow& b) {
-             return ignore::CompareNameTexts(scan::KeyCaptionOf(a.Key), scan::KeyCaptionOf(b.Key));
+             return ignore::CompareKeyCaptions(a.Key, b.Key);
          }},
         {Text(IDS_BACKUPS_COLUMN_NAME), 90, [](const TBackupRow& row) { return row.Name; },
          [](const TBackupRow& a, const TBackupRow& b) {
@@ -64,8 +81,8 @@ std::vector<win32::TColumn<TBackupRow>> ValueColumns() {
 }  // namespace
 
 TBackupsForm::TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistryCursor& registry,
-                           std::wstring folder)
-    : TForm(app), FRegistry(registry), FFolder(std::move(folder)) {
+                           std::wstring folder, TScanWindow& window, scan::TRegistryScan& scan)
+    : TForm(app), FRegistry(registry), FWindow(window), FScan(scan), FFolder(std::move(folder)) {
     BindEvents();
     CreateForm(win32::SizableDialogParams(kBackupsClassName, Text(IDS_BACKUPS_CAPTION).c_str(),
                                           kClientSize, kMinimumClientSize, owner));
@@ -94,6 +111,9 @@ void TBackupsForm::CreateControls() {
     RestoreBtn.Create(self, idBackupsRestoreBtn, Text(IDS_BACKUPS_RESTORE), WS_DISABLED);
     DeleteBtn.Create(self, idBackupsDeleteBtn, Text(IDS_BACKUPS_DELETE), WS_DISABLED);
     CloseBtn.Create(self, idBackupsCloseBtn, Text(IDS_BACKUPS_CLOSE));
+    Progress =
+        win32::TControl(win32::CreateControl(PROGRESS_CLASSW, 0, 0, L"", self, idBackupsProgress));
+    ::SendMessageW(Progress.Handle(), PBM_SETRANGE32, 0, kProgressSteps);
 }
 
 void TBackupsForm::ApplyDpi(UINT oldDpi) {
@@ -134,11 +154,37 @@ void TBackupsForm::Layout() {
                          std::max(s(2 * kMargin + 8), lines));
     RestoreBtn.SetBounds(s(kMargin), buttonTop, restoreWidth, s(kButtonSize.cy));
     DeleteBtn.SetBounds(2 * s(kMargin) + restoreWidth, buttonTop, deleteWidth, s(kButtonSize.cy));
-    CloseBtn.SetBounds(static_cast<int>(client.right) - s(kMargin) - closeWidth, buttonTop,
-                       closeWidth, s(kButtonSize.cy));
+    const int closeLeft = static_cast<int>(client.right) - s(kMargin) - closeWidth;
+    CloseBtn.SetBounds(closeLeft, buttonTop, closeWidth, s(kButtonSize.cy));
+    const int progressLeft = 3 * s(kMargin) + restoreWidth + deleteWidth;
+    Progress.SetBounds(progressLeft, buttonTop + s(kProgressInset),
+                       std::max(0, closeLeft - s(kMargin) - progressLeft),
+                       std::max(0, s(kButtonSize.cy) - 2 * s(kProgressInset)));
 }
 
-void TBackupsForm::ShowModal() { TForm::ShowModal(ListView1.Handle()); }
+void TBackupsForm::ShowModal() {
+    if (FCloseAsked) return;  // while the window was made
+    TForm::ShowModal(ListView1.Handle());
+}
+
+void TBackupsForm::Pumped(const std::function<void(const std::function<void()>& pump)>& work) {
+    {
+        const TCommandScope scope(FWindow);
+        const scan::TRegistryScan::TBusy busy(FScan);
+        // Not while the window is being made: it is not on show, and the
+        // main window still takes clicks.
+        const bool shown = ::IsWindowVisible(Handle()) != FALSE;
+        work([this, shown] {
+            if (shown) FWindow.ProcessMessages();
+        });
+        if (FScan.StopRequested()) FCloseAsked = true;  // the main window is closing
+    }
+}
+
+bool TBackupsForm::EndIfCloseAsked() {
+    if (FCloseAsked) EndModal();
+    return FCloseAsked;
+}
 
 std::optional<size_t> TBackupsForm::SelectedBackup() const {
     const int selected = ListView1.NextSelected(-1);
@@ -150,7 +196,11 @@ void TBackupsForm::RefreshBackups() {
     const std::optional<size_t> before = SelectedBackup();
     const std::wstring selectedPath = before ? FBackups[*before].Path : std::wstring();
     ListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    FBackups = restore::ListBackups(FFolder);
+    std::vector<restore::TBackupListItem> backups;
+    Pumped(
+        [&](const std::function<void()>& pump) { backups = restore::ListBackups(FFolder, pump); });
+    if (EndIfCloseAsked()) return;
+    FBackups = std::move(backups);
     ListView1.ReloadRows();
     ::ShowWindow(EmptyLabel.Handle(), FBackups.empty() ? SW_SHOWNA : SW_HIDE);
     FShownBackup.reset();
@@ -164,31 +214,62 @@ void TBackupsForm::RefreshBackups() {
 }
 
 void TBackupsForm::ListView1SelectItem() {
-    const std::optional<size_t> selected = SelectedBackup();
-    RestoreBtn.Enable(selected.has_value());
-    DeleteBtn.Enable(selected.has_value());
-    if (selected == FShownBackup) return;
-    FShownBackup = selected;
-    FValues.clear();
-    if (selected) {
-        std::vector<removal::TBackupKey> keys;
-        base::TMessage problem;
-        if (restore::ReadRegFile(FBackups[*selected].Path, keys, problem))
-            FValues = BackupRowsOf(keys);
+    if (FScan.IsScanning()) return;  // inside a pump: shown once it ends
+    for (;;) {                       // a backup selected while the last one was read shows next
+        const std::optional<size_t> selected = SelectedBackup();
+        RestoreBtn.Enable(selected.has_value());
+        DeleteBtn.Enable(selected.has_value());
+        if (selected == FShownBackup) return;
+        FShownBackup = selected;
+        FValues.clear();
+        ListView2.ReloadRows();
+        if (selected) {
+            const std::wstring path = FBackups[*selected].Path;
+            std::vector<TBackupRow> values;
+            Pumped([&](const std::function<void()>& pump) {
+                std::vector<removal::TBackupKey> keys;
+                base::TMessage problem;
+                if (restore::ReadRegFile(path, keys, problem, pump))
+                    values = BackupRowsOf(keys, pump);
+            });
+            if (EndIfCloseAsked()) return;
+            FValues = std::move(values);
+        }
+        ListView2.ReloadRows();
+        if (!FValues.empty()) ListView2.FitColumns({0, 2});  // Key and Data
     }
-    ListView2.ReloadRows();
-    if (!FValues.empty()) ListView2.FitColumns({0, 2});  // Key and Data
 }
 
 void TBackupsForm::RestoreBtnClick() {
+    if (FScan.IsScanning()) return;  // pressed inside Restore's own event pump
     const std::optional<size_t> selected = SelectedBackup();
     if (!selected) return;
-    TMessageBoxPrompt prompt(FApp, Handle());
-    restore::TRestoreCommand(FRegistry, prompt, FBackups[*selected].Path, FFolder).Execute();
+    Pumped([&](const std::function<void()>& pump) {
+        const TBarShown bar(Progress.Handle());
+        FProgressShown = -1;
+        TMessageBoxPrompt prompt(FApp, Handle());
+        restore::TRestoreCommand command(FRegistry, prompt, FBackups[*selected].Path, FFolder);
+        command.SetProgress([&](size_t done, size_t total) {
+            ShowProgress(done, total);
+            pump();
+        });
+        command.Execute();
+    });
+    if (EndIfCloseAsked()) return;
     RefreshBackups();
 }
 
+void TBackupsForm::ShowProgress(size_t done, size_t total) {
+    const int position =
+        total == 0 ? 0 : static_cast<int>(std::min(done, total) * kProgressSteps / total);
+    if (position != FProgressShown) {
+        FProgressShown = position;
+        ::SendMessageW(Progress.Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    }
+}
+
 void TBackupsForm::DeleteBtnClick() {
+    if (FScan.IsScanning()) return;
     const std::optional<size_t> selected = SelectedBackup();
     if (!selected) return;
     const restore::TBackupListItem backup = FBackups[*selected];
@@ -202,7 +283,13 @@ void TBackupsForm::DeleteBtnClick() {
     RefreshBackups();
 }
 
-void TBackupsForm::CloseBtnClick() { EndModal(); }
+void TBackupsForm::CloseBtnClick() {
+    if (FScan.IsScanning()) {  // inside a pump: the window closes once it ends
+        FCloseAsked = true;
+        return;
+    }
+    EndModal();
+}
 
 void TBackupsForm::BindEvents() {
     ListView1.OnSelectionChange = [this](const win32::TListSelectionChange&) {

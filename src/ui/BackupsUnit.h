@@ -7,11 +7,24 @@
 // since; Delete moves the file to the Recycle Bin. Both lists are read again after either. The
 // window is resizable down to a minimum size.
 //
+// Restore, and the reading of the backups and of the selected one's values
+// once the window is on show, run the main window's event pump as Remove
+// does (the scan's TBusy held),
+// so that the window answers meanwhile; Restore draws a bar of its
+// progress, between Delete and Close, while it reads, compares and writes.
+// No command starts in that pump: Restore and Delete pressed then do
+// nothing, nor do the main window's Start and Remove; a backup selected
+// then shows once the pump has ended. A close of this window meanwhile
+// (Close, Escape, the close box) lets the work finish (Restore tells its
+// outcome), then the window closes without reading the lists again; so does
+// a close of the main window, which then closes too.
+//
 // Errors: none of its own. What the restore and the Recycle Bin report goes
 // to message boxes; errors from the controls pass through to the window
 // procedure.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +32,7 @@
 #include "restore/backup_list.h"
 #include "scan/registry_cursor.h"
 #include "ui/BackupRows.h"
+#include "ui/ScanWindow.h"
 #include "win32/controls.h"
 #include "win32/list_view.h"
 #include "win32/form.h"
@@ -35,14 +49,16 @@ enum : int {
     idBackupsRestoreBtn,
     idBackupsDeleteBtn,
     idBackupsEmptyLabel,
+    idBackupsProgress,
 };
 
 class TBackupsForm final : public win32::TForm {
 public:
     // Makes the window, hidden, owned by `owner`, listing `folder`; Restore
-    // works on `registry` and saves the values it replaces in `folder`.
+    // works on `registry`, saves the values it replaces in `folder` and
+    // pumps the events through `window` with `scan` busy (the main window's).
     TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistryCursor& registry,
-                 std::wstring folder);
+                 std::wstring folder, TScanWindow& window, scan::TRegistryScan& scan);
     ~TBackupsForm() override;
 
     // Shows the window and runs its own event loop until it closes.
@@ -66,6 +82,7 @@ public:
     win32::TTableListView<TBackupRow> ListView2;
     win32::TButton RestoreBtn, DeleteBtn, CloseBtn;
     win32::TLabel EmptyLabel;  // in ListView1, shown while there is no backup
+    win32::TControl Progress;  // Restore's progress bar, shown while it runs
 
 private:
     // win32::TForm.
@@ -74,8 +91,20 @@ private:
     void Layout() override;
 
     void BindEvents();
+    // Runs `work` with the scan's TBusy held inside a command of the main
+    // window, handing it the event pump; a close that came meanwhile (of
+    // either window) is kept in FCloseAsked.
+    void Pumped(const std::function<void(const std::function<void()>& pump)>& work);
+    // Ends the window when a close came during a pump; answers whether.
+    bool EndIfCloseAsked();
+    // Restore's progress: the bar moved where it changes.
+    void ShowProgress(size_t done, size_t total);
 
     scan::TRegistryCursor& FRegistry;
+    TScanWindow& FWindow;
+    scan::TRegistryScan& FScan;
+    bool FCloseAsked = false;  // during a pump
+    int FProgressShown = -1;   // the bar's position, in thousandths
     std::wstring FFolder;
     std::vector<restore::TBackupListItem> FBackups;
     std::vector<TBackupRow> FValues;

@@ -33,7 +33,7 @@ std::vector<win32::TColumn<scan::TFinding>> TFindingsList::Columns() const {
     return {
         {Text(IDS_COLUMN_KEY), 215, [](const TFinding& row) { return scan::KeyCaptionOf(row.Key); },
          [](const TFinding& a, const TFinding& b) {
-             return ignore::CompareNameTexts(scan::KeyCaptionOf(a.Key), scan::KeyCaptionOf(b.Key));
+             return ignore::CompareKeyCaptions(a.Key, b.Key);
          }},
         {Text(IDS_COLUMN_MODIFIED), 100,
          [this](const TFinding& row) {

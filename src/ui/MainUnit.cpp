@@ -226,7 +226,10 @@ void TMainForm::About1Click() {
 
 void TMainForm::Backups1Click() {
     if (FScan.IsScanning()) return;
-    TBackupsForm backups(FApp, Handle(), FRegistry, removal::DefaultBackupFolder());
+    // Its Restore pumps this window's events: a close meanwhile waits for it.
+    const TCommandScope scope(FScanWindow);
+    TBackupsForm backups(FApp, Handle(), FRegistry, removal::DefaultBackupFolder(), FScanWindow,
+                         FScan);
     const win32::TModalScope modal(FApp);
     backups.ShowModal();
 }

@@ -120,10 +120,12 @@ bool TScanWindow::DeferClose() {
 
 TCommandScope::TCommandScope(TScanWindow& window)
     : FWindow(window), FErrorsInFlight(std::uncaught_exceptions()) {
+    ++FWindow.FCommands;
     if (!FWindow.FScan.IsScanning()) FWindow.FPump.Reset();
 }
 
 TCommandScope::~TCommandScope() {
+    --FWindow.FCommands;
     FWindow.FFindings.Show();
     FWindow.FPump.ShowStatus();
     if (FWindow.FScanShown && !FWindow.FScan.IsScanning()) {
@@ -131,7 +133,7 @@ TCommandScope::~TCommandScope() {
         FWindow.FTaskbar->SetProgress(win32::TTaskbarProgress::tpNone);
     }
     if (std::uncaught_exceptions() > FErrorsInFlight) FWindow.FTaskbar->Flash();
-    if (FWindow.FCloseRequested && !FWindow.FScan.IsScanning() &&
+    if (FWindow.FCloseRequested && FWindow.FCommands == 0 && !FWindow.FScan.IsScanning() &&
         FWindow.FWindow.Handle() != nullptr)
         FWindow.FDestroyWindow();
 }

@@ -121,16 +121,18 @@ private:
     bool FCloseRequested = false;
     win32::TTaskbarButton FSystemTaskbar;
     win32::ITaskbarButton* FTaskbar = &FSystemTaskbar;
+    int FCommands = 0;                      // TCommandScope on the stack
     bool FScanShown = false;                // the button shows the running scan
     std::optional<base::TMessage> FStatus;  // the last status, worded as FStatusText
     std::wstring FStatusText;
 };
 
-// Runs around Start and Remove: the outermost command starts the pump
+// Runs around Start and Remove (and the Backups window with its Restore,
+// which pumps as Remove does): the outermost command starts the pump
 // afresh; once it returns (an error included), the last rows and status text
 // show, the taskbar button leaves the scan's progress (and flashes when an
-// error ends the command) and a close that came during the scan takes
-// place.
+// error ends the command) and, once the outermost one returns, a close that
+// came during the scan takes place.
 class TCommandScope {
 public:
     explicit TCommandScope(TScanWindow& window);

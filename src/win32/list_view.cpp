@@ -43,6 +43,9 @@ bool TListView::IsSelected(size_t index) const {
 }
 
 void TListView::SetItemState(int index, UINT state, UINT mask) const {
+    // The control sets every row's state one by one, each asking to be drawn.
+    std::optional<TDrawingHeld> held;
+    if (index == -1) held.emplace(*this);
     LVITEMW item{};
     item.state = state;
     item.stateMask = mask;
@@ -55,6 +58,16 @@ void TListView::SelectAll() const {
     // A list of owner data takes the state for every row at once but does
     // not always draw it: the rows on show are drawn again.
     ::InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+TListView::TDrawingHeld::TDrawingHeld(const TListView& list) : FList(list) {
+    if (FList.FDrawingHeld++ == 0) ::SendMessageW(FList.FHandle, WM_SETREDRAW, FALSE, 0);
+}
+
+TListView::TDrawingHeld::~TDrawingHeld() {
+    if (--FList.FDrawingHeld != 0) return;
+    ::SendMessageW(FList.FHandle, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(FList.FHandle, nullptr, FALSE);
 }
 
 size_t TListView::SelectedCount() const {
@@ -199,6 +212,31 @@ POINT TListView::KeyboardMenuPoint() const {
     POINT at{row.left + Scale(16, DpiOf(FHandle)), onRow ? row.bottom : 0};
     ::ClientToScreen(FHandle, &at);
     return at;
+}
+
+TTextWidths::TTextWidths(HWND window)
+    : FWindow(window),
+      FDc(::GetDC(window)),
+      FOldFont(
+          ::SelectObject(FDc, reinterpret_cast<HGDIOBJ>(::SendMessageW(window, WM_GETFONT, 0, 0)))),
+      FWidths(0x10000, -1) {}
+
+TTextWidths::~TTextWidths() {
+    ::SelectObject(FDc, FOldFont);
+    ::ReleaseDC(FWindow, FDc);
+}
+
+int TTextWidths::Of(std::wstring_view text) {
+    int sum = 0;
+    for (const wchar_t c : text) {
+        int& width = FWidths[static_cast<unsigned short>(c)];
+        if (width < 0) {
+            INT asked = 0;
+            width = ::GetCharWidth32W(FDc, c, c, &asked) ? asked : 0;
+        }
+        sum += width;
+    }
+    return sum;
 }
 
 void SetDisplayText(LVITEMW& item, std::wstring_view text) {

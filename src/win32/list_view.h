@@ -65,7 +65,8 @@ public:
     void SetItemCount(size_t count) const;
     size_t ItemCount() const;
     bool IsSelected(size_t index) const;
-    void SetItemState(int index, UINT state, UINT mask) const;  // -1: every row
+    // index -1: every row, drawn again once (not row by row) after.
+    void SetItemState(int index, UINT state, UINT mask) const;
     // Selects every row and repaints the rows on show, so that they are
     // drawn as the control now holds them.
     void SelectAll() const;
@@ -103,6 +104,20 @@ public:
 
     std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // While one lives the list is not drawn (WM_SETREDRAW): a change to many
+    // rows costs one repaint of the rows on show, not one request for each
+    // row. The outermost one draws the list again.
+    class TDrawingHeld {
+    public:
+        explicit TDrawingHeld(const TListView& list);
+        ~TDrawingHeld();
+        TDrawingHeld(const TDrawingHeld&) = delete;
+        TDrawingHeld& operator=(const TDrawingHeld&) = delete;
+
+    private:
+        const TListView& FList;
+    };
+
 protected:
     void SetQuiet(bool quiet) noexcept { FQuiet = quiet; }
 
@@ -111,11 +126,31 @@ private:
     POINT KeyboardMenuPoint() const;
 
     bool FQuiet = false;
+    mutable int FDrawingHeld = 0;  // TDrawingHeld on the stack
 };
 
 // Answers a list's request for a cell's text (OnGetDisplayInfo): copies
 // `text` into the item's buffer, cut to fit, when the request asks for text.
 void SetDisplayText(LVITEMW& item, std::wstring_view text);
+
+// How wide texts are in a window's font, by the sum of their characters'
+// widths, each asked of the font once: for many texts a fast guess at the
+// widest (GetCharWidth32; the control's measure of a whole text may differ
+// a little, by kerning or by characters that combine).
+class TTextWidths {
+public:
+    explicit TTextWidths(HWND window);
+    ~TTextWidths();
+    TTextWidths(const TTextWidths&) = delete;
+    TTextWidths& operator=(const TTextWidths&) = delete;
+    int Of(std::wstring_view text);
+
+private:
+    HWND FWindow;
+    HDC FDc;
+    HGDIOBJ FOldFont;
+    std::vector<int> FWidths;  // by code unit; -1 not asked yet
+};
 
 // A column of a list whose rows are TRow.
 template <typename TRow>
@@ -178,6 +213,8 @@ public:
     // Widens or narrows `columns` to fit their caption and every cell's text,
     // as far as the list's client width leaves room beside the other
     // columns; when it does not, they share that room by what each needs.
+    // The cells are weighed by TTextWidths and only the widest few measured
+    // as the control measures them, so that a list of many rows fits at once.
     void FitColumns(const std::vector<size_t>& columns) const {
         RECT client{};
         ::GetClientRect(FHandle, &client);
@@ -190,9 +227,8 @@ public:
         int total = 0;
         for (const size_t column : columns) {
             int width = TextWidth(FColumns.at(column).Caption) + padding;
-            if (FRows != nullptr)
-                for (const TRow& row : *FRows)
-                    width = std::max(width, TextWidth(CellText(row, column)) + padding);
+            for (const std::wstring& text : WidestTexts(column))
+                width = std::max(width, TextWidth(text) + padding);
             wanted.push_back(width);
             total += width;
         }
@@ -273,10 +309,15 @@ public:
         const size_t focusedRow = focused >= 0 && static_cast<size_t>(focused) < FOrder.size()
                                       ? FOrder[static_cast<size_t>(focused)]
                                       : SIZE_MAX;
-        std::vector<size_t> selected;
-        for (int i = NextSelected(-1); i >= 0 && static_cast<size_t>(i) < FOrder.size();
-             i = NextSelected(i))
-            selected.push_back(FOrder[static_cast<size_t>(i)]);
+        // The selected rows by place (none read when every row is selected).
+        const bool everyRow = !FOrder.empty() && SelectedCount() == FOrder.size();
+        std::vector<size_t> selectedPlaces;
+        if (!everyRow)
+            for (int i = NextSelected(-1); i >= 0 && static_cast<size_t>(i) < FOrder.size();
+                 i = NextSelected(i))
+                selectedPlaces.push_back(static_cast<size_t>(i));
+        std::vector<size_t> selected;  // their rows in the store
+        for (const size_t place : selectedPlaces) selected.push_back(FOrder[place]);
         if (FDirection != TSortDirection::sdNone && FSortColumn != column)
             SetSortArrow(static_cast<int>(FSortColumn), TSortDirection::sdNone);
         FSortColumn = column;
@@ -286,17 +327,21 @@ public:
 
         std::vector<size_t> rowOf(FOrder.size());
         for (size_t i = 0; i < FOrder.size(); ++i) rowOf[FOrder[i]] = i;
-        SetQuiet(true);
-        SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        if (!selected.empty() && selected.size() == FOrder.size()) {
-            SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
-        } else {
+        {
+            // The control keeps the states by place: only the places that
+            // change are set (with every row selected, none does), never every
+            // row one by one.
+            const TDrawingHeld held(*this);
+            SetQuiet(true);
+            if (focused >= 0) SetItemState(focused, 0, LVIS_FOCUSED);
+            for (const size_t place : selectedPlaces)
+                SetItemState(static_cast<int>(place), 0, LVIS_SELECTED);
             for (const size_t index : selected)
                 SetItemState(static_cast<int>(rowOf[index]), LVIS_SELECTED, LVIS_SELECTED);
+            if (focusedRow != SIZE_MAX)
+                SetItemState(static_cast<int>(rowOf[focusedRow]), LVIS_FOCUSED, LVIS_FOCUSED);
+            SetQuiet(false);
         }
-        if (focusedRow != SIZE_MAX)
-            SetItemState(static_cast<int>(rowOf[focusedRow]), LVIS_FOCUSED, LVIS_FOCUSED);
-        SetQuiet(false);
         if (focusedRow != SIZE_MAX) EnsureVisible(rowOf[focusedRow]);
         ::InvalidateRect(FHandle, nullptr, TRUE);
     }
@@ -304,6 +349,30 @@ public:
 private:
     // The header's margins on both sides of a caption, at 96 dpi.
     static constexpr int kCaptionPadding = 12;
+    // The cells of a column FitColumns measures whole.
+    static constexpr size_t kMeasuredCells = 16;
+
+    // The kMeasuredCells texts of `column` widest by TTextWidths.
+    std::vector<std::wstring> WidestTexts(size_t column) const {
+        std::vector<std::pair<int, std::wstring>> widest;  // a heap, the narrowest on top
+        if (FRows == nullptr) return {};
+        TTextWidths widths(FHandle);
+        const auto wider = [](const auto& a, const auto& b) { return a.first > b.first; };
+        for (const TRow& row : *FRows) {
+            std::wstring text = CellText(row, column);
+            const int width = widths.Of(text);
+            if (widest.size() == kMeasuredCells && width <= widest.front().first) continue;
+            if (widest.size() == kMeasuredCells) {
+                std::pop_heap(widest.begin(), widest.end(), wider);
+                widest.pop_back();
+            }
+            widest.emplace_back(width, std::move(text));
+            std::push_heap(widest.begin(), widest.end(), wider);
+        }
+        std::vector<std::wstring> texts;
+        for (auto& entry : widest) texts.push_back(std::move(entry.second));
+        return texts;
+    }
 
     int TextWidth(const std::wstring& text) const {
         return static_cast<int>(::SendMessageW(FHandle, LVM_GETSTRINGWIDTHW, 0,

@@ -207,6 +207,49 @@ TEST(KeyAddress, NamesCompareAsCompareStringOrdinal) {
     }
 }
 
+// The list's sort by key compares the captions' parts where they are: the
+// same order as the captions made and compared whole, for every pair of
+// keys that differ at a root, at the ": " between root and path, by case,
+// by a NUL, or one being the other's prefix.
+TEST(KeyAddress, KeysCompareAsTheirCaptions) {
+    using scan::TRegistryKey;
+    const HKEY cu = HKEY_CURRENT_USER, lm = HKEY_LOCAL_MACHINE, users = HKEY_USERS;
+    const std::vector<TRegistryKey> keys = {
+        {cu, L"\\"},
+        {cu, L"\\Software"},
+        {cu, L"\\software"},
+        {cu, L"\\SOFTWARE\\App"},
+        {cu, L"\\Software\\App"},
+        {cu, L"\\Software\\Ap"},
+        {cu, L"\\Software\\App\\"},
+        {cu, L"\\Software\\App b"},
+        {cu, std::wstring(L"\\Software\\App\0b", 15)},
+        {cu, std::wstring(L"\\Software\\App\0", 14)},
+        {cu, L"\\\u00FCber"},
+        {cu, L"\\\u00DCBER"},
+        {cu, L"\\\uFF5A"},
+        {lm, L"\\"},
+        {lm, L""},
+        {lm, L"\\Software"},
+        {lm, L"\\\\Software"},
+        {lm, L"\\S"},
+        {users, L"\\S-1-5-21"},
+        {users, L"\\"},
+        {nullptr, L"\\Software"},
+        {nullptr, L"\\"},
+        {nullptr, L"\\:"},
+        {HKEY_CLASSES_ROOT, L"\\Software"},
+    };
+    const auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
+    for (const TRegistryKey& a : keys)
+        for (const TRegistryKey& b : keys) {
+            const std::wstring captionA = scan::KeyCaptionOf(a), captionB = scan::KeyCaptionOf(b);
+            SCOPED_TRACE(Narrow(captionA) + " / " + Narrow(captionB));
+            EXPECT_EQ(sign(ignore::CompareKeyCaptions(a, b)),
+                      sign(ignore::CompareNameTexts(captionA, captionB)));
+        }
+}
+
 TEST(KeyAddress, Conversions) {
     struct TCase {
         scan::TRegistryKey FindingKey;

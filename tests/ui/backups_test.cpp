@@ -12,6 +12,7 @@
 #include "restore/backup_list.h"
 #include "restore/restore_command.h"
 #include "ui/BackupsUnit.h"
+#include "ui/MessageTexts.h"
 #include "win32/dpi.h"
 #include "win32/form.h"
 
@@ -153,7 +154,8 @@ protected:
         return path;
     }
     std::unique_ptr<ui::TBackupsForm> Open() {
-        auto window = std::make_unique<ui::TBackupsForm>(app, form.Handle(), registry, backups);
+        auto window = std::make_unique<ui::TBackupsForm>(app, form.Handle(), registry, backups,
+                                                         form.ScanWindow(), form.Scan());
         ::ShowWindow(window->Handle(), SW_SHOW);
         app.ProcessMessages();
         return window;
@@ -331,6 +333,123 @@ TEST_F(BackupsTest, RestoreWritesBackTheRemovedValueAndAsksForTheChangedOne) {
         EXPECT_EQ(window->Backups().size(), c.ChangedReplaced ? 2u : 1u);
         ASSERT_TRUE(window->SelectedBackup().has_value());
         EXPECT_EQ(window->Backups()[*window->SelectedBackup()].Path, file);
+    }
+}
+
+// A backup of many values restored in the window: its events run while it
+// compares and writes, its bar shows how far it is, and no command starts
+// in it; every value is written, and one summary tells it.
+TEST_F(BackupsTest, RestorePumpsAndShowsItsProgressAndNoCommandStartsInIt) {
+    constexpr int kValues = 1500;
+    std::vector<removal::TBackupValue> values;
+    TSnapshot expected;
+    for (int i = 0; i < kValues; ++i) {
+        const std::wstring name = L"V" + std::to_wstring(i);
+        const std::vector<BYTE> data = BytesOf(L"C:\\Saved\\" + name + L".exe");
+        values.push_back({name, {REG_SZ, data}});
+        expected[EntryOf(L"App", name)] = {REG_SZ, data};
+    }
+    Backup(5, removal::FormatRegFile({{Full(L"App"), values}}));
+    const auto window = Open();
+    ClickRow(window->ListView1, 0);
+    app.Boxes.clear();
+    const std::wstring status = form.StatusBar1.Text();
+
+    bool barShown = false;
+    TPumpAction inside([&] {
+        if (!form.Scan().IsScanning()) return false;
+        barShown = ::IsWindowVisible(window->Progress.Handle()) != FALSE;
+        const LRESULT position = ::SendMessageW(window->Progress.Handle(), PBM_GETPOS, 0, 0);
+        EXPECT_TRUE(position >= 0 && position < 1000) << position;
+        Click(window->RestoreBtn);
+        Click(window->DeleteBtn);
+        Click(form.StartBtn);
+        EXPECT_TRUE(app.Boxes.empty()) << "no second restore, no question of Delete";
+        EXPECT_EQ(Narrow(form.StatusBar1.Text()), Narrow(status)) << "no scan started";
+        return true;
+    });
+    Click(window->RestoreBtn);
+
+    ASSERT_TRUE(inside.Done()) << "no event ran during Restore";
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(::IsWindowVisible(window->Progress.Handle())) << "hidden once it ends";
+    EXPECT_FALSE(form.Scan().IsScanning());
+    const TSnapshot now = Snapshot(key.Path());
+    EXPECT_EQ(now, expected) << Difference(expected, now);
+    ASSERT_EQ(app.Boxes.size(), 1u);
+    EXPECT_EQ(app.Boxes[0].Text, ui::MessageText(restore::RestoreSummary(kValues, 0, 0, {})));
+    EXPECT_EQ(window->Backups().size(), 1u);
+    EXPECT_TRUE(window->SelectedBackup().has_value()) << "the lists read again";
+}
+
+// A close during Restore lets it write every value and tell its summary;
+// then the Backups window goes (and with it the main window, when that was
+// the one closed).
+TEST_F(BackupsMenuTest, AClosePassedToRestoreLetsItFinishThenTheWindowGoes) {
+    constexpr int kValues = 1500;
+    const test_support::TScratchKey key{L"UiBackupsClose"};
+    std::vector<removal::TBackupValue> values;
+    for (int i = 0; i < kValues; ++i)
+        values.push_back({L"V" + std::to_wstring(i), {REG_SZ, BytesOf(L"C:\\Saved\\x.exe")}});
+    const std::wstring text =
+        removal::FormatRegFile({{L"HKEY_CURRENT_USER\\" + key.PathOf(L"App"), values}});
+    struct TCase {
+        const char* Why;
+        bool MainWindow;  // closed: the main window, else the Backups window by Escape
+    };
+    for (const TCase c : {TCase{"Escape in the Backups window", false},
+                          TCase{"a close of the main window", true}}) {
+        SCOPED_TRACE(c.Why);
+        key.DeleteKey(L"App");
+        // The newest backup of the folder the menu's window lists.
+        std::wstring file;
+        DWORD error = 0;
+        ASSERT_TRUE(removal::TryWriteBackupFile(removal::DefaultBackupFolder(),
+                                                SYSTEMTIME{2099, 1, 0, 1, 0, 0, 0, 0}, text, file,
+                                                error));
+        FILETIME future{};
+        const SYSTEMTIME time{2099, 1, 0, 1, 0, 0, 0, 0};
+        ::SystemTimeToFileTime(&time, &future);
+        {
+            const base::UniqueFile handle(::CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                                        nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(::SetFileTime(handle.get(), nullptr, nullptr, &future));
+        }
+        app.Boxes.clear();
+        bool windowDuring = false;
+        TPumpAction restore([&] {
+            const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);
+            if (windows.empty() || !::IsWindowVisible(windows.front())) return false;
+            ::PostMessageW(::GetDlgItem(windows.front(), ui::idBackupsRestoreBtn), BM_CLICK, 0, 0);
+            return true;
+        });
+        TPumpAction close([&] {
+            // Inside Restore: its bar on show.
+            const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);
+            if (!form.Scan().IsScanning() || windows.empty() ||
+                !::IsWindowVisible(::GetDlgItem(windows.front(), ui::idBackupsProgress)))
+                return false;
+            if (c.MainWindow)
+                ::SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+            else
+                ui_test_support::PostKey(::GetDlgItem(windows.front(), ui::idBackupsListView1),
+                                         VK_ESCAPE);
+            windowDuring = form.Handle() != nullptr;
+            return true;
+        });
+        ::SendMessageW(form.Handle(), WM_COMMAND, ui::idBackups1, 0);  // returns once it closed
+        ::DeleteFileW(file.c_str());
+
+        ASSERT_TRUE(close.Done()) << "no event ran during Restore";
+        EXPECT_TRUE(windowDuring) << "not while Restore runs";
+        int written = 0;
+        for (int i = 0; i < kValues; ++i)
+            written += key.ValueExists(L"App", L"V" + std::to_wstring(i)) ? 1 : 0;
+        EXPECT_EQ(written, kValues);
+        ASSERT_EQ(app.Boxes.size(), 1u);
+        EXPECT_EQ(app.Boxes[0].Text, ui::MessageText(restore::RestoreSummary(kValues, 0, 0, {})));
+        EXPECT_TRUE(ui_test_support::ThreadWindows(ui::kBackupsClassName).empty());
+        EXPECT_EQ(form.Handle() == nullptr, c.MainWindow);
     }
 }
 

@@ -197,7 +197,8 @@ TEST(Texts, AccessKeysAreUniqueInEachMenuAndWindowInEveryLanguage) {
         ExpectUniqueAccessKeys(context, "the list's context menu");
 
         ExpectUniqueAccessKeys(ControlTexts(form.Handle()), "the main window");
-        const ui::TBackupsForm backups(app, form.Handle(), registry, folder.PathOf(L"Backups"));
+        const ui::TBackupsForm backups(app, form.Handle(), registry, folder.PathOf(L"Backups"),
+                                       form.ScanWindow(), form.Scan());
         EXPECT_FALSE(ControlTexts(backups.Handle()).empty());
         ExpectUniqueAccessKeys(ControlTexts(backups.Handle()), "the Backups window");
         const ui::TIgnoreListForm ignored(app, form.Handle(), folder.PathOf(L"ignore.json"));
