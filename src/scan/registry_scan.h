@@ -19,7 +19,10 @@
 // second walk would have found them had nothing changed meanwhile. The
 // status line names it once, and events run once, as for a walked key. No
 // key deeper than kMaxWalkDepth below its start key is entered: the
-// registry holds none, and only a chain of links could lead there.
+// registry holds none, and only a chain of links could lead there. The same
+// key reached again at the same depth or deeper lists what that walk found
+// down to the limit as counted from here; reached higher up, it is walked
+// again, as far down as the limit lets a walk from there go.
 //
 // The window is told outcomes (base/message.h): the status line names the
 // key being read (miScanAnalyzing) and then counts the rows (miScanFound);
@@ -124,8 +127,9 @@ private:
     // its absolute path, empty for a root's start key.
     std::wstring KeyPathPrefix() const;
     // Lists again, under the current key's texts, the findings of the key
-    // walked whole that it is the same as.
-    void ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source);
+    // walked whole that it is the same as, as far down as a walk from this
+    // key's depth would go.
+    void ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source, size_t depth);
     // True when the filter passes over, under the current key's name, the
     // key or the value of a finding listed belowLength characters into its
     // key text below the same key under another name.
