@@ -50,6 +50,9 @@ namespace scan {
 
 class TRegistryScan {
 public:
+    // Levels below a start key; the registry's own trees are at most 512 deep.
+    static constexpr size_t kMaxWalkDepth = 512;
+
     TRegistryScan(TRegistryCursor& registry, IScanWindow& window, IReferenceServices& services)
         : FRegistry(registry), FWindow(window), FServices(services) {}
 
@@ -111,8 +114,6 @@ private:
     // Listings of one key: the first, and those that follow subkeys added
     // while the walk was below it.
     static constexpr int kMaxListings = 8;
-    // Levels below a start key; the registry's own trees are at most 512 deep.
-    static constexpr size_t kMaxWalkDepth = 512;
 
     // How the walk goes into a key it just opened.
     enum class TEntry {
