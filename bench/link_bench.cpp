@@ -1,13 +1,15 @@
 // The scan over chains of registry links (link_chain.h): for each length
 // given (by default 100, 200, 500, 1,000 and 2,000) builds a chain under
-// HKEY_CURRENT_USER\Software\OrvaneBench\Chain, scans the registry once
+// HKEY_CURRENT_USER\Software\OrvaneBench\Chain, scans the registry
 // through the counting layer, and prints the scan's time and registry calls,
 // in all and per level of the chain, with the rows found through the chain.
 // A level is one key of the chain: a scan whose cost per level stays the
 // same as the chain grows costs in proportion to its length.
 //   --lengths 100,200   the lengths; --stale-every N   a stale value in every
 //   N-th key (default 100) and in the last.
-// The figures of one length are printed as soon as its scan ends.
+// Each figure is the median of three scans (one for a scan longer than half
+// a minute), printed as soon as its scans end; "the chain" is the scan's
+// time and calls less those of the same registry without it.
 #include <windows.h>
 
 #include <algorithm>
@@ -82,6 +84,17 @@ TRound ScanOnce() {
     return round;
 }
 
+// The scan of the median time of three, or the one scan when it took longer
+// than half a minute: its time then dwarfs the swings from one to the next.
+TRound MedianScan() {
+    std::vector<TRound> rounds{ScanOnce()};
+    if (rounds.front().Seconds < 30)
+        for (int i = 0; i < 2; ++i) rounds.push_back(ScanOnce());
+    std::sort(rounds.begin(), rounds.end(),
+              [](const TRound& a, const TRound& b) { return a.Seconds < b.Seconds; });
+    return rounds[rounds.size() / 2];
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -101,13 +114,13 @@ int wmain(int argc, wchar_t** argv) {
     }
     bench::RemoveLinkChain(kChainPath);
     ScanOnce();  // warms the caches
-    const TRound base = ScanOnce();
+    const TRound base = MedianScan();
     std::printf("without a chain: scan %.3f s, %zu registry calls, %zu rows\n", base.Seconds,
                 base.Calls.Total(), base.Findings);
     int status = base.Failed ? 1 : 0;
     for (const int length : lengths) {
         bench::BuildLinkChain(kChainPath, length, staleEvery);
-        const TRound round = ScanOnce();
+        const TRound round = MedianScan();
         bench::RemoveLinkChain(kChainPath);
         const double added = round.Seconds - base.Seconds;
         const double calls =

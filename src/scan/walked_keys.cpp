@@ -138,18 +138,25 @@ TWalkedKeys::TSource TWalkedKeys::WalkedWhole(std::wstring_view native, bool bel
     // Walked whole below a key the walk is inside of: the deepest such key
     // of each run, runs in their order. Below the innermost run's keys a key
     // one name further is being entered, not walked.
-    std::vector<size_t> deepest;  // per run with a key above `native`, the deepest
+    std::vector<std::pair<size_t, size_t>> prefixes;  // (length, hash), shortest first
     ForEachPrefixHash(native, [&](size_t length, size_t hash) {
-        if (length >= native.size()) return;
-        const size_t frame = FrameNamed(native.substr(0, length), hash);
-        if (frame == kNone) return;
-        for (size_t& known : deepest)
-            if (FFrames[known].Run == FFrames[frame].Run) {
-                known = std::max(known, frame);
-                return;
-            }
-        deepest.push_back(frame);
+        if (length < native.size()) prefixes.emplace_back(length, hash);
     });
+    std::vector<size_t> deepest;  // per run with a key above `native`, the deepest
+    for (auto prefix = prefixes.rbegin(); prefix != prefixes.rend(); ++prefix) {
+        const auto [first, last] = FFrameOf.equal_range(prefix->second);
+        for (auto it = first; it != last; ++it) {
+            // Longest first: a run met before has its deepest key already,
+            // so each run's name is compared once.
+            const size_t frame = it->second;
+            const auto seen = [&](size_t known) {
+                return FFrames[known].Run == FFrames[frame].Run;
+            };
+            if (std::any_of(deepest.begin(), deepest.end(), seen)) continue;
+            if (SameNativeName(NativeOf(frame), native.substr(0, prefix->first)))
+                deepest.push_back(frame);
+        }
+    }
     std::sort(deepest.begin(), deepest.end(),
               [&](size_t a, size_t b) { return FFrames[a].Run < FFrames[b].Run; });
     for (const size_t frame : deepest) {
