@@ -250,7 +250,7 @@ TRegistryScan::TEntry TRegistryScan::EnterKey(const std::wstring& name, size_t p
     const bool belowInnermost = FWalked.InnermostAt(parentPathLength);
     const size_t depth = FDepth + 1;  // this key's
     if (FListAgain) {
-        const TWalkedKeys::TSource source = FWalked.WalkedWhole(FNative, belowInnermost, depth);
+        const TWalkedKeys::TSource source = FWalked.WalkedWhole(FNative, belowInnermost);
         if (source.Walked) {
             ListAgain(name, source, depth);
             FWalked.Relisted(FNative, *source.Walked);

@@ -100,12 +100,6 @@ bool TWalkedKeys::CanRelist(const TWalked& walked) const {
     return true;
 }
 
-bool TWalkedKeys::Covers(const TWalked& walked, size_t belowNames, size_t depth) noexcept {
-    // Cut by depth, it holds the keys down to the limit as counted from its
-    // own depth: enough at that depth or deeper.
-    return !walked.DepthCut || depth >= walked.Depth + belowNames;
-}
-
 bool TWalkedKeys::ExtendsInnermost(std::wstring_view native, bool belowInnermost) const {
     if (!belowInnermost || FFrames.empty()) return false;
     const std::wstring& innermost = FRuns.back().Name;
@@ -115,20 +109,14 @@ bool TWalkedKeys::ExtendsInnermost(std::wstring_view native, bool belowInnermost
            SameNativeName(native.substr(0, base), innermost);
 }
 
-TWalkedKeys::TSource TWalkedKeys::WalkedWhole(std::wstring_view native, bool belowInnermost,
-                                              size_t depth) const {
+TWalkedKeys::TSource TWalkedKeys::WalkedWhole(std::wstring_view native, bool belowInnermost) const {
     const bool extends = ExtendsInnermost(native, belowInnermost);
-    const auto usable = [&](const TWalked& walked, std::wstring_view below) {
-        return Covers(walked, static_cast<size_t>(std::count(below.begin(), below.end(), L'\\')),
-                      depth) &&
-               CanRelist(walked);
-    };
     // Kept by whole names. A key one name below the innermost one can only
     // be such a key itself: a key above it kept so would have been listed
     // again instead of entered.
     for (size_t length = native.size();;) {
         const auto kept = FWhole.find(native.substr(0, length));
-        if (kept != FWhole.end() && usable(kept->second, native.substr(length)))
+        if (kept != FWhole.end() && CanRelist(kept->second))
             return TSource{&kept->second, native.substr(length)};
         const size_t cut =
             extends ? std::wstring_view::npos : native.substr(0, length).rfind(L'\\');
@@ -164,7 +152,7 @@ TWalkedKeys::TSource TWalkedKeys::WalkedWhole(std::wstring_view native, bool bel
         const std::wstring_view rest = native.substr(FFrames[frame].NativeLength + 1);
         const std::wstring_view name = rest.substr(0, rest.find(L'\\'));
         const auto kept = FFrames[frame].Subkeys.find(name);
-        if (kept != FFrames[frame].Subkeys.end() && usable(kept->second, rest.substr(name.size())))
+        if (kept != FFrames[frame].Subkeys.end() && CanRelist(kept->second))
             return TSource{&kept->second, rest.substr(name.size())};
     }
     return {};

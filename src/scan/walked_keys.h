@@ -33,10 +33,12 @@
 // the walk is inside of, or above one (where a second walk would find a loop
 // the first did not).
 // A key too deep to enter (past the walk's depth limit) cuts the keys above
-// it by depth only: their records hold every key down to that limit, so a
-// key listed again from one at the same depth or deeper lists the findings
-// down to the limit as counted from there, and is itself cut by depth; from
-// a key reached higher up it is walked again.
+// it by depth only: their records hold every key down to that limit as
+// counted from where each was walked. Wherever such a key is reached again
+// it is listed again from its record, never walked again: reached at the
+// same depth or deeper, the findings down to the limit as counted from
+// there; reached higher up, all its record holds and no deeper. Either way
+// it is itself cut by depth.
 //
 // Error model: nothing here fails or throws (but for memory).
 #pragma once
@@ -99,11 +101,10 @@ public:
     // has this native name; kNone when there is none.
     size_t InsideOf(std::wstring_view native) const;
 
-    // Where the findings of the key with this native name, at `depth`, can
-    // be listed again from; Walked is null when it is to be walked.
-    // belowInnermost: the key was opened directly below the innermost key
-    // entered here.
-    TSource WalkedWhole(std::wstring_view native, bool belowInnermost, size_t depth) const;
+    // Where the findings of the key with this native name can be listed
+    // again from; Walked is null when it is to be walked. belowInnermost:
+    // the key was opened directly below the innermost key entered here.
+    TSource WalkedWhole(std::wstring_view native, bool belowInnermost) const;
 
     // The walk enters the key with this native name; pathLength is the
     // length of its current path, firstFinding the index its findings will
@@ -162,9 +163,6 @@ private:
     // True when none of the keys in its stretch of the log is one the walk
     // is inside of, or above one.
     bool CanRelist(const TWalked& walked) const;
-    // True when the record holds what a walk of its key (or of the key
-    // `belowNames` names below it) would find at `depth`.
-    static bool Covers(const TWalked& walked, size_t belowNames, size_t depth) noexcept;
     // True when `native` is one name below the innermost key's, and that
     // key is the one it was opened below.
     bool ExtendsInnermost(std::wstring_view native, bool belowInnermost) const;

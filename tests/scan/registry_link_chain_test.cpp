@@ -1,8 +1,8 @@
 // A chain of registry links longer than the walk goes deep: keys side by side,
 // each with a link "Next" to the one after it (bench/link_chain.h), so that
 // K0000\Next\Next... leads on past the walk's depth limit. The scan ends, and
-// under each key of the chain lists the rows a walk from there finds down to
-// the limit, under each root.
+// under each key of the chain lists the rows its first walk found down to the
+// limit, under each root.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +46,18 @@ TEST(LinkChain, AChainDeeperThanTheWalkGoesEndsWithTheRowsDownToTheLimit) {
     EXPECT_TRUE(window.Messages.empty());
     EXPECT_EQ(window.Status, Found(window.Findings.size()));
 
+    // A key whose walk stopped at the limit lists, wherever it is reached
+    // again, the rows found within the limit from its first walk, and no
+    // deeper; nor deeper than the limit from where it is reached. Under
+    // HKEY_CURRENT_USER the chain's keys are first walked from the first one
+    // not walked yet, down to the limit: reach[k] is the last key below k.
+    constexpr int kLimit = static_cast<int>(scan::TRegistryScan::kMaxWalkDepth);
+    std::vector<int> reach(kLength);
+    for (int start = 0; start < kLength;) {
+        const int end = std::min(start + kLimit - static_cast<int>(kChainDepth), kLength - 1);
+        std::fill(reach.begin() + start, reach.begin() + end + 1, end);
+        start = end + 1;
+    }
     struct TRoot {
         const wchar_t* Caption;
         size_t ChainDepth;  // of the chain's keys below the root's start key
@@ -54,10 +66,10 @@ TEST(LinkChain, AChainDeeperThanTheWalkGoesEndsWithTheRowsDownToTheLimit) {
          {TRoot{L"HKEY_CURRENT_USER: ", kChainDepth}, TRoot{L"HKEY_USERS: ", kChainDepth + 1}}) {
         SCOPED_TRACE(Narrow(root.Caption));
         // Under each key of the chain, in the walk's order, the stale values
-        // of the keys after it that a walk from it reaches.
+        // of the keys after it that it lists.
         std::vector<std::string> expected;
         for (int first = 0; first < kLength; ++first)
-            for (int key = first; key < kLength; ++key) {
+            for (int key = first; key <= reach[first]; ++key) {
                 if (root.ChainDepth + (key - first) > scan::TRegistryScan::kMaxWalkDepth) break;
                 if (key % kStaleEvery != 0 && key + 1 != kLength) continue;
                 std::wstring path = L"\\" + bench::ChainKeyName(first);
