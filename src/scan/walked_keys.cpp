@@ -23,8 +23,13 @@ size_t Folded(wchar_t c) noexcept {
     return c >= 0x80 || c == L'I' || c == L'S' ? 0x80 : static_cast<size_t>(c);
 }
 
-constexpr size_t kHashStart = 1469598103934665603ull;
-size_t HashStep(size_t hash, wchar_t c) noexcept { return (hash ^ Folded(c)) * 1099511628211ull; }
+// FNV-1a, of the width of size_t (32 bits in the i686 build).
+constexpr bool kWideHash = sizeof(size_t) > 4;
+constexpr size_t kHashStart =
+    kWideHash ? static_cast<size_t>(1469598103934665603ull) : static_cast<size_t>(2166136261u);
+constexpr size_t kHashPrime =
+    kWideHash ? static_cast<size_t>(1099511628211ull) : static_cast<size_t>(16777619u);
+size_t HashStep(size_t hash, wchar_t c) noexcept { return (hash ^ Folded(c)) * kHashPrime; }
 
 // The same for any two names SameNativeName takes for one.
 size_t NameHash(std::wstring_view name) noexcept {
