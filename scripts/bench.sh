@@ -10,7 +10,10 @@
 # once (without HKEY_USERS\<SID> and <SID>_Classes, the least a walk must do)
 # and against the full walk (the user's keys twice). Then it times the thorough check and scan
 # on one value of many spaces (orvane-long-text-bench, one core kept busy). Last it times Start in
-# the real window against the same scan without one.
+# the real window against the same scan without one. Then it scans chains of registry links of
+# growing length (orvane-link-bench) with one core kept busy: time and registry calls
+# per level of the chain. `scripts/bench.sh --links [lengths]` runs only that
+# (lengths as 100,200,500).
 #   ORVANE_BENCH_ROUNDS (default 7) sets the rounds per regime.
 # The measuring runs on two CPUs (scripts/bench-cpus).
 set -euo pipefail
@@ -24,6 +27,7 @@ if [ -z "${ORVANE_BENCH_CPUS:-}" ]; then
 fi
 build="$root/build/x86_64"
 bench="$build/bench/orvane-scan-bench.exe"
+links="$build/bench/orvane-link-bench.exe"
 walk="$build/bench/orvane-bare-walk.exe"
 long_text="$build/bench/orvane-long-text-bench.exe"
 report="$build/src/report/orvane-report.exe"
@@ -83,6 +87,22 @@ time_processes() {
   "$wineserver" -k
 }
 
+# The scan over chains of registry links in the test prefix, one core kept busy.
+time_link_chains() {
+  echo "== chains of registry links (one core kept busy)"
+  WINEPREFIX="$build/wineprefix" "$wineserver" -w
+  ( while :; do :; done ) &
+  spinner=$!
+  WINEPREFIX="$build/wineprefix" "$root/scripts/wine-exec" "$links" "$@"
+  stop_spinner
+}
+
+if [ "${1:-}" = --links ]; then
+  shift
+  if [ -n "${1:-}" ]; then time_link_chains --lengths "$1"; else time_link_chains; fi
+  exit 0
+fi
+
 echo "== synthetic tree"
 export WINEPREFIX="$build/wineprefix"
 "$root/scripts/wine-exec" "$bench" --tree-only "$@"
@@ -106,3 +126,4 @@ time_processes
 echo "== Start in the window against the same scan without one"
 WINEPREFIX="$build/wineprefix" "$root/bench/window/run-window-bench" \
   "$build/bench/window/orvane-window-bench.exe"
+time_link_chains

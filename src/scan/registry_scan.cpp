@@ -136,7 +136,7 @@ void TRegistryScan::ScanRegistry() {
         const bool named = FRegistry.HasCurrentKey() && FRegistry.NativeName(FNative);
         if (named)
             FWalked.Enter(FNative, FRegistry.CurrentPath().size(), false, FListed.size(),
-                          KeyPathPrefix().size(), false);
+                          KeyPathPrefix().size(), false, 0);
         const TLeaveOnExit leave(FWalked, named, FListed);
         ScanSubKeys();
     }
@@ -191,8 +191,13 @@ void TRegistryScan::WalkSubKeys(size_t changesAtOpen) {
 }
 
 bool TRegistryScan::WalkSubKey(const std::wstring& name) {
-    if (FDepth >= kMaxWalkDepth ||
-        (FFilter && FFilter->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name))) {
+    if (FDepth >= kMaxWalkDepth) {
+        // Under another name, higher up, it may be entered; at this depth
+        // or deeper it may not.
+        FWalked.CutByDepth();
+        return true;  // not opened: nothing below it is asked
+    }
+    if (FFilter && FFilter->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name)) {
         FWalked.CutAll();  // under another name it may not be passed over
         return true;       // not opened: nothing below it is asked
     }
@@ -210,6 +215,7 @@ bool TRegistryScan::WalkSubKey(const std::wstring& name) {
     if (opened) {
         const size_t atOpen = ChangesSeen();
         const TEntry entry = EnterKey(name, parentPathLength);
+        if (entry == TEntry::enPlain) FWalked.Reached(FDepth + 1);
         if (entry == TEntry::enPlain || entry == TEntry::enNamed) {
             const TLeaveOnExit leave(FWalked, entry == TEntry::enNamed, FListed);
             const TValueReset<size_t> deeper(FDepth, FDepth + 1);
@@ -242,16 +248,17 @@ TRegistryScan::TEntry TRegistryScan::EnterKey(const std::wstring& name, size_t p
         return TEntry::enLoop;
     }
     const bool belowInnermost = FWalked.InnermostAt(parentPathLength);
+    const size_t depth = FDepth + 1;  // this key's
     if (FListAgain) {
         const TWalkedKeys::TSource source = FWalked.WalkedWhole(FNative, belowInnermost);
         if (source.Walked) {
-            ListAgain(name, source);
+            ListAgain(name, source, depth);
             FWalked.Relisted(FNative, *source.Walked);
             return TEntry::enListedAgain;
         }
     }
     FWalked.Enter(FNative, FRegistry.CurrentPath().size(), belowInnermost, FListed.size(),
-                  KeyPathPrefix().size(), true);
+                  KeyPathPrefix().size(), true, depth);
     return TEntry::enNamed;
 }
 
@@ -262,8 +269,17 @@ std::wstring TRegistryScan::KeyPathPrefix() const {
     return path.empty() || path == L"\\" ? std::wstring() : AddLeadingBackslash(path);
 }
 
-void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source) {
+void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source,
+                              size_t depth) {
     const TWalkedKeys::TWalked& walked = *source.Walked;
+    // The walk that listed them went this far below this key; from here it
+    // may go `room` levels down.
+    const size_t listedDepth = walked.Depth + static_cast<size_t>(std::count(
+                                                  source.Below.begin(), source.Below.end(), L'\\'));
+    const size_t height = walked.MaxDepth > listedDepth ? walked.MaxDepth - listedDepth : 0;
+    const size_t room = kMaxWalkDepth - std::min(depth, kMaxWalkDepth);
+    FWalked.Reached(depth + std::min(height, room));
+    if (height > room || walked.DepthCut) FWalked.CutByDepth();
     // A start key's own values were never examined; this key's are.
     if (!walked.ValuesChecked && source.Below.empty()) {
         ScanValues(keyName);
@@ -276,6 +292,10 @@ void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TS
         const std::wstring_view below =
             std::wstring_view(FListed[index].Key.Path).substr(walked.TextLength);
         if (!IsAtOrBelow(source.Below, below)) continue;
+        // A key deeper than the walk goes from here is not listed.
+        if (height > room && static_cast<size_t>(std::count(below.begin() + source.Below.size(),
+                                                            below.end(), L'\\')) > room)
+            continue;
         if (FFilter && SkippedHere(FListed[index], belowLength)) {
             FWalked.CutAll();  // passed over under this name, perhaps not under another
             continue;

@@ -19,7 +19,12 @@
 // second walk would have found them had nothing changed meanwhile. The
 // status line names it once, and events run once, as for a walked key. No
 // key deeper than kMaxWalkDepth below its start key is entered: the
-// registry holds none, and only a chain of links could lead there.
+// registry holds none, and only a chain of links could lead there. A key
+// whose walk stopped at the limit is not walked again when reached again:
+// at the same depth or deeper it lists what that walk found down to the
+// limit as counted from here; higher up, all that walk found, and no deeper.
+// A chain of links deeper than the limit thus stops there, and each of its
+// keys costs the same at any depth.
 //
 // The window is told outcomes (base/message.h): the status line names the
 // key being read (miScanAnalyzing) and then counts the rows (miScanFound);
@@ -47,6 +52,9 @@ namespace scan {
 
 class TRegistryScan {
 public:
+    // Levels below a start key; the registry's own trees are at most 512 deep.
+    static constexpr size_t kMaxWalkDepth = 512;
+
     TRegistryScan(TRegistryCursor& registry, IScanWindow& window, IReferenceServices& services)
         : FRegistry(registry), FWindow(window), FServices(services) {}
 
@@ -108,8 +116,6 @@ private:
     // Listings of one key: the first, and those that follow subkeys added
     // while the walk was below it.
     static constexpr int kMaxListings = 8;
-    // Levels below a start key; the registry's own trees are at most 512 deep.
-    static constexpr size_t kMaxWalkDepth = 512;
 
     // How the walk goes into a key it just opened.
     enum class TEntry {
@@ -124,8 +130,9 @@ private:
     // its absolute path, empty for a root's start key.
     std::wstring KeyPathPrefix() const;
     // Lists again, under the current key's texts, the findings of the key
-    // walked whole that it is the same as.
-    void ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source);
+    // walked whole that it is the same as, as far down as a walk from this
+    // key's depth would go and no deeper than that key's walk went.
+    void ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source, size_t depth);
     // True when the filter passes over, under the current key's name, the
     // key or the value of a finding listed belowLength characters into its
     // key text below the same key under another name.

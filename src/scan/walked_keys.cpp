@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace scan {
 namespace {
@@ -11,6 +12,43 @@ int CompareNames(std::wstring_view a, std::wstring_view b) noexcept {
     // One call compares at most INT_MAX characters; names are far shorter.
     return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
                                   static_cast<int>(b.size()), TRUE);
+}
+
+// A character as the hash sees it: the same for any two characters the
+// registry takes for one. ASCII letters count without their case; every
+// other character, and the letters another one may stand for without its
+// case (I, S), count as one.
+size_t Folded(wchar_t c) noexcept {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - (L'a' - L'A'));
+    return c >= 0x80 || c == L'I' || c == L'S' ? 0x80 : static_cast<size_t>(c);
+}
+
+// FNV-1a, of the width of size_t (32 bits in the i686 build).
+constexpr bool kWideHash = sizeof(size_t) > 4;
+constexpr size_t kHashStart =
+    kWideHash ? static_cast<size_t>(1469598103934665603ull) : static_cast<size_t>(2166136261u);
+constexpr size_t kHashPrime =
+    kWideHash ? static_cast<size_t>(1099511628211ull) : static_cast<size_t>(16777619u);
+size_t HashStep(size_t hash, wchar_t c) noexcept { return (hash ^ Folded(c)) * kHashPrime; }
+
+// The same for any two names SameNativeName takes for one.
+size_t NameHash(std::wstring_view name) noexcept {
+    size_t hash = kHashStart;
+    for (const wchar_t c : name) hash = HashStep(hash, c);
+    return hash;
+}
+
+// Calls visit(hash) for each name above `name` and for `name` itself, in
+// that order, as IsAtOrBelow takes them: each prefix that ends before a
+// backslash.
+template <typename TVisit>
+void ForEachPrefixHash(std::wstring_view name, TVisit visit) {
+    size_t hash = kHashStart;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == L'\\' && i > 0) visit(i, hash);
+        hash = HashStep(hash, name[i]);
+    }
+    visit(name.size(), hash);
 }
 
 }  // namespace
@@ -34,33 +72,27 @@ void TWalkedKeys::Clear() noexcept {
     FRuns.clear();
     FWhole.clear();
     FPartialFrom = kNone;
+    FFrameOf.clear();
+    FAbove.clear();
+    std::vector<uint32_t>().swap(FLog);
+    std::vector<std::wstring>().swap(FNames);
+    std::vector<size_t>().swap(FNameHashes);
+    FNameOf.clear();
 }
 
-size_t TWalkedKeys::DeepestAbove(size_t run, std::wstring_view native) const {
-    size_t low = FRuns[run].FirstFrame;
-    size_t high = run + 1 < FRuns.size() ? FRuns[run + 1].FirstFrame : FFrames.size();
-    // Each key of a run is below the one before it: those at or above
-    // `native` come first.
-    if (!IsAtOrBelow(NativeOf(low), native)) return kNone;
-    while (high - low > 1) {
-        const size_t middle = low + (high - low) / 2;
-        if (IsAtOrBelow(NativeOf(middle), native))
-            low = middle;
-        else
-            high = middle;
-    }
-    return low;
-}
-
-size_t TWalkedKeys::InsideOf(std::wstring_view native) const {
-    for (size_t run = 0; run < FRuns.size(); ++run) {
-        const size_t frame = DeepestAbove(run, native);
-        if (frame != kNone && FFrames[frame].NativeLength == native.size()) return frame;
-    }
+size_t TWalkedKeys::FrameNamed(std::wstring_view native, size_t hash) const {
+    const auto [first, last] = FFrameOf.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (SameNativeName(NativeOf(it->second), native)) return it->second;
     return kNone;
 }
 
-bool TWalkedKeys::OverlapsTheWalk(std::wstring_view native) const {
+size_t TWalkedKeys::InsideOf(std::wstring_view native) const {
+    return FrameNamed(native, NameHash(native));
+}
+
+bool TWalkedKeys::OverlapsTheWalk(std::wstring_view native, size_t hash) const {
+    if (FAbove.find(hash) == FAbove.end()) return false;
     // A run's innermost key is below every other key of it.
     for (const TRun& run : FRuns)
         if (IsAtOrBelow(native, run.Name)) return true;
@@ -68,8 +100,8 @@ bool TWalkedKeys::OverlapsTheWalk(std::wstring_view native) const {
 }
 
 bool TWalkedKeys::CanRelist(const TWalked& walked) const {
-    for (const std::wstring& foreign : walked.Foreign)
-        if (OverlapsTheWalk(foreign)) return false;
+    for (size_t at = walked.LogFirst; at < walked.LogLast; ++at)
+        if (OverlapsTheWalk(FNames[FLog[at]], FNameHashes[FLog[at]])) return false;
     return true;
 }
 
@@ -96,12 +128,32 @@ TWalkedKeys::TSource TWalkedKeys::WalkedWhole(std::wstring_view native, bool bel
         if (cut == std::wstring_view::npos || cut == 0) break;
         length = cut;
     }
-    // Walked whole below a key the walk is inside of. Below the innermost
-    // run's keys a key one name further is being entered, not walked.
-    for (size_t run = 0; run < FRuns.size(); ++run) {
-        if (extends && run + 1 == FRuns.size()) continue;
-        const size_t frame = DeepestAbove(run, native);
-        if (frame == kNone || FFrames[frame].NativeLength >= native.size()) continue;
+    // Walked whole below a key the walk is inside of: the deepest such key
+    // of each run, runs in their order. Below the innermost run's keys a key
+    // one name further is being entered, not walked.
+    std::vector<std::pair<size_t, size_t>> prefixes;  // (length, hash), shortest first
+    ForEachPrefixHash(native, [&](size_t length, size_t hash) {
+        if (length < native.size()) prefixes.emplace_back(length, hash);
+    });
+    std::vector<size_t> deepest;  // per run with a key above `native`, the deepest
+    for (auto prefix = prefixes.rbegin(); prefix != prefixes.rend(); ++prefix) {
+        const auto [first, last] = FFrameOf.equal_range(prefix->second);
+        for (auto it = first; it != last; ++it) {
+            // Longest first: a run met before has its deepest key already,
+            // so each run's name is compared once.
+            const size_t frame = it->second;
+            const auto seen = [&](size_t known) {
+                return FFrames[known].Run == FFrames[frame].Run;
+            };
+            if (std::any_of(deepest.begin(), deepest.end(), seen)) continue;
+            if (SameNativeName(NativeOf(frame), native.substr(0, prefix->first)))
+                deepest.push_back(frame);
+        }
+    }
+    std::sort(deepest.begin(), deepest.end(),
+              [&](size_t a, size_t b) { return FFrames[a].Run < FFrames[b].Run; });
+    for (const size_t frame : deepest) {
+        if (extends && FFrames[frame].Run + 1 == FRuns.size()) continue;
         const std::wstring_view rest = native.substr(FFrames[frame].NativeLength + 1);
         const std::wstring_view name = rest.substr(0, rest.find(L'\\'));
         const auto kept = FFrames[frame].Subkeys.find(name);
@@ -111,35 +163,79 @@ TWalkedKeys::TSource TWalkedKeys::WalkedWhole(std::wstring_view native, bool bel
     return {};
 }
 
+void TWalkedKeys::Log(std::wstring_view native) {
+    const size_t hash = NameHash(native);
+    const auto [first, last] = FNameOf.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (SameNativeName(FNames[it->second], native)) {
+            FLog.push_back(it->second);
+            return;
+        }
+    const auto number = static_cast<uint32_t>(FNames.size());
+    FNames.emplace_back(native);
+    FNameHashes.push_back(hash);
+    FNameOf.emplace(hash, number);
+    FLog.push_back(number);
+}
+
+void TWalkedKeys::CountAbove(std::wstring_view native, bool beginsRun, int step) {
+    const auto count = [&](size_t hash) {
+        if (step > 0) {
+            ++FAbove[hash];
+        } else {
+            const auto it = FAbove.find(hash);
+            if (it != FAbove.end() && --it->second == 0) FAbove.erase(it);
+        }
+    };
+    // A key that extends a run is below the keys before it in the run,
+    // which were counted with theirs.
+    if (beginsRun)
+        ForEachPrefixHash(native, [&](size_t, size_t hash) { count(hash); });
+    else
+        count(NameHash(native));
+}
+
 void TWalkedKeys::Enter(std::wstring_view native, size_t pathLength, bool belowInnermost,
-                        size_t firstFinding, size_t textLength, bool valuesChecked) {
-    if (ExtendsInnermost(native, belowInnermost)) {
+                        size_t firstFinding, size_t textLength, bool valuesChecked, size_t depth) {
+    const bool extends = ExtendsInnermost(native, belowInnermost);
+    if (extends) {
         // One more name below the innermost key: the same run, one longer.
         FRuns.back().Name.append(native.substr(FRuns.back().Name.size()));
     } else {
+        // Entered outside the tree of the key above it (a start key, a
+        // link): in the log of the keys above, not its own.
+        if (!FFrames.empty() && !IsAtOrBelow(NativeOf(FFrames.size() - 1), native)) Log(native);
         FRuns.push_back(TRun{std::wstring(native), FFrames.size()});
     }
-    FFrames.push_back(TFrame{FRuns.size() - 1,
-                             native.size(),
-                             pathLength,
-                             FPartialFrom,
-                             TWalked{firstFinding, firstFinding, textLength, valuesChecked, {}},
-                             {}});
+    TWalked walked;
+    walked.First = walked.Last = firstFinding;
+    walked.TextLength = textLength;
+    walked.ValuesChecked = valuesChecked;
+    walked.LogFirst = FLog.size();
+    walked.Depth = walked.MaxDepth = depth;
+    const size_t hash = NameHash(native);
+    FFrames.push_back(
+        TFrame{FRuns.size() - 1, native.size(), pathLength, FPartialFrom, hash, walked, {}});
+    FFrameOf.emplace(hash, FFrames.size() - 1);
+    CountAbove(native, !extends, 1);
     FPartialFrom = kNone;
-}
-
-void TWalkedKeys::AddForeign(size_t frame, std::wstring_view native) {
-    if (IsAtOrBelow(NativeOf(frame), native)) return;  // in its own tree
-    std::vector<std::wstring>& foreign = FFrames[frame].Walked.Foreign;
-    for (const std::wstring& known : foreign)
-        if (IsAtOrBelow(known, native)) return;
-    foreign.emplace_back(native);
 }
 
 void TWalkedKeys::Relisted(std::wstring_view native, const TWalked& walked) {
     if (FFrames.empty()) return;
-    AddForeign(FFrames.size() - 1, native);
-    for (const std::wstring& foreign : walked.Foreign) AddForeign(FFrames.size() - 1, foreign);
+    if (!IsAtOrBelow(NativeOf(FFrames.size() - 1), native)) Log(native);
+    // What its walk entered goes with the keys above this one too.
+    FLog.reserve(FLog.size() + (walked.LogLast - walked.LogFirst));
+    for (size_t at = walked.LogFirst; at < walked.LogLast; ++at) FLog.push_back(FLog[at]);
+}
+
+void TWalkedKeys::Reached(size_t depth) noexcept {
+    if (!FFrames.empty())
+        FFrames.back().Walked.MaxDepth = std::max(FFrames.back().Walked.MaxDepth, depth);
+}
+
+void TWalkedKeys::CutByDepth() noexcept {
+    if (!FFrames.empty()) FFrames.back().Walked.DepthCut = true;
 }
 
 void TWalkedKeys::CutBelow(size_t depth) noexcept {
@@ -151,24 +247,32 @@ void TWalkedKeys::Leave(size_t endFinding) {
     const size_t index = FFrames.size() - 1;
     TFrame& frame = FFrames.back();
     frame.Walked.Last = endFinding;
+    frame.Walked.LogLast = FLog.size();
     const bool whole = FPartialFrom > index;
     const bool beginsRun = FRuns[frame.Run].FirstFrame == index;
     const std::wstring native(NativeOf(index));
     if (index > 0) {
-        // What it entered outside the key above it goes with that key too.
-        for (const std::wstring& foreign : frame.Walked.Foreign) AddForeign(index - 1, foreign);
-        if (beginsRun) AddForeign(index - 1, native);
+        // What was reached and cut below it holds for the key above it too.
+        TWalked& above = FFrames[index - 1].Walked;
+        above.MaxDepth = std::max(above.MaxDepth, frame.Walked.MaxDepth);
+        above.DepthCut = above.DepthCut || frame.Walked.DepthCut;
     }
+    CountAbove(native, beginsRun, -1);
+    const auto [first, last] = FFrameOf.equal_range(frame.Hash);
+    for (auto it = first; it != last; ++it)
+        if (it->second == index) {
+            FFrameOf.erase(it);
+            break;
+        }
     if (whole && !beginsRun) {
         const size_t above = FFrames[index - 1].NativeLength;
-        FFrames[index - 1].Subkeys.insert_or_assign(native.substr(above + 1),
-                                                    std::move(frame.Walked));
+        FFrames[index - 1].Subkeys.insert_or_assign(native.substr(above + 1), frame.Walked);
     } else if (whole) {
-        FWhole.insert_or_assign(native, std::move(frame.Walked));
+        FWhole.insert_or_assign(native, frame.Walked);
     } else {
         // Its subkeys walked whole are still so, under their whole names.
         for (auto& [name, walked] : frame.Subkeys)
-            FWhole.insert_or_assign(native + L"\\" + name, std::move(walked));
+            FWhole.insert_or_assign(native + L"\\" + name, walked);
     }
     // A cut above this key holds for the keys it is below as well.
     FPartialFrom = std::min(frame.SavedPartialFrom, FPartialFrom < index ? FPartialFrom : kNone);

@@ -11,11 +11,13 @@
 //
 // Only keys with subkeys are entered here: a key without any cannot be one
 // the walk is inside of, and walking it again costs what listing it again
-// would. What is kept stays small:
+// would. What is kept stays small, and each key entered or asked about costs
+// the same whatever its depth and however many keys the walk is inside of:
 // - the names of the keys the walk is inside of, as runs: a key one name
 //   below the innermost one extends its run, any other (a start key, a link)
 //   begins a run of its own; a run is one string, so a deep tree costs its
-//   deepest name once, not once per level;
+//   deepest name once, not once per level; an index by a hash of the name
+//   finds a key among them, and a key above one, without going through them;
 // - for each of those, the keys below it walked whole so far, by their own
 //   name, with the range of findings under each; when it is itself walked
 //   whole it passes on one such record to the key above it, or keeps one by
@@ -24,18 +26,29 @@
 //   whole names.
 // A key is walked in part when anything below it was passed over that the
 // same key reached under another name might not pass over: a key or value
-// the filter skipped, a Stop, a key too deep, a loop to a key above it. The
-// keys a walk entered through links outside its own tree go with its record:
-// it is listed again only where none of them is a key the walk is inside of
-// (where a second walk would find a loop the first did not).
+// the filter skipped, a Stop, a loop to a key above it. The keys a walk
+// entered through links, and those it listed again, are written in one log,
+// each name kept once: a record names the stretch of the log written while
+// its key was walked. It is listed again only where none of them is a key
+// the walk is inside of, or above one (where a second walk would find a loop
+// the first did not).
+// A key too deep to enter (past the walk's depth limit) cuts the keys above
+// it by depth only: their records hold every key down to that limit as
+// counted from where each was walked. Wherever such a key is reached again
+// it is listed again from its record, never walked again: reached at the
+// same depth or deeper, the findings down to the limit as counted from
+// there; reached higher up, all its record holds and no deeper. Either way
+// it is itself cut by depth.
 //
 // Error model: nothing here fails or throws (but for memory).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scan {
@@ -57,8 +70,14 @@ public:
         size_t First = 0;
         size_t Last = 0;
         size_t TextLength = 0;
-        bool ValuesChecked = true;          // false for a start key
-        std::vector<std::wstring> Foreign;  // keys entered outside its tree
+        bool ValuesChecked = true;  // false for a start key
+        // The stretch of the log written while it was walked: the keys
+        // entered through links and listed again below it.
+        size_t LogFirst = 0;
+        size_t LogLast = 0;
+        size_t Depth = 0;       // its own, in levels below the start key
+        size_t MaxDepth = 0;    // of the deepest key walked below it
+        bool DepthCut = false;  // a key below it was too deep to enter
     };
     // A key to list again: the findings of Walked whose key path, past
     // TextLength, begins with Below (the path below the walked key, "" for
@@ -92,12 +111,19 @@ public:
     // begin at and textLength the length of the path its findings' key
     // paths begin with.
     void Enter(std::wstring_view native, size_t pathLength, bool belowInnermost,
-               size_t firstFinding, size_t textLength, bool valuesChecked);
+               size_t firstFinding, size_t textLength, bool valuesChecked, size_t depth);
     // The walk leaves the innermost key it entered, its findings ending at
     // endFinding.
     void Leave(size_t endFinding);
     // The key with this native name was listed again from `walked`.
     void Relisted(std::wstring_view native, const TWalked& walked);
+
+    // A key at `depth` was walked (or listed again down to it) below the
+    // innermost key entered here.
+    void Reached(size_t depth) noexcept;
+    // A key below the innermost one was too deep to enter: the keys the walk
+    // is inside of are cut by depth.
+    void CutByDepth() noexcept;
 
     // Something was passed over that another name might not pass over:
     // every key the walk is inside of is walked in part.
@@ -117,7 +143,8 @@ private:
         size_t NativeLength;  // its name is this long a prefix of its run's
         size_t PathLength;
         size_t SavedPartialFrom;
-        TWalked Walked;      // its findings so far, and the keys outside its tree
+        size_t Hash;         // of its name (NameHash)
+        TWalked Walked;      // its findings so far, its depth, its stretch of the log
         TWalkedMap Subkeys;  // by their own names
     };
     struct TRun {
@@ -129,24 +156,37 @@ private:
         return std::wstring_view(FRuns[FFrames[frame].Run].Name)
             .substr(0, FFrames[frame].NativeLength);
     }
-    // The deepest key in `run` whose name is that of `native` or above it.
-    size_t DeepestAbove(size_t run, std::wstring_view native) const;
+    // The key the walk is inside of that has this name (of this hash).
+    size_t FrameNamed(std::wstring_view native, size_t hash) const;
     // True when a key the walk is inside of has this name or one below it.
-    bool OverlapsTheWalk(std::wstring_view native) const;
-    // True when none of the keys it entered outside its tree is one the
-    // walk is inside of, or above one.
+    bool OverlapsTheWalk(std::wstring_view native, size_t hash) const;
+    // True when none of the keys in its stretch of the log is one the walk
+    // is inside of, or above one.
     bool CanRelist(const TWalked& walked) const;
     // True when `native` is one name below the innermost key's, and that
     // key is the one it was opened below.
     bool ExtendsInnermost(std::wstring_view native, bool belowInnermost) const;
-    // Notes a key entered from `frame` outside its own tree.
-    void AddForeign(size_t frame, std::wstring_view native);
+    // Writes the name in the log.
+    void Log(std::wstring_view native);
+    // Counts the names a key the walk is inside of is below (each of its
+    // prefixes by their hashes) in or out.
+    void CountAbove(std::wstring_view native, bool beginsRun, int step);
 
     std::vector<TFrame> FFrames;
     std::vector<TRun> FRuns;
     TWalkedMap FWhole;  // by whole names
     // The keys entered here from this depth on are walked in part.
     size_t FPartialFrom = kNone;
+    // The frames by the hash of their names.
+    std::unordered_multimap<size_t, size_t> FFrameOf;
+    // How many keys the walk is inside of have a name of this hash, or are
+    // below one.
+    std::unordered_map<size_t, size_t> FAbove;
+    // The log: names by their number in FNames, each name once.
+    std::vector<uint32_t> FLog;
+    std::vector<std::wstring> FNames;
+    std::vector<size_t> FNameHashes;
+    std::unordered_multimap<size_t, uint32_t> FNameOf;
 };
 
 }  // namespace scan
