@@ -3,9 +3,9 @@
 # builds both programs, makes the release and checks it (scripts/package.sh,
 # scripts/check-package.sh), installs, upgrades and uninstalls the x64 MSI
 # under Wine (tests/package/msi-install-test.sh), then runs every test under
-# Wine, on a virtual display (Xvfb) unless one is given, and last the run
-# command as a new user meets it without a display
-# (tests/run/run_command_test.sh).
+# Wine, as many at once as there are CPUs, each in a Wine prefix and on a
+# virtual display (Xvfb) of its own, and last the run command as a new user
+# meets it without a display (tests/run/run_command_test.sh).
 # Each stage prints the seconds it took. Last of all
 # tests/run/browser_check_test.sh checks scripts/check-browser.sh (which
 # installs Debian's chromium when it is missing).
@@ -40,14 +40,13 @@ fi
 stage "ctest"
 cd "$root/build/x86_64"
 status=0
-if [ -n "${DISPLAY:-}" ]; then
-  ctest --output-on-failure "$@" || status=$?
-else
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@" || status=$?
-fi
+# As many tests at once as there are CPUs, each in a Wine prefix and on a
+# virtual display of its own (tests/CMakeLists.txt); each one's time is
+# printed as it ends.
+ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
 # Leave no Wine server behind.
-for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/realprefix "$root"/build/x86_64/nodisplay-prefix; do
-  [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+for prefix in "$root"/build/x86_64/wineprefix "$root"/build/x86_64/prefixes/*/; do
+  [ -d "$prefix" ] && WINEPREFIX=${prefix%/} /usr/lib/wine/wineserver -k 2>/dev/null || true
 done
 stage "run command test"
 run_status=0
