@@ -3,7 +3,8 @@
 # and run: CMake, the mingw-w64 posix-thread cross compilers, GoogleTest's
 # sources, nlohmann-json (header-only: the ignore list's file and the report
 # tool's JSON lines), Wine 8 and Xvfb; wixl and msitools to build and inspect
-# the Windows Installer packages, Python's YAML module for the winget
+# the Windows Installer packages, NSIS (makensis) to build the installer the
+# tests install beside them, Python's YAML module for the winget
 # manifests, unzip for the package check; x11vnc, noVNC and websockify to show
 # a virtual display in a browser, openbox to give its windows title bars; curl and x11-utils (xwininfo) for the test
 # of the run command; xdotool and imagemagick (import) for
@@ -19,7 +20,7 @@ packages=(
   nlohmann-json3-dev
   wine64
   xvfb xauth
-  wixl msitools python3 python3-yaml
+  wixl msitools nsis python3 python3-yaml
   unzip
   x11vnc novnc websockify openbox
   curl x11-utils

@@ -6,7 +6,9 @@
 # bar), and once the window is closed (WM_CLOSE) the command must end with
 # status 0 and everything it started with it. Run again, it must end on
 # Ctrl+C (SIGINT to its process group, as the terminal sends it) with status
-# 130, print no failure, and leave nothing running.
+# 130, print no failure, and leave nothing running. The prefix it seeded
+# must hold what Probe Suite left, rows of the thorough scan only, each of
+# its kind.
 #   tests/run/run_command_test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -125,4 +127,37 @@ if grep -qi 'fail\|could not' "$scratch/err"; then
   fail "it printed a failure after Ctrl+C"
 fi
 all_ended
+
+# The seeded prefix: what Probe Suite left below C:\Program Files\Probe Suite\
+# (a folder that is not there), each row of its kind, found by the thorough
+# scan only (its paths hold spaces).
+# suite_rows [--thorough]: the report tool's rows naming the folder, as
+# "key | name | kind", sorted.
+suite_rows() {
+  env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all "$wine" "$root/build/x86_64/src/report/orvane-report.exe" \
+    --json --all "$@" 2>/dev/null | python3 -c '
+import json, sys
+rows = [json.loads(line) for line in sys.stdin]
+print("\n".join(sorted("%s | %s | %s" % (r["key"], r["name"], r["kind"]) for r in rows
+                       if "c:\\program files\\probe suite" in (r["name"] + r["data"]).lower())))'
+}
+version='HKEY_LOCAL_MACHINE: Software\Microsoft\Windows\CurrentVersion'
+wow='HKEY_LOCAL_MACHINE: Software\Wow6432Node\Microsoft\Windows\CurrentVersion'
+expected=$(LC_ALL=C sort <<EOF
+HKEY_LOCAL_MACHINE: Software\Classes\ProbeSuite.Project\DefaultIcon |  | file-type
+$version\App Paths\probe.exe |  | app-path
+$version\App Paths\probe.exe | Path | app-path
+$version\Run | Probe Suite | startup
+$version\Uninstall\Probe Suite | DisplayIcon | uninstall
+$version\Uninstall\Probe Suite | InstallLocation | uninstall
+$version\Uninstall\Probe Suite | UninstallString | uninstall
+$wow\App Paths\probe.exe |  | app-path
+$wow\App Paths\probe.exe | Path | app-path
+EOF
+)
+found=$(suite_rows --thorough | LC_ALL=C sort)
+[ "$found" = "$expected" ] || fail "the thorough scan of the seeded prefix lists of Probe Suite (< expected, > found):
+$(diff <(echo "$expected") <(echo "$found") | grep '^[<>]')"
+[ -z "$(suite_rows)" ] || fail "the standard scan of the seeded prefix lists rows of Probe Suite: $(suite_rows)"
+WINEPREFIX="$prefix" "$wineserver" -w
 echo "Run command test: ok (address printed after ${first_printed_at} s on the first run and ${printed_at} s on the second; the window shown with its title bar, closed, and everything ended; Ctrl+C ended everything with status $status)"
