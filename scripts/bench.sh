@@ -90,6 +90,16 @@ time_processes() {
   "$wineserver" -k
 }
 
+# Runs a program in $WINEPREFIX with one core kept busy by a spinning
+# process, and waits for its Wine server to end.
+with_busy_core() {
+  ( while :; do :; done ) &
+  spinner=$!
+  "$root/scripts/wine-exec" "$@"
+  stop_spinner
+  "$wineserver" -w
+}
+
 # The scan over chains of registry links in the test prefix, one core kept busy.
 time_link_chains() {
   echo "== chains of registry links (one core kept busy)"
@@ -115,18 +125,10 @@ time_processes
 "$wineserver" -w
 
 echo "== one value of many spaces (one core kept busy)"
-( while :; do :; done ) &
-spinner=$!
-"$root/scripts/wine-exec" "$long_text" --rounds "$(( (rounds + 1) / 2 ))"
-stop_spinner
-"$wineserver" -w
+with_busy_core "$long_text" --rounds "$(( (rounds + 1) / 2 ))"
 
 echo "== the report tool with a fleet's ignore list (one core kept busy)"
-( while :; do :; done ) &
-spinner=$!
-"$root/scripts/wine-exec" "$ignore_list" --rounds "$rounds"
-stop_spinner
-"$wineserver" -w
+with_busy_core "$ignore_list" --rounds "$rounds"
 
 echo "== registry content from real machines"
 bash "$root/tests/real/import-real-registry.sh" "$build/realprefix" "$root/tests/data/real-registry"
