@@ -9,7 +9,9 @@
 # Prints the medians and their ratios, against the walk that enters each key
 # once (without HKEY_USERS\<SID> and <SID>_Classes, the least a walk must do)
 # and against the full walk (the user's keys twice). Then it times the thorough check and scan
-# on one value of many spaces (orvane-long-text-bench, one core kept busy). Last it times Start in
+# on one value of many spaces (orvane-long-text-bench, one core kept busy), and the report tool
+# with an ignore list of 200,000 keys and 100,000 values against it without one
+# (orvane-ignore-list-bench, one core kept busy). Last it times Start in
 # the real window against the same scan without one. Then it scans chains of registry links of
 # growing length (orvane-link-bench) with one core kept busy: time and registry calls
 # per level of the chain. `scripts/bench.sh --links [lengths]` runs only that
@@ -30,6 +32,7 @@ bench="$build/bench/orvane-scan-bench.exe"
 links="$build/bench/orvane-link-bench.exe"
 walk="$build/bench/orvane-bare-walk.exe"
 long_text="$build/bench/orvane-long-text-bench.exe"
+ignore_list="$build/bench/orvane-ignore-list-bench.exe"
 report="$build/src/report/orvane-report.exe"
 rounds=${ORVANE_BENCH_ROUNDS:-7}
 wineserver=/usr/lib/wine/wineserver
@@ -87,6 +90,16 @@ time_processes() {
   "$wineserver" -k
 }
 
+# Runs a program in $WINEPREFIX with one core kept busy by a spinning
+# process, and waits for its Wine server to end.
+with_busy_core() {
+  ( while :; do :; done ) &
+  spinner=$!
+  "$root/scripts/wine-exec" "$@"
+  stop_spinner
+  "$wineserver" -w
+}
+
 # The scan over chains of registry links in the test prefix, one core kept busy.
 time_link_chains() {
   echo "== chains of registry links (one core kept busy)"
@@ -112,11 +125,10 @@ time_processes
 "$wineserver" -w
 
 echo "== one value of many spaces (one core kept busy)"
-( while :; do :; done ) &
-spinner=$!
-"$root/scripts/wine-exec" "$long_text" --rounds "$(( (rounds + 1) / 2 ))"
-stop_spinner
-"$wineserver" -w
+with_busy_core "$long_text" --rounds "$(( (rounds + 1) / 2 ))"
+
+echo "== the report tool with a fleet's ignore list (one core kept busy)"
+with_busy_core "$ignore_list" --rounds "$rounds"
 
 echo "== registry content from real machines"
 bash "$root/tests/real/import-real-registry.sh" "$build/realprefix" "$root/tests/data/real-registry"

@@ -34,7 +34,7 @@
 #include "ui/BackupRows.h"
 #include "ui/ScanWindow.h"
 #include "win32/controls.h"
-#include "win32/list_view.h"
+#include "win32/table_list_view.h"
 #include "win32/form.h"
 
 namespace ui {

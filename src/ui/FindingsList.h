@@ -2,7 +2,7 @@
 // owner data over the program's one store of findings.
 //
 // The rows live here, in the order the scan found them; the list control
-// (a table list, win32/list_view.h, over the columns below) shows them in
+// (a table list, win32/table_list_view.h, over the columns below) shows them in
 // that order or sorted by a column, and learns of new rows and of the
 // scrolling the scan asks for when Show runs, so that a scan finding
 // thousands of rows does not redraw the list thousands of times. The list
@@ -25,7 +25,7 @@
 
 #include "scan/finding.h"
 #include "scan/last_modified.h"
-#include "win32/list_view.h"
+#include "win32/table_list_view.h"
 
 namespace ui {
 

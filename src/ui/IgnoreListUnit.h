@@ -17,7 +17,7 @@
 #include "ignore/ignore_file.h"
 #include "ignore/ignore_list.h"
 #include "win32/controls.h"
-#include "win32/list_view.h"
+#include "win32/table_list_view.h"
 #include "win32/form.h"
 
 namespace ui {

@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fleet_list.h"
 #include "ignore/ignore_file.h"
-#include "ignore/key_address.h"
-#include "ignore/utf8.h"
 #include "report_support.h"
 #include "support/scratch.h"
 
@@ -158,84 +156,27 @@ TEST_F(ReportIgnoreTest, HonoursTheList) {
     }
 }
 
-// An administrator's list for a fleet: 200,000 keys and 100,000 values,
-// spread beside keys the scan walks (so that every question lands among
-// them), holding the two entries of FList somewhere in the middle. The
-// tool reads it, honours it, and the times of the scan with it, without it
-// (--all) and of reading it alone (everything ignored) are printed.
+// An administrator's list for a fleet (bench/fleet_list.h): 200,000 keys and
+// 100,000 values, holding the two entries of FList somewhere in the middle.
+// The tool reads it and honours it, and with a list that also ignores all
+// three roots finds nothing. (orvane-ignore-list-bench times these runs.)
 TEST_F(ReportIgnoreTest, AFleetSizedListIsReadAndHonoured) {
-    std::wstring sid = ignore::CurrentUserSid();
-    const std::wstring places[] = {L"HKCU\\Software\\Wine", L"HKLM\\Software\\Microsoft",
-                                   L"HKU\\" + sid + L"\\Software", L"HKLM\\Software\\Classes",
-                                   L"HKCU\\Control Panel"};
-    const std::wstring valueKeys[] = {L"HKCU\\Software\\Wine\\Fonts",
-                                      L"HKCU\\Control Panel\\Desktop",
-                                      L"HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion",
-                                      L"HKU\\" + sid + L"\\Environment"};
-    const auto escaped = [](const std::wstring& text) {
-        std::string utf8;
-        ignore::Utf16ToUtf8(text, utf8);
-        std::string out;
-        for (const char c : utf8) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        return out;
-    };
-    constexpr int kKeys = 200000, kValues = 100000;
-    std::string keys, values;
-    for (int i = 0; i < kKeys; ++i) {
-        if (i == kKeys / 2)
-            keys += "\"HKCU\\\\Software\\\\OrvaneTest\\\\ReportIgnore\\\\Keys\\\\Below\",";
-        keys.append("\"").append(escaped(places[i % 5])).append("\\\\F");
-        keys.append(std::to_string(i)).append("\",");
-    }
-    for (int i = 0; i < kValues; ++i) {
-        if (i == kValues / 2)
-            values +=
-                "{\"key\":\"HKEY_CURRENT_USER\\\\Software\\\\OrvaneTest\\\\ReportIgnore\\\\Keys\","
-                "\"name\":\"hidden\"},";
-        values.append("{\"key\":\"").append(escaped(valueKeys[i % 4]));
-        values.append("\",\"name\":\"F").append(std::to_string(i)).append("\"},");
-    }
-    keys.pop_back();
-    values.pop_back();
-    std::string body = "\"keys\":[";
-    body.append(keys).append("],\"values\":[").append(values).append("]}");
+    const bench::TFleetLists lists = bench::FleetLists();
     const std::wstring fleetFile = FFolder.PathOf(L"fleet.json");
     const std::wstring everythingFile = FFolder.PathOf(L"everything.json");
-    WriteBytes(fleetFile, std::string("{\"version\":1,").append(body));
-    WriteBytes(
-        everythingFile,
-        std::string("{\"version\":1,\"keys\":[\"HKCU\",\"HKU\",\"HKLM\",").append(body.substr(8)));
+    WriteBytes(fleetFile, lists.Fleet);
+    WriteBytes(everythingFile, lists.Everything);
 
-    const auto timed = [](const std::wstring& arguments, TRun& run) {
-        const ULONGLONG start = ::GetTickCount64();
-        run = RunReport(arguments);
-        return static_cast<double>(::GetTickCount64() - start) / 1000.0;
-    };
-    // Alternating rounds; medians.
-    std::vector<double> with, without, alone;
-    for (int round = 0; round < 3; ++round) {
-        TRun run;
-        without.push_back(timed(L"--all", run));
-        ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-        EXPECT_EQ(Found(run).size(), 6u);
-        with.push_back(timed(L"--ignore-list " + fleetFile, run));
-        ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-        EXPECT_EQ(Found(run), (std::vector<std::string>{"HKCU Shown", "HKU Shown"}));
-        alone.push_back(timed(L"--ignore-list " + everythingFile, run));
-        ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, "Number of invalid references: 0\n");
-    }
-    const auto median = [](std::vector<double> times) {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    };
-    std::printf(
-        "a list of %d keys and %d values: read alone (all three roots ignored) %.2f s; the scan "
-        "without it %.2f s, with it %.2f s, ratio %.2f (target 1.5 or less; medians of 3 "
-        "alternating rounds, whole processes)\n",
-        kKeys, kValues, median(alone), median(without), median(with),
-        median(with) / median(without));
+    TRun run = RunReport(L"--all");
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    EXPECT_EQ(Found(run).size(), 6u);
+    run = RunReport(L"--ignore-list " + fleetFile);
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    EXPECT_EQ(Found(run), (std::vector<std::string>{"HKCU Shown", "HKU Shown"}));
+    run = RunReport(L"--ignore-list " + everythingFile);
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "Number of invalid references: 0\n");
 }
 
 TEST_F(ReportIgnoreTest, AListThatCannotBeReadIsBadInput) {

@@ -25,18 +25,7 @@ std::string ReadAll(HANDLE pipe) {
 
 }  // namespace
 
-std::wstring ReportExe() {
-    // The build gives the tool's Unix path, in UTF-8 whatever the clone's
-    // path holds; Wine shows the root as drive Z:.
-    const std::string unixPath = ORVANE_REPORT_EXE;
-    std::wstring path(unixPath.size(), L'\0');
-    path.resize(::MultiByteToWideChar(CP_UTF8, 0, unixPath.data(),
-                                      static_cast<int>(unixPath.size()), path.data(),
-                                      static_cast<int>(path.size())));
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return L"Z:" + path;
-}
+std::wstring ReportExe() { return test_support::WindowsPath(ORVANE_REPORT_EXE); }
 
 TRun RunReport(const std::wstring& arguments, HANDLE output) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

@@ -1,5 +1,7 @@
 #include "support/child_process.h"
 
+#include <cstring>
+
 namespace test_support {
 
 bool StartProcess(std::wstring command, bool inheritHandles, DWORD flags, STARTUPINFOW& startup,
@@ -23,9 +25,14 @@ bool StartProcess(std::wstring command, bool inheritHandles, DWORD flags, STARTU
 }
 
 std::wstring WindowsPath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
+    // The build writes the path in UTF-8, whatever the clone's path holds.
+    const int length = static_cast<int>(std::strlen(unixPath));
+    std::wstring path(static_cast<size_t>(length), L'\0');
+    path.resize(static_cast<size_t>(
+        ::MultiByteToWideChar(CP_UTF8, 0, unixPath, length, path.data(), length)));
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return L"Z:" + path;
 }
 
 }  // namespace test_support

@@ -18,8 +18,8 @@ namespace test_support {
 bool StartProcess(std::wstring command, bool inheritHandles, DWORD flags, STARTUPINFOW& startup,
                   PROCESS_INFORMATION& process);
 
-// A program's path as the build gives it (a Unix path) as Wine shows it: the
-// root is drive Z:.
+// A program's path as the build gives it (a Unix path in UTF-8) as Wine
+// shows it: the root is drive Z:.
 std::wstring WindowsPath(const char* unixPath);
 
 }  // namespace test_support

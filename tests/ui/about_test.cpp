@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "main_form_fixture.h"
 #include "support/scratch.h"
 #include "ui/AboutUnit.h"
 #include "ui/MainUnit.h"
@@ -13,7 +14,7 @@ namespace {
 using test_support::Narrow;
 using ui_test_support::TPumpAction;
 
-class AboutTest : public ui_test_support::TShownMainFormTest {};
+class AboutTest : public main_form_test::MainFormTest {};
 
 TEST_F(AboutTest, EachAboutCommandMakesAndFreesItsOwnBox) {
     for (int use = 1; use <= 2; ++use) {

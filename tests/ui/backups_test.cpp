@@ -11,6 +11,7 @@
 #include "removal/removal_support.h"
 #include "restore/backup_list.h"
 #include "restore/restore_command.h"
+#include "support/window_input.h"
 #include "ui/BackupsUnit.h"
 #include "ui/MessageTexts.h"
 #include "win32/dpi.h"
@@ -43,14 +44,7 @@ std::string SettingsItems(HWND form, HMENU settings) {
 }
 
 std::string Cell(const win32::TListView& list, int row, int column) {
-    wchar_t text[512] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 512;
-    ::SendMessageW(list.Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                   reinterpret_cast<LPARAM>(&item));
-    return Narrow(text);
+    return test_support::ListCellText(list.Handle(), row, column);
 }
 
 // Every row of a list, its cells joined by " | ".
@@ -67,19 +61,10 @@ std::vector<std::string> Rows(const win32::TListView& list, int columns) {
 
 // The header's arrow on each column: "^" up, "v" down, "-" none.
 std::string HeaderArrows(const win32::TListView& list) {
-    const HWND header = list.Header();
-    std::string arrows;
-    const int count = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        HDITEMW item{};
-        item.mask = HDI_FORMAT;
-        ::SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-        arrows += (item.fmt & HDF_SORTUP) ? '^' : (item.fmt & HDF_SORTDOWN) ? 'v' : '-';
-    }
-    return arrows;
+    return test_support::HeaderArrows(list.Header());
 }
 
-class BackupsMenuTest : public ui_test_support::TShownMainFormTest {};
+class BackupsMenuTest : public main_form_test::MainFormTest {};
 
 TEST_F(BackupsMenuTest, SettingsHoldsItsEntriesInOrderAndGraysTheNewOnesDuringAScan) {
     const StaleKey stale;
@@ -122,13 +107,10 @@ TEST_F(BackupsMenuTest, BackupsOpensAModalWindowThatEscapeCloses) {
     EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
 }
 
-class BackupsTest : public ui_test_support::TShownMainFormTest {
+class BackupsTest : public main_form_test::MainFormTest {
 protected:
     void ClickHeader(const win32::TListView& list, int column) {
-        RECT r{};
-        ::SendMessageW(list.Header(), HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&r));
-        ui_test_support::ClickAt(list.Header(),
-                                 POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        test_support::ClickHeaderItem(list.Header(), column);
         app.ProcessMessages();
     }
     test_support::TScratchKey key{L"UiBackups"};

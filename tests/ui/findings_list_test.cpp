@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "main_form_fixture.h"
 #include "support/scratch.h"
 #include "ui/MainUnit.h"
 #include "ui/RegistryEditor.h"
@@ -22,16 +23,8 @@ using test_support::Narrow;
 using ui_test_support::TKeysHeld;
 using ui_test_support::TPumpAction;
 
-class FindingsListTest : public ui_test_support::TShownMainFormTest {
+class FindingsListTest : public main_form_test::MainFormTest {
 protected:
-    void AddRows(int count) {
-        for (int i = 0; i < count; ++i)
-            form.ScanWindow().AddFinding(test_support::FindingOf(
-                L"HKEY_CURRENT_USER: \\Software\\Row" + std::to_wstring(i),
-                L"Name" + std::to_wstring(i), L"C:\\Gone" + std::to_wstring(i) + L"\\x.exe", REG_SZ,
-                test_support::TimeOf(2003, 1, 2, 4, 5)));
-    }
-
     POINT RowPoint(size_t row) const {
         const RECT r = form.EnhListView1.ItemBounds(row);
         return POINT{r.left + 20, (r.top + r.bottom) / 2};

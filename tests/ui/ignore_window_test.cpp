@@ -7,6 +7,7 @@
 
 #include "ignore/ignore_file.h"
 #include "ignore/key_address.h"
+#include "main_form_fixture.h"
 #include "support/scratch.h"
 #include "ui/IgnoreListUnit.h"
 #include "ui/MainUnit.h"
@@ -24,16 +25,15 @@ using ui_test_support::TPumpAction;
 
 constexpr int kIgnoreValue = 3, kIgnoreKey = 4;  // places on the list's menu
 
-class IgnoreWindowTest : public ::testing::Test {
+// The scratch folder of the window's ignore list, made before the window.
+struct TIgnoreListFolder {
+    test_support::TScratchFolder folder{L"UiIgnore"};
+    const std::wstring listPath = folder.PathOf(L"ignore.json");
+};
+
+class IgnoreWindowTest : protected TIgnoreListFolder, public main_form_test::MainFormTest {
 protected:
-    void SetUp() override { Open(form); }
-    void TearDown() override { app.SetMainWindow(nullptr); }
-    void Open(ui::TMainForm& window) {
-        window.Create();
-        window.Show(SW_SHOWNORMAL);
-        app.SetMainWindow(window.Handle());
-        app.ProcessMessages();
-    }
+    IgnoreWindowTest() : MainFormTest(listPath) {}
 
     // Selects the rows and chooses the item at `place` on the list's menu.
     void Choose(const std::vector<size_t>& rows, int place, ui::TMainForm& window) {
@@ -81,11 +81,6 @@ protected:
                 "\n";
         return lines;
     }
-
-    test_support::TScratchFolder folder{L"UiIgnore"};
-    const std::wstring listPath = folder.PathOf(L"ignore.json");
-    ui_test_support::TTestApplication app;
-    ui::TMainForm form{app, listPath};
 };
 
 TEST_F(IgnoreWindowTest, IgnoreValueAndKeyTakeTheirRowsOutAndSaveTheList) {

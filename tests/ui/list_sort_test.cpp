@@ -1,8 +1,11 @@
 // Sorting the findings list by a click on a column header, on the real
-// window: each column both ways with the header's arrow, the time by time
-// (across a month and a year), ties in the order found, the selection, focus
-// and details kept, no sorting during a scan, the order found after Start;
-// and the rows drawn as selected after Ctrl+A.
+// window: each of the findings' columns both ways with the header's arrow,
+// the time by time (across a month and a year), keys equal but for case by
+// their exact text, the details and what Remove reads kept with the focused
+// row, no sorting during a scan, the order found after Start; and the rows
+// drawn as selected after Ctrl+A. The table list itself (any table, stable
+// sort, the selection and focus kept) is tested in
+// tests/win32/table_list_view_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 
 #include "main_form_fixture.h"
 #include "support/scratch.h"
+#include "support/window_input.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -22,40 +26,23 @@ using test_support::TimeOf;
 using ui_test_support::TPumpAction;
 using win32::TSortDirection;
 
-class ListSortTest : public ui_test_support::TShownMainFormTest {
+class ListSortTest : public main_form_test::MainFormTest {
 protected:
-    // The header's arrow on each column: "^" up, "v" down, "-" none.
+    // The header's arrow on the key, time, name and data columns: "^" up,
+    // "v" down, "-" none.
     std::string Arrows() const {
-        const HWND header = form.EnhListView1.Header();
-        std::string arrows;
-        for (int i = 0; i < 4; ++i) {
-            HDITEMW item{};
-            item.mask = HDI_FORMAT;
-            ::SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-            arrows += (item.fmt & HDF_SORTUP) ? '^' : (item.fmt & HDF_SORTDOWN) ? 'v' : '-';
-        }
-        return arrows;
+        return test_support::HeaderArrows(form.EnhListView1.Header()).substr(0, 4);
     }
 
     // Clicks the middle of a column's header.
     void ClickHeader(int column) {
-        const HWND header = form.EnhListView1.Header();
-        RECT r{};
-        ::SendMessageW(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&r));
-        ui_test_support::ClickAt(header, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        test_support::ClickHeaderItem(form.EnhListView1.Header(), column);
         app.ProcessMessages();
     }
 
     // The text the list shows in a cell.
     std::string Cell(int row, int column) const {
-        wchar_t text[512] = {};
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = 512;
-        ::SendMessageW(form.EnhListView1.Handle(), LVM_GETITEMTEXTW, row,
-                       reinterpret_cast<LPARAM>(&item));
-        return Narrow(text);
+        return test_support::ListCellText(form.EnhListView1.Handle(), row, column);
     }
 
     // The rows by their tags (the data's last letter), as the list shows them.
@@ -119,10 +106,6 @@ TEST_F(ListSortTest, EqualRowsKeepTheOrderFoundEitherWay) {
     EXPECT_EQ(Order(), "4213") << "the exact text orders \"X\" before \"x\"; 1 and 3 as found";
     ClickHeader(0);
     EXPECT_EQ(Order(), "1324") << "descending: 1 and 3 still as found";
-    ClickHeader(1);
-    EXPECT_EQ(Order(), "1234") << "one time for all: the order found";
-    ClickHeader(1);
-    EXPECT_EQ(Order(), "1234");
 }
 
 TEST_F(ListSortTest, TheSelectionTheFocusAndTheDetailsStay) {
@@ -148,17 +131,9 @@ TEST_F(ListSortTest, TheSelectionTheFocusAndTheDetailsStay) {
     }
     ASSERT_EQ(Narrow(form.Edit3.Text()), "n1");
     ClickHeader(3);  // data ascending: the last found first
-    std::vector<std::string> selected;
-    for (int i = form.EnhListView1.NextSelected(-1); i >= 0; i = form.EnhListView1.NextSelected(i))
-        selected.push_back(Cell(i, 2));
-    EXPECT_EQ(selected, (std::vector<std::string>{"n5", "n2", "n1"}));
     const int focused = form.EnhListView1.FocusedIndex();
     ASSERT_GE(focused, 0);
     EXPECT_EQ(Cell(focused, 2), "n1");
-    EXPECT_EQ(focused, count - 2);
-    const int top = form.EnhListView1.TopIndex();
-    EXPECT_TRUE(focused >= top && focused < top + form.EnhListView1.VisibleRowCount())
-        << "the focused row is scrolled into view: top " << top;
     EXPECT_EQ(Narrow(form.Edit3.Text()), "n1") << "the details keep showing it";
     EXPECT_EQ(form.ScanWindow().SelectedFindingCount(), 3u);
     EXPECT_EQ(Narrow(form.ScanWindow().FindingAt(static_cast<size_t>(focused)).Name), "n1")

@@ -1,5 +1,6 @@
-// The fixture of the main window's tests: the window made and shown, its
-// button states, rows added by hand, and a scratch key of stale values.
+// The fixture of every test of the main window: the window made, shown and
+// the application's main window, its button states, rows added by hand, and
+// a scratch key of stale values.
 //
 // Error model: a scratch key that cannot be written fails the running test
 // (support/scratch.h); errors of the window pass through to the test.
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "support/scratch.h"
 #include "ui/AboutUnit.h"
@@ -37,9 +40,20 @@ inline std::ostream& operator<<(std::ostream& out, const TButtonStates& s) {
 
 class MainFormTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        form.Create();
-        form.Show(SW_SHOWNORMAL);
+    MainFormTest() = default;
+    // A window that keeps its ignore list in the file ignoreListPath.
+    explicit MainFormTest(std::wstring ignoreListPath)
+        : form{app, std::move(ignoreListPath), ui_test_support::ScriptedRegistryApi()} {}
+
+    void SetUp() override { Open(form); }
+    // The window goes with the test and ends no program.
+    void TearDown() override { app.SetMainWindow(nullptr); }
+
+    // Makes and shows a main window, the application's main window from now.
+    void Open(ui::TMainForm& window) {
+        window.Create();
+        window.Show(SW_SHOWNORMAL);
+        app.SetMainWindow(window.Handle());
         app.ProcessMessages();
     }
 
@@ -65,6 +79,7 @@ protected:
     // True once the list holds a finding from the scratch key.
     bool FoundScratch() const { return RowsUnder(L"OrvaneTest") > 0; }
 
+    // Rows Row0, Row1, ... of a value NameN whose file is in a folder GoneN.
     void AddRows(int count) {
         for (int i = 0; i < count; ++i)
             form.ScanWindow().AddFinding(test_support::FindingOf(

@@ -60,7 +60,6 @@ TEST_F(MainFormTest, StopBeforeAnyFindingEndsWithTheNoFindingsBox) {
 }
 
 TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
-    app.SetMainWindow(form.Handle());
     std::atomic<uint64_t> clickedAt{0}, enabledAt{0};
     std::atomic<bool> scanning{true};
     std::thread user;

@@ -2,6 +2,7 @@
 // by a click or a key; the scan's text stays in the first part.
 #include <gtest/gtest.h>
 
+#include "main_form_fixture.h"
 #include "support/scratch.h"
 #include "ui/ScanWindow.h"
 #include "ui_test_support.h"
@@ -10,10 +11,10 @@ namespace {
 
 using test_support::Narrow;
 
-class ReasonInViewTest : public ui_test_support::TShownMainFormTest {
+class ReasonInViewTest : public main_form_test::MainFormTest {
 protected:
     void SetUp() override {
-        TShownMainFormTest::SetUp();
+        MainFormTest::SetUp();
         const struct {
             const wchar_t* Data;
             scan::TMissingPart Part;

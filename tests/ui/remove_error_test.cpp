@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "ui_test_support.h"
+#include "main_form_fixture.h"
 #include "support/scratch.h"
+#include "ui_test_support.h"
 
 namespace {
 
 using test_support::Narrow;
 using test_support::TScratchKey;
-using ui_test_support::TShownMainFormTest;
 
-using RemoveErrorTest = TShownMainFormTest;
+using RemoveErrorTest = main_form_test::MainFormTest;
 
 TEST_F(RemoveErrorTest, TheValuesLeftAreCountedAfterTheErrorBox) {
     // The row of key "Gone" names a key that is not there; every other row

@@ -34,10 +34,9 @@ protected:
     void SetUp() override {
         form.ScanWindow().SetTaskbarButton(&button);
         MainFormTest::SetUp();
-        app.SetMainWindow(form.Handle());
     }
     void TearDown() override {
-        app.SetMainWindow(nullptr);
+        MainFormTest::TearDown();
         form.ScanWindow().SetTaskbarButton(nullptr);
     }
 
@@ -153,7 +152,6 @@ TEST_F(TaskbarTest, RemoveShowsTheRescanAndFlashesForTheValuesItLeft) {
 // the shell sends once the button exists is sent as it would be, and a scan
 // and a flash then go through ITaskbarList3 without an error.
 TEST_F(MainFormTest, TheSystemsTaskbarButtonTakesAScan) {
-    app.SetMainWindow(form.Handle());
     ::SendMessageW(form.Handle(), win32::TaskbarButtonCreatedMessage(), 0, 0);
     const win32::TTaskbarButton& system = form.ScanWindow().SystemTaskbar();
     std::printf("taskbar list under this Wine: %s\n", system.Connected() ? "made" : "missing");

@@ -102,12 +102,6 @@ TKeysHeld::TKeysHeld(std::initializer_list<int> keys) {
 
 TKeysHeld::~TKeysHeld() { ::SetKeyboardState(FSaved); }
 
-void ClickAt(HWND window, POINT at, WPARAM keys) {
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    ::PostMessageW(window, WM_LBUTTONUP, keys, where);
-    ::SendMessageW(window, WM_LBUTTONDOWN, keys | MK_LBUTTON, where);
-}
-
 HWND ShownPopupMenu() {
     for (const HWND window : ThreadWindows(L"#32768"))
         if (::IsWindowVisible(window)) return window;

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "support/window_input.h"
 #include "ui/MainUnit.h"
 #include "win32/application.h"
 
@@ -82,10 +81,8 @@ private:
     BYTE FSaved[256] = {};
 };
 
-// A left click at a point of a window's client area, with the keys of
-// wParam (MK_SHIFT, MK_CONTROL) down. The release is posted first: a list
-// view's press waits for it.
-void ClickAt(HWND window, POINT at, WPARAM keys = 0);
+// A left click at a point of a window's client area (support/window_input.h).
+using test_support::ClickAt;
 
 // The popup menu on show on this thread (nullptr: none), its items, a
 // choice of the item at a place by the keyboard (Down once for each item up
@@ -104,20 +101,5 @@ std::string MenuLine(const std::vector<TMenuItem>& items);
 // The clipboard's CF_UNICODETEXT; empty when it holds none.
 std::wstring ClipboardText();
 void EmptyTheClipboard();
-
-// A test with the main window made, shown and the application's main window.
-class TShownMainFormTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form.Create();
-        form.Show(SW_SHOWNORMAL);
-        app.SetMainWindow(form.Handle());
-        app.ProcessMessages();
-    }
-    void TearDown() override { app.SetMainWindow(nullptr); }
-
-    TTestApplication app;
-    ui::TMainForm form{app};
-};
 
 }  // namespace ui_test_support
