@@ -121,6 +121,10 @@ TEST_F(FindingsListTest, ARangeShowsTheFocusedRow) {
 }
 
 TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
+    ASSERT_FALSE(form.RemoveBtn.Enabled()) << "no rows: Remove disabled";
+    Key(VK_DELETE);
+    EXPECT_TRUE(app.Boxes.empty()) << "Remove is disabled: Delete does nothing";
+
     AddRows(5);
     ClickRow(2);
     {
@@ -138,10 +142,7 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "Ctrl+C copies the selected rows:\n"
                                                              << text;
 
-    Key(VK_DELETE);
-    EXPECT_TRUE(app.Boxes.empty()) << "Remove is disabled: Delete does nothing";
-
-    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+    ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     app.Answer = IDNO;
     Key(VK_DELETE);
     ASSERT_EQ(app.Boxes.size(), 1u) << "Delete runs Remove";
@@ -227,7 +228,7 @@ TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
 TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
     std::string duringScan;
     TPumpAction open([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         AddRows(1);  // a selected row of the scan's list
         form.ScanWindow().Findings().Show();
         form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED,
@@ -247,7 +248,7 @@ TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
 
     AddRows(1);
     form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+    ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     std::string after;
     WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
         after = ui_test_support::MenuLine(shown);
