@@ -97,7 +97,7 @@ TEST(CommandStateTest, TheButtonsAndMenuItemsInEachState) {
         { const TCommandState::TRun deleting(s, TActivity::acBusy); }
         stack.Run(s, TActivity::acScan);
     };
-    const auto stopThenNewScan = [](TCommandState& s, TStack& stack) {
+    const auto stopThenNewScan = [&](TCommandState& s, TStack& stack) {
         { stoppedScanEnded(s, stack); }
         stack.Command(s);
         stack.Run(s, TActivity::acScan);

@@ -171,9 +171,10 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
         items = shown;
         ui_test_support::ChoosePopupItem(menu, 1);
     });
+    EXPECT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     EXPECT_EQ(ui_test_support::MenuLine(items),
-              "Remove (grayed)|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
-        << "Remove grayed as the Remove button is";
+              "Remove|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
+        << "Remove enabled as the Remove button is";
     EXPECT_EQ(ui_test_support::ClipboardText(),
               L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
               L"HKEY_LOCAL_MACHINE: Software\\C\t05/06/2007 08:09PM\t\tC:\\Old\\ y.dll \r\n")
