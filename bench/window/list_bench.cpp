@@ -243,7 +243,7 @@ int wmain(int argc, wchar_t** argv) {
         std::unique_ptr<ui::TBackupsForm> backups;
         measure("Backups window: open", [&] {
             backups = std::make_unique<ui::TBackupsForm>(app, form.Handle(), registry, folder,
-                                                         form.ScanWindow(), form.Scan());
+                                                         form.ScanWindow());
             ::ShowWindow(backups->Handle(), SW_SHOW);
             app.ProcessMessages();
             ::UpdateWindow(backups->Handle());

@@ -103,8 +103,8 @@ int wmain(int argc, wchar_t** argv) {
     app.ProcessMessages();
 
     if (options.ListAlone) {
-        // The list alone: as many rows as a scan finds, each scrolled to as
-        // the scan asks, without the scan.
+        // The list alone: as many rows as a scan finds, each followed as in
+        // a scan, without the scan.
         const int rows = options.Values * options.StalePercent / 100;
         form.ScanWindow().ClearFindings();
         const double seconds = Time([&] {
@@ -112,8 +112,7 @@ int wmain(int argc, wchar_t** argv) {
                 form.ScanWindow().AddFinding({{HKEY_CURRENT_USER, L"\\Software\\Row"},
                                               {},
                                               L"Path",
-                                              L"C:\\OrvaneGone\\x.exe"});
-                form.ScanWindow().ScrollFindings(0, 10);
+                                              L"C:\\OrvaneGone\\x.exe"});  // and follows it
             }
             app.ProcessMessages();
         });

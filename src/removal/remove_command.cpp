@@ -5,6 +5,21 @@
 #include "base/app_error.h"
 
 namespace removal {
+namespace {
+
+// The busy steps, from BeginBusy to EndBusy, errors included.
+class TBusySteps {
+public:
+    explicit TBusySteps(IRemoveSteps& steps) : FSteps(steps) { FSteps.BeginBusy(); }
+    ~TBusySteps() { FSteps.EndBusy(); }
+    TBusySteps(const TBusySteps&) = delete;
+    TBusySteps& operator=(const TBusySteps&) = delete;
+
+private:
+    IRemoveSteps& FSteps;
+};
+
+}  // namespace
 
 base::TMessage LeftNotice(size_t count) {
     return base::TMessage::Counted(base::TMessageId::miRemoveLeft, count);
@@ -23,15 +38,13 @@ base::TMessage RemoveQuestion(const TSelectedValues& values) {
 }
 
 void TRemoveCommand::Execute() {
-    if (FScan.IsScanning()) return;  // pressed inside the scan's event pump
-
-    const size_t selected = FWindow.SelectedFindingCount();
+    const size_t selected = FRows.SelectedFindingCount();
     if (selected == 0) {
         FWindow.ShowMessage(scan::TMessageKind::mkError,
                             base::TMessage(base::TMessageId::miRemoveNoSelection));
         return;
     }
-    const TSelectedValues chosen(FWindow);
+    const TSelectedValues chosen(FRows);
     if (chosen.Count() == 0) {  // every row selected is protected
         FWindow.ShowMessage(scan::TMessageKind::mkInformation,
                             base::TMessage::Counted(base::TMessageId::miRemoveOnlyProtected,
@@ -45,7 +58,7 @@ void TRemoveCommand::Execute() {
         // The window's events run while the values are read and deleted, as
         // in a scan; no command starts meanwhile, so the rows stay as they are.
         // (The question's box disabled the window: the rows are as counted.)
-        const scan::TRegistryScan::TBusy busy(FScan);
+        const TBusySteps busy(FSteps);
         const TBackup backup = CollectBackup(FRegistry, FReader, chosen, FPump);
         if (!backup.Keys.empty()) {  // throws before anything is deleted
             SYSTEMTIME now;
@@ -55,11 +68,9 @@ void TRemoveCommand::Execute() {
         left = DeleteSaved(chosen, backup);
     }
     if (left > 0) FWindow.ShowMessage(scan::TMessageKind::mkInformation, LeftNotice(left));
-    if (FScan.StopRequested()) return;  // the window is closing: no scan after it
+    if (FSteps.StopAsked()) return;  // the window is closing: no scan after it
 
-    FWindow.ClearDetails();
-    FWindow.ClearFindings();
-    FScan.RunScan();
+    FSteps.Rescan();
 }
 
 size_t TRemoveCommand::DeleteSaved(const TSelectedValues& values, const TBackup& backup) {

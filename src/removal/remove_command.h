@@ -13,10 +13,13 @@
 //
 // While it reads the values for the backup, writes it and deletes, it runs
 // the window's event pump as a scan does (so the window stays drawn and
-// answers), with the scan's TBusy held: no command starts in that pump, and
-// the buttons stay as they are. A close of the window then lets the
-// deleting finish and skips the scan after it. The rows are read where they
-// are, one at a time, never copied all at once.
+// answers), between its steps' BeginBusy and EndBusy: the window's command
+// state starts no command in that pump, and the buttons stay as they are.
+// A stop asked meanwhile (a close of the window) lets the deleting finish
+// and skips the scan after it. The rows are read where they are
+// (scan/listed_findings.h), one at a time, never copied all at once. It is
+// not to be run while a scan or a busy command runs (the window's command
+// state sees to it).
 //
 // A protected row (scan/finding_kind.h: Windows Installer's records and
 // policies) is never read, saved or deleted, whatever else is selected.
@@ -45,24 +48,45 @@
 #include "removal/backup.h"
 #include "scan/key_caption.h"
 #include "removal/selected_value.h"
+#include "scan/listed_findings.h"
 #include "scan/registry_cursor.h"
-#include "scan/registry_scan.h"
 #include "scan/scan_window.h"
 
 namespace removal {
 
+// What Remove tells the window it runs in of its steps, and asks of it.
+class IRemoveSteps {
+public:
+    virtual ~IRemoveSteps() = default;
+
+    // The reading, saving and deleting run the event pump from BeginBusy
+    // to EndBusy (EndBusy also when an error ends them).
+    virtual void BeginBusy() = 0;
+    virtual void EndBusy() noexcept = 0;
+    // A stop was asked since BeginBusy (the window is closing, or the
+    // program ending): no scan follows the deleting.
+    virtual bool StopAsked() const = 0;
+    // The scan that ends Remove, as Start runs it: the details emptied, the
+    // list emptied and filled again.
+    virtual void Rescan() = 0;
+};
+
 class TRemoveCommand {
 public:
+    // window: the boxes and the pump; rows: the list the user selected in;
+    // steps: the window's side of the busy steps and the scan after them.
     TRemoveCommand(scan::TRegistryCursor& registry, scan::IScanWindow& window,
-                   scan::TRegistryScan& scan, std::wstring backupFolder = DefaultBackupFolder(),
+                   const scan::IListedFindings& rows, IRemoveSteps& steps,
+                   std::wstring backupFolder = DefaultBackupFolder(),
                    IValueReader& reader = CursorValueReader())
         : FRegistry(registry),
           FWindow(window),
-          FScan(scan),
+          FRows(rows),
+          FSteps(steps),
           FBackupFolder(std::move(backupFolder)),
           FReader(reader) {}
 
-    // The Remove button. Does nothing while a scan is running.
+    // The Remove button.
     void Execute();
 
 private:
@@ -72,7 +96,8 @@ private:
 
     scan::TRegistryCursor& FRegistry;
     scan::IScanWindow& FWindow;
-    scan::TRegistryScan& FScan;
+    const scan::IListedFindings& FRows;
+    IRemoveSteps& FSteps;
     std::wstring FBackupFolder;
     IValueReader& FReader;
     std::function<void()> FPump = [this] { FWindow.ProcessMessages(); };

@@ -27,8 +27,8 @@ TSelectedValue SelectedValueOf(const scan::TFinding& finding) {
     return TSelectedValue{finding.Key, finding.Name, finding.Type, finding.Data};
 }
 
-TSelectedValues::TSelectedValues(const scan::IScanWindow& window) : FWindow(window) {
-    const size_t selected = window.SelectedFindingCount(), rows = window.FindingCount();
+TSelectedValues::TSelectedValues(const scan::IListedFindings& list) : FList(list) {
+    const size_t selected = list.SelectedFindingCount(), rows = list.FindingCount();
     FRows.reserve(selected);
     // Every row selected (Ctrl+A): each row's state is a question to the
     // list, which costs far more than the row, so none is asked.
@@ -37,11 +37,11 @@ TSelectedValues::TSelectedValues(const scan::IScanWindow& window) : FWindow(wind
         return;
     }
     for (size_t index = 0; index < rows; ++index)
-        if (window.IsFindingSelected(index)) Take(index);
+        if (list.IsFindingSelected(index)) Take(index);
 }
 
 void TSelectedValues::Take(size_t index) {
-    if (scan::IsProtectedKind(scan::KindOf(FWindow.FindingAt(index).Key)))
+    if (scan::IsProtectedKind(scan::KindOf(FList.FindingAt(index).Key)))
         ++FProtected;
     else
         FRows.push_back(index);

@@ -14,7 +14,7 @@
 #include "scan/finding.h"
 #include "scan/key_caption.h"
 #include "scan/registry_cursor.h"
-#include "scan/scan_window.h"
+#include "scan/listed_findings.h"
 
 namespace removal {
 
@@ -29,7 +29,7 @@ struct TSelectedValue {
 // What a row names.
 TSelectedValue SelectedValueOf(const scan::TFinding& finding);
 
-// The selected rows of a window that Remove may delete, in list order, by
+// The selected rows of a list that Remove may delete, in list order, by
 // their places in it: the values they name are made one at a time when
 // asked for, so that Remove holds no copy of every row. A protected row
 // (scan/finding_kind.h: Windows Installer's records, policies) is never one
@@ -37,18 +37,16 @@ TSelectedValue SelectedValueOf(const scan::TFinding& finding);
 // command runs while Remove does).
 class TSelectedValues {
 public:
-    explicit TSelectedValues(const scan::IScanWindow& window);
+    explicit TSelectedValues(const scan::IListedFindings& list);
 
     size_t Count() const noexcept { return FRows.size(); }
     size_t ProtectedCount() const noexcept { return FProtected; }
-    TSelectedValue At(size_t index) const {
-        return SelectedValueOf(FWindow.FindingAt(FRows[index]));
-    }
+    TSelectedValue At(size_t index) const { return SelectedValueOf(FList.FindingAt(FRows[index])); }
 
 private:
     void Take(size_t index);
 
-    const scan::IScanWindow& FWindow;
+    const scan::IListedFindings& FList;
     std::vector<size_t> FRows;
     size_t FProtected = 0;
 };

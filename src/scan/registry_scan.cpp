@@ -73,25 +73,7 @@ bool IsStringType(TRegDataType type) {
 }  // namespace
 
 void TRegistryScan::Start() {
-    if (FScanning) return;
-    FWindow.ClearDetails();
     FWindow.ClearFindings();
-    RunScan();
-}
-
-void TRegistryScan::Stop() {
-    FStopScan = true;
-    FWalked.CutAll();
-    FWindow.EnableButton(TCommandButton::cbStart, true);
-    FWindow.EnableButton(TCommandButton::cbStop, false);
-}
-
-void TRegistryScan::RunScan() {
-    if (FScanning) return;
-    const TValueReset<bool> scanning(FScanning, true);  // errors included
-    FWindow.EnableButton(TCommandButton::cbStop, true);
-    FWindow.EnableButton(TCommandButton::cbStart, false);
-    FWindow.EnableButton(TCommandButton::cbRemove, false);
     FFoundCount = 0;
     try {
         ScanRegistry();
@@ -99,8 +81,11 @@ void TRegistryScan::RunScan() {
         EndAfterError();
         throw;
     }
-    FWindow.EnableButton(TCommandButton::cbStart, true);
-    FWindow.EnableButton(TCommandButton::cbStop, false);
+}
+
+void TRegistryScan::Stop() {
+    FStopScan = true;
+    FWalked.CutAll();
 }
 
 void TRegistryScan::ShowFoundCount() {
@@ -108,12 +93,7 @@ void TRegistryScan::ShowFoundCount() {
         base::TMessage(base::TMessageId::miScanFound, {std::to_wstring(FFoundCount)}));
 }
 
-void TRegistryScan::EndAfterError() {
-    ShowFoundCount();
-    FWindow.EnableButton(TCommandButton::cbStart, true);
-    FWindow.EnableButton(TCommandButton::cbStop, false);
-    FWindow.EnableButton(TCommandButton::cbRemove, FFoundCount > 0);
-}
+void TRegistryScan::EndAfterError() { ShowFoundCount(); }
 
 void TRegistryScan::ScanRegistry() {
     // The folder tests move the current directory; it is put back when the
@@ -141,13 +121,9 @@ void TRegistryScan::ScanRegistry() {
         ScanSubKeys();
     }
     ShowFoundCount();
-    if (FFoundCount == 0) {
+    if (FFoundCount == 0)
         FWindow.ShowMessage(TMessageKind::mkInformation,
                             base::TMessage(base::TMessageId::miScanNothingFound));
-        FWindow.EnableButton(TCommandButton::cbRemove, false);
-    } else {
-        FWindow.EnableButton(TCommandButton::cbRemove, true);
-    }
 }
 
 void TRegistryScan::ScanSubKeys() { WalkSubKeys(ChangesSeen()); }
@@ -402,7 +378,6 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std:
 void TRegistryScan::ListFinding(TFinding finding) {
     FListed.push_back(finding);  // kept for the same keys under another name
     FWindow.AddFinding(std::move(finding));
-    FWindow.ScrollFindings(0, 10);
     ++FFoundCount;
 }
 

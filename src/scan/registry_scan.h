@@ -26,17 +26,18 @@
 // A chain of links deeper than the limit thus stops there, and each of its
 // keys costs the same at any depth.
 //
-// The window is told outcomes (base/message.h): the status line names the
-// key being read (miScanAnalyzing) and then counts the rows (miScanFound);
-// a scan that found nothing ends with an information box
-// (miScanNothingFound).
+// The window is told outcomes (base/message.h): the list is emptied, the
+// status line names the key being read (miScanAnalyzing) and then counts
+// the rows (miScanFound); a scan that found nothing ends with an
+// information box (miScanNothingFound). Whether a scan runs, whether a
+// stop was asked, and what the buttons show are the window's (its command
+// state): the scan only ends at its next look at the flag Stop sets.
 //
 // Error model: a key that cannot be opened is passed over with its subtree.
 // A parent that cannot be reopened (miScanCannotOpenKey with its path and
 // its root's name) and the cursor's read errors throw base::EAppError out of
 // Start. The scan has then ended as a stopped one does, without its box: the
-// status line counts the rows found so far, which stay listed, Start is
-// enabled, Stop disabled, and Remove enabled when there are rows.
+// status line counts the rows found so far, which stay listed.
 #pragma once
 
 #include <string>
@@ -58,9 +59,11 @@ public:
     TRegistryScan(TRegistryCursor& registry, IScanWindow& window, IReferenceServices& services)
         : FRegistry(registry), FWindow(window), FServices(services) {}
 
-    // The Start command: clears the details and the list, then scans.
+    // A scan: empties the window's list, then walks the registry. Not to be
+    // called while one runs (the window's command state sees to it).
     void Start();
-    // The Stop command: the running scan ends at its next look at the flag.
+    // The running scan ends at its next look at the flag; the window may
+    // call it from inside the scan's event pump.
     void Stop();
 
     // The keys and values every later scan passes over (nullptr: none). The
@@ -78,34 +81,6 @@ public:
     void SetThorough(bool thorough) noexcept { FThorough = thorough; }
     bool Thorough() const noexcept { return FThorough; }
 
-    // The scan with its button states, as Start and Remove both run it:
-    // Stop enabled while it runs, Start enabled once it returns, also when
-    // an error ended it.
-    void RunScan();
-
-    // True while a scan, or a TBusy, is on the stack. Start and Remove do
-    // nothing then: they would run inside the scan's own event pump.
-    bool IsScanning() const noexcept { return FScanning; }
-
-    // Remove's reading and deleting, which run the event pump as a scan
-    // does: while one lives, IsScanning() is true, so that no command starts
-    // in that pump, and a close of the window asks it to stop (Stop, then
-    // StopRequested(), which it clears when it begins).
-    class TBusy {
-    public:
-        explicit TBusy(TRegistryScan& scan) : FScan(scan), FWasScanning(scan.FScanning) {
-            FScan.FScanning = true;
-            FScan.FStopScan = false;
-        }
-        ~TBusy() { FScan.FScanning = FWasScanning; }
-        TBusy(const TBusy&) = delete;
-        TBusy& operator=(const TBusy&) = delete;
-
-    private:
-        TRegistryScan& FScan;
-        bool FWasScanning;
-    };
-    bool StopRequested() const noexcept { return FStopScan; }
     int FoundCount() const noexcept { return FFoundCount; }
 
     void ScanRegistry();
@@ -145,8 +120,8 @@ private:
     void WalkSubKeys(size_t changesAtOpen);
     // Walks one subkey of the current key and comes back; false on Stop.
     bool WalkSubKey(const std::wstring& name);
-    // An error ends the scan: the status line and the buttons as after a
-    // stopped scan (no box; the error's own follows).
+    // An error ends the scan: the status line as after a stopped scan (no
+    // box; the error's own follows).
     void EndAfterError();
     // Opens the current key again by its path; throws miScanCannotOpenKey
     // when it is gone.
@@ -174,7 +149,6 @@ private:
     IReferenceServices& FServices;
     IReferenceServices* FCheck = &FServices;  // the system's answers, remembered per scan
     IScanFilter* FFilter = nullptr;
-    bool FScanning = false;
     size_t FEventsRun = 0;  // pumps that ran events
     TWalkedKeys FWalked;
     bool FListAgain = true;

@@ -1,6 +1,8 @@
-// What the scan and the Remove command need of their window. The main window
-// implements it over its controls; the report tool and the tests implement it
-// without any window.
+// What the scan hands its window: the findings it lists (after clearing the
+// list at its start), the status line, the boxes and the event pump. The
+// main window implements it over its controls; the report tool and the
+// tests implement it without any window. The scan knows nothing of the
+// window's buttons, menu or scrolling: the window works those out itself.
 //
 // The status line and the boxes are given outcomes (base/message.h), not
 // sentences: the window words them.
@@ -9,14 +11,10 @@
 // passes through the scan or the command that called it.
 #pragma once
 
-#include <cstddef>
-
 #include "base/message.h"
 #include "scan/finding.h"
 
 namespace scan {
-
-enum class TCommandButton { cbStart, cbStop, cbRemove };
 
 enum class TMessageKind {
     mkInformation,  // caption "Information", information icon, "OK"
@@ -28,20 +26,13 @@ class IScanWindow {
 public:
     virtual ~IScanWindow() = default;
 
-    // The findings list.
+    // The findings list: emptied when a scan starts, then one row a finding.
     virtual void ClearFindings() = 0;
     virtual void AddFinding(TFinding finding) = 0;
-    virtual void ScrollFindings(int dx, int dy) = 0;
-    virtual size_t FindingCount() const = 0;
-    virtual const TFinding& FindingAt(size_t index) const = 0;
-    virtual bool IsFindingSelected(size_t index) const = 0;
-    virtual size_t SelectedFindingCount() const = 0;
 
     // The status line's text, as the window words `status`. The scan calls
     // it for every string value it examines, mostly with the same status.
     virtual void SetStatusText(const base::TMessage& status) = 0;
-    virtual void EnableButton(TCommandButton button, bool enabled) = 0;
-    virtual void ClearDetails() = 0;  // the four detail fields
 
     // Shows a message box with the message as the window words it; true
     // when the answer is "Yes" (or "OK").

@@ -81,8 +81,8 @@ std::vector<win32::TColumn<TBackupRow>> ValueColumns() {
 }  // namespace
 
 TBackupsForm::TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistryCursor& registry,
-                           std::wstring folder, TScanWindow& window, scan::TRegistryScan& scan)
-    : TForm(app), FRegistry(registry), FWindow(window), FScan(scan), FFolder(std::move(folder)) {
+                           std::wstring folder, TScanWindow& window)
+    : TForm(app), FRegistry(registry), FWindow(window), FFolder(std::move(folder)) {
     BindEvents();
     CreateForm(win32::SizableDialogParams(kBackupsClassName, Text(IDS_BACKUPS_CAPTION).c_str(),
                                           kClientSize, kMinimumClientSize, owner));
@@ -170,14 +170,14 @@ void TBackupsForm::ShowModal() {
 void TBackupsForm::Pumped(const std::function<void(const std::function<void()>& pump)>& work) {
     {
         const TCommandScope scope(FWindow);
-        const scan::TRegistryScan::TBusy busy(FScan);
+        const TCommandState::TRun busy(FWindow.Commands(), TCommandState::TActivity::acBusy);
         // Not while the window is being made: it is not on show, and the
         // main window still takes clicks.
         const bool shown = ::IsWindowVisible(Handle()) != FALSE;
         work([this, shown] {
             if (shown) FWindow.ProcessMessages();
         });
-        if (FScan.StopRequested()) FCloseAsked = true;  // the main window is closing
+        if (FWindow.Commands().StopAsked()) FCloseAsked = true;  // the main window is closing
     }
 }
 
@@ -214,8 +214,8 @@ void TBackupsForm::RefreshBackups() {
 }
 
 void TBackupsForm::ListView1SelectItem() {
-    if (FScan.IsScanning()) return;  // inside a pump: shown once it ends
-    for (;;) {                       // a backup selected while the last one was read shows next
+    if (FWindow.Commands().Pumping()) return;  // inside a pump: shown once it ends
+    for (;;) {  // a backup selected while the last one was read shows next
         const std::optional<size_t> selected = SelectedBackup();
         RestoreBtn.Enable(selected.has_value());
         DeleteBtn.Enable(selected.has_value());
@@ -241,7 +241,7 @@ void TBackupsForm::ListView1SelectItem() {
 }
 
 void TBackupsForm::RestoreBtnClick() {
-    if (FScan.IsScanning()) return;  // pressed inside Restore's own event pump
+    if (FWindow.Commands().Pumping()) return;  // pressed inside Restore's own event pump
     const std::optional<size_t> selected = SelectedBackup();
     if (!selected) return;
     Pumped([&](const std::function<void()>& pump) {
@@ -269,7 +269,7 @@ void TBackupsForm::ShowProgress(size_t done, size_t total) {
 }
 
 void TBackupsForm::DeleteBtnClick() {
-    if (FScan.IsScanning()) return;
+    if (FWindow.Commands().Pumping()) return;
     const std::optional<size_t> selected = SelectedBackup();
     if (!selected) return;
     const restore::TBackupListItem backup = FBackups[*selected];
@@ -284,7 +284,7 @@ void TBackupsForm::DeleteBtnClick() {
 }
 
 void TBackupsForm::CloseBtnClick() {
-    if (FScan.IsScanning()) {  // inside a pump: the window closes once it ends
+    if (FWindow.Commands().Pumping()) {  // inside a pump: the window closes once it ends
         FCloseAsked = true;
         return;
     }

@@ -9,7 +9,7 @@
 //
 // Restore, and the reading of the backups and of the selected one's values
 // once the window is on show, run the main window's event pump as Remove
-// does (the scan's TBusy held),
+// does (a busy command of the main window's command state),
 // so that the window answers meanwhile; Restore draws a bar of its
 // progress, between Delete and Close, while it reads, compares and writes.
 // No command starts in that pump: Restore and Delete pressed then do
@@ -56,9 +56,10 @@ class TBackupsForm final : public win32::TForm {
 public:
     // Makes the window, hidden, owned by `owner`, listing `folder`; Restore
     // works on `registry`, saves the values it replaces in `folder` and
-    // pumps the events through `window` with `scan` busy (the main window's).
+    // pumps the events through `window` (the main window's), with its
+    // command state busy.
     TBackupsForm(win32::TApplication& app, HWND owner, scan::TRegistryCursor& registry,
-                 std::wstring folder, TScanWindow& window, scan::TRegistryScan& scan);
+                 std::wstring folder, TScanWindow& window);
     ~TBackupsForm() override;
 
     // Shows the window and runs its own event loop until it closes.
@@ -91,7 +92,7 @@ private:
     void Layout() override;
 
     void BindEvents();
-    // Runs `work` with the scan's TBusy held inside a command of the main
+    // Runs `work` as a busy command inside a command of the main
     // window, handing it the event pump; a close that came meanwhile (of
     // either window) is kept in FCloseAsked.
     void Pumped(const std::function<void(const std::function<void()>& pump)>& work);
@@ -102,7 +103,6 @@ private:
 
     scan::TRegistryCursor& FRegistry;
     TScanWindow& FWindow;
-    scan::TRegistryScan& FScan;
     bool FCloseAsked = false;  // during a pump
     int FProgressShown = -1;   // the bar's position, in thousandths
     std::wstring FFolder;

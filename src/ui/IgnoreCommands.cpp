@@ -18,7 +18,7 @@ TIgnoreCommands::TIgnoreCommands(win32::TApplication& app, const win32::TWindow&
       FListPath(std::move(listPath)) {}
 
 void TIgnoreCommands::PrepareScan(bool warnWhenUnreadable) {
-    if (FScan.IsScanning()) return;  // the running scan still uses its filter
+    if (!FScanWindow.Commands().MayStart()) return;  // the running scan still uses its filter
     FScan.SetFilter(nullptr);
     FFilter.reset();
     ignore::TIgnoreFile file(FListPath);
@@ -37,7 +37,7 @@ void TIgnoreCommands::PrepareScan(bool warnWhenUnreadable) {
 }
 
 bool TIgnoreCommands::CanIgnore() const {
-    return !FScan.IsScanning() && FScanWindow.Findings().SelectedCount() > 0;
+    return FScanWindow.Commands().MayStart() && FScanWindow.Findings().SelectedCount() > 0;
 }
 
 void TIgnoreCommands::IgnoreSelected(ignore::TIgnoreKind kind) {
@@ -66,7 +66,7 @@ void TIgnoreCommands::IgnoreSelected(ignore::TIgnoreKind kind) {
     FScanWindow.ClearDetails();
     FScanWindow.SetStatusText(
         base::TMessage(base::TMessageId::miScanFound, {std::to_wstring(findings.Count())}));
-    if (findings.Count() == 0) FScanWindow.EnableButton(scan::TCommandButton::cbRemove, false);
+    FScanWindow.RowsChanged();  // Remove is disabled once no row is left
 }
 
 }  // namespace ui

@@ -37,7 +37,8 @@ public:
     // when warnWhenUnreadable.
     void PrepareScan(bool warnWhenUnreadable);
 
-    // Ignore Value and Ignore Key can run: rows are selected and no scan runs.
+    // Ignore Value and Ignore Key can run: rows are selected and no scan or
+    // busy command runs.
     bool CanIgnore() const;
     void IgnoreValues() { IgnoreSelected(ignore::TIgnoreKind::ikValue); }
     void IgnoreKeys() { IgnoreSelected(ignore::TIgnoreKind::ikKey); }

@@ -24,10 +24,10 @@ base::UniqueHmenu CreateMainMenu() {
     return bar;
 }
 
-void EnableScanDependentItems(HMENU settings, bool scanning) {
-    const UINT state = MF_BYCOMMAND | (scanning ? MF_GRAYED : MF_ENABLED);
+void EnableScanDependentItems(HMENU menu, bool enabled) {
+    const UINT state = MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED);
     for (const int id : {idThoroughScan1, idIgnoreList1, idBackups1})
-        ::EnableMenuItem(settings, id, state);
+        ::EnableMenuItem(menu, id, state);
 }
 
 }  // namespace ui

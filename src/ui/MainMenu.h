@@ -1,5 +1,6 @@
 // The main window's menu bar: "E&xit", the "&Settings" drop-down and
-// "&About". The commands that must not run during a scan are grayed then.
+// "&About". The commands that must not run during a scan are grayed then
+// (the main window applies its command state).
 //
 // Error model: nothing here throws; a menu that cannot be made is null and
 // the window shows without it.
@@ -15,9 +16,10 @@ namespace ui {
 // Grid" and "&Thorough Scan" unchecked.
 base::UniqueHmenu CreateMainMenu();
 
-// Grays or enables the items of the Settings drop-down that wait for the
-// scan ("&Thorough Scan", "&Ignore List...", "&Backups..."); the others stay
-// as they are.
-void EnableScanDependentItems(HMENU settings, bool scanning);
+// Enables or grays the items of the Settings drop-down that wait for the
+// scan ("&Thorough Scan", "&Ignore List...", "&Backups..."), as the command
+// state answers (ui/CommandState.h); the others stay as they are. `menu`:
+// the drop-down, or the menu bar that holds it.
+void EnableScanDependentItems(HMENU menu, bool enabled);
 
 }  // namespace ui

@@ -174,18 +174,23 @@ void TMainForm::FormResize() {
                    RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+// Start, Remove and the windows the menu opens do nothing when pressed
+// inside the event pump of a scan or of a busy command.
 void TMainForm::StartBtnClick() {
+    if (!FScanWindow.Commands().MayStart()) return;
     const TCommandScope scope(FScanWindow);
     FIgnoreCommands.PrepareScan(true);
-    FScan.Start();
+    FScanWindow.ClearDetails();
+    FScanWindow.RunScan();
 }
 
-void TMainForm::StopBtnClick() { FScan.Stop(); }
+void TMainForm::StopBtnClick() { FScanWindow.Commands().Stop(); }
 
 void TMainForm::RemoveBtnClick() {
+    if (!FScanWindow.Commands().MayStart()) return;
     const TCommandScope scope(FScanWindow);
     FIgnoreCommands.PrepareScan(false);  // for the scan that ends it
-    removal::TRemoveCommand(FRegistry, FScanWindow, FScan).Execute();
+    removal::TRemoveCommand(FRegistry, FScanWindow, FScanWindow, FScanWindow).Execute();
 }
 
 void TMainForm::EnhListView1SelectItem(size_t index) {
@@ -210,7 +215,7 @@ void TMainForm::ShowGrid1Click() {
 
 // Grayed while a scan runs; a scan keeps the check it began with.
 void TMainForm::ThoroughScan1Click() {
-    if (FScan.IsScanning()) return;
+    if (!FScanWindow.Commands().MayStart()) return;
     FScan.SetThorough(!FScan.Thorough());
     ::CheckMenuItem(MainMenu1.get(), idThoroughScan1,
                     MF_BYCOMMAND | (FScan.Thorough() ? MF_CHECKED : MF_UNCHECKED));
@@ -225,17 +230,16 @@ void TMainForm::About1Click() {
 }
 
 void TMainForm::Backups1Click() {
-    if (FScan.IsScanning()) return;
+    if (!FScanWindow.Commands().MayStart()) return;
     // Its Restore pumps this window's events: a close meanwhile waits for it.
     const TCommandScope scope(FScanWindow);
-    TBackupsForm backups(FApp, Handle(), FRegistry, removal::DefaultBackupFolder(), FScanWindow,
-                         FScan);
+    TBackupsForm backups(FApp, Handle(), FRegistry, removal::DefaultBackupFolder(), FScanWindow);
     const win32::TModalScope modal(FApp);
     backups.ShowModal();
 }
 
 void TMainForm::IgnoreList1Click() {
-    if (FScan.IsScanning()) return;
+    if (!FScanWindow.Commands().MayStart()) return;
     TIgnoreListForm list(FApp, Handle(), FIgnoreCommands.ListPath());
     const win32::TModalScope modal(FApp);
     list.ShowModal();
@@ -268,6 +272,10 @@ void TMainForm::ShowFocusedRow() {
 // ---- events and messages ----
 
 void TMainForm::BindEvents() {
+    // The buttons follow the command state in FScanWindow; the menu here.
+    FScanWindow.OnStates = [this](const TCommandStates& states) {
+        if (MainMenu1) EnableScanDependentItems(MainMenu1.get(), states.ScanDependentItems);
+    };
     StartBtn.OnClick = [this] { StartBtnClick(); };
     StopBtn.OnClick = [this] { StopBtnClick(); };
     RemoveBtn.OnClick = [this] { RemoveBtnClick(); };
@@ -313,6 +321,8 @@ void TMainForm::FormDestroying() {
 // The taskbar button follows the window.
 void TMainForm::MessageArrived(UINT message) { FScanWindow.WindowMessage(message); }
 
-void TMainForm::MenuOpening(HMENU menu) { EnableScanDependentItems(menu, FScan.IsScanning()); }
+void TMainForm::MenuOpening(HMENU menu) {
+    EnableScanDependentItems(menu, FScanWindow.States().ScanDependentItems);
+}
 
 }  // namespace ui

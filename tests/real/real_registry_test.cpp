@@ -54,7 +54,7 @@ TEST(RealRegistry, EveryFindingNamesAPathThatIsNotThere) {
     // The exports hold a few hundred paths that a Wine prefix does not have.
     EXPECT_GT(window.Findings.size(), 100u);
     EXPECT_EQ(window.Status, test_support::Found(window.Findings.size()));
-    EXPECT_TRUE(window.RemoveEnabled);
+    EXPECT_EQ(window.ListClears, 1);  // one list, this scan's
 
     std::set<std::wstring> roots;
     for (const scan::TFinding& finding : window.Findings) {

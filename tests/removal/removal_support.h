@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "removal/remove_command.h"
 #include "scan/finding.h"
 #include "scan/registry_cursor.h"
+#include "scan/registry_scan.h"
 #include "support/scratch.h"
 
 namespace removal_test_support {
@@ -63,6 +65,32 @@ scan::TFinding RowFor(const test_support::TScratchKey& key, const std::wstring& 
 
 // The text the scan lists for string data: whole characters up to the first NUL.
 std::wstring ListedText(const std::vector<BYTE>& data);
+
+// Remove's steps as the main window takes them, without a window: the busy
+// steps recorded, and the scan after them run on `scan` (counted, as the
+// window empties its details for each).
+class TRecordingSteps final : public removal::IRemoveSteps {
+public:
+    explicit TRecordingSteps(scan::TRegistryScan& scan) : FScan(scan) {}
+
+    int BusyBegun = 0, BusyEnded = 0;
+    int Rescans = 0;
+    bool StopWasAsked = false;  // what StopAsked answers; a test sets it during the steps
+
+    void BeginBusy() override {
+        ++BusyBegun;
+        StopWasAsked = false;  // as the window's command state clears it
+    }
+    void EndBusy() noexcept override { ++BusyEnded; }
+    bool StopAsked() const override { return StopWasAsked; }
+    void Rescan() override {
+        ++Rescans;
+        FScan.Start();
+    }
+
+private:
+    scan::TRegistryScan& FScan;
+};
 
 // UTF-16 bytes of `text`, with its terminating NUL unless told otherwise.
 std::vector<BYTE> BytesOf(const std::wstring& text, bool terminated = true);

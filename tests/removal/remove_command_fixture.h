@@ -27,7 +27,8 @@ protected:
     test_support::TRecordingWindow window;
     scan::TWin32ReferenceServices services;
     scan::TRegistryScan scanner{registry, window, services};
-    removal::TRemoveCommand command{registry, window, scanner, backups};
+    TRecordingSteps steps{scanner};
+    removal::TRemoveCommand command{registry, window, window, steps, backups};
 
     // The rows the scan wrote for the scratch key under HKEY_CURRENT_USER.
     std::vector<size_t> ScratchRows() const {

@@ -107,7 +107,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
     const std::wstring staleText = L"C:\\OrvaneGone\\stale.exe";
     const std::wstring rewritten = L"C:\\OrvaneGone\\rewritten.exe";
     TScriptedReader reader;
-    TRemoveCommand scripted{registry, window, scanner, backups, reader};
+    TRemoveCommand scripted{registry, window, window, steps, backups, reader};
     // The fresh scan after each Remove starts, and stops at its first value
     // (another test follows one to its end); Remove's own pumps go on.
     window.OnPump = [&] {
@@ -183,7 +183,7 @@ TEST_F(RemoveTest, LeavesEveryValueItCannotActOnExactlyAndSaysHowMany) {
         }
         EXPECT_EQ(window.SelectedFindingCount(), 0u);  // the list is a fresh scan's
         EXPECT_EQ(window.Status, test_support::Found(window.Findings.size()));
-        EXPECT_TRUE(window.StartEnabled);
+        EXPECT_EQ(steps.BusyEnded, steps.BusyBegun) << "no busy step left running";
 
         // The backup holds exactly the values it may restore, the stale ones
         // among them, and importing it brings every one back.

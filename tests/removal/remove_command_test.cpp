@@ -46,7 +46,7 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
     // Appears after the scan the list came from: only a fresh scan lists it.
     key.SetString(L"A", L"Late", gone + L"late.exe");
     const TSnapshot before = Snapshot(key.Path());
-    const int clears = window.DetailClears;
+    const int rescans = steps.Rescans;
     window.Messages.clear();
 
     command.Execute();
@@ -61,12 +61,11 @@ TEST_F(RemoveTest, DeletesExactlyTheSelectedValuesThenListsAFreshScan) {
     ASSERT_FALSE(window.Messages.empty());
     EXPECT_EQ(window.Messages.front().Kind, TMessageKind::mkWarning);
     EXPECT_EQ(window.Messages.front().Message, TMessage::Counted(TMessageId::miRemoveQuestion, 3));
-    EXPECT_EQ(window.DetailClears, clears + 1);
+    EXPECT_EQ(steps.Rescans, rescans + 1);
+    EXPECT_EQ(steps.BusyBegun, 1);
+    EXPECT_EQ(steps.BusyEnded, 1);
     EXPECT_EQ(ScratchNames(), (std::vector<std::wstring>{L"Gone2", L"Gone3", L"Late"}));
     EXPECT_EQ(window.SelectedFindingCount(), 0u);
-    EXPECT_TRUE(window.StartEnabled);
-    EXPECT_FALSE(window.StopEnabled);
-    EXPECT_TRUE(window.RemoveEnabled);
     EXPECT_EQ(window.Status, Found(window.Findings.size()));
     EXPECT_EQ(RegFilesIn(backups).size(), 1u);
 }
@@ -109,7 +108,6 @@ TEST_F(RemoveTest, WithoutSelectionOrYesNothingChanges) {
         window.AddFinding(RowFor(key, L"K", L"V" + std::to_wstring(i)));
     }
     window.Answer = false;
-    window.RemoveEnabled = true;
     const TSnapshot before = Snapshot(key.Path());
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Why));
@@ -127,8 +125,8 @@ TEST_F(RemoveTest, WithoutSelectionOrYesNothingChanges) {
         EXPECT_EQ(Snapshot(key.Path()), before);
         EXPECT_EQ(window.Findings.size(), findings.size());
         EXPECT_EQ(window.Selected, selected);
-        EXPECT_EQ(window.DetailClears, 0);
-        EXPECT_TRUE(window.RemoveEnabled);
+        EXPECT_EQ(steps.Rescans, 0);
+        EXPECT_EQ(steps.BusyBegun, 0) << "nothing read, nothing deleted";
         EXPECT_TRUE(RegFilesIn(backups).empty());
     }
 }
@@ -140,7 +138,6 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     }
     window.AddFinding(RowFor(key, L"Last", L"NotSelected"));
     key.DeleteKey(L"Vanished");
-    window.RemoveEnabled = true;
     window.Status = TMessage(L"before");
     const auto findings = window.Findings;
     const auto selected = window.Selected;
@@ -158,9 +155,9 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
     EXPECT_TRUE(key.ValueExists(L"Last", L"Value"));
     EXPECT_EQ(window.Findings.size(), findings.size());
     EXPECT_EQ(window.Selected, selected);
-    EXPECT_EQ(window.DetailClears, 0);
+    EXPECT_EQ(steps.Rescans, 0);
     EXPECT_EQ(window.Status, TMessage(L"before"));  // no rescan
-    EXPECT_TRUE(window.RemoveEnabled);
+    EXPECT_EQ(steps.BusyEnded, 1) << "the error ended the busy steps";
     // The backup holds what could be read: both values that were there.
     const std::wstring backup = OnlyBackup();
     ASSERT_FALSE(backup.empty());
@@ -175,10 +172,9 @@ TEST_F(RemoveTest, AVanishedKeyEndsTheCommandAndKeepsEarlierDeletions) {
 TEST_F(RemoveTest, ABackupThatCannotBeWrittenDeletesNothing) {
     folder.CreateFile(L"Blocker");
     const std::wstring blocked = folder.PathOf(L"Blocker\\Backups");
-    TRemoveCommand blockedCommand{registry, window, scanner, blocked};
+    TRemoveCommand blockedCommand{registry, window, window, steps, blocked};
     key.SetString(L"K", L"Value", L"C:\\OrvaneGone\\x.exe");
     AddSelected(L"K", L"Value");
-    window.RemoveEnabled = true;
     const TSnapshot before = Snapshot(key.Path());
 
     try {
@@ -199,28 +195,28 @@ TEST_F(RemoveTest, ABackupThatCannotBeWrittenDeletesNothing) {
     }
     EXPECT_EQ(Snapshot(key.Path()), before);
     EXPECT_EQ(window.Findings.size(), 1u);
-    EXPECT_TRUE(window.RemoveEnabled);
-    EXPECT_EQ(window.DetailClears, 0);
+    EXPECT_EQ(steps.Rescans, 0);
+    EXPECT_EQ(steps.BusyEnded, steps.BusyBegun);
 }
 
-TEST_F(RemoveTest, DoesNothingInsideAScan) {
+// Whether Remove may start at all (not inside a scan's pump) is the window's
+// command state's (tests/ui/command_state_test.cpp). A stop asked during
+// its busy steps (the window closing) lets the deleting finish and skips
+// the scan after it.
+TEST_F(RemoveTest, AStopAskedWhileItDeletesSkipsTheScanAfterIt) {
     key.SetString(L"K", L"Value", L"C:\\OrvaneGone\\x.exe");
-    bool pressed = false;
-    window.OnPump = [&] {
-        if (pressed) return;
-        pressed = true;
-        window.AddFinding(RowFor(key, L"K", L"Value"));
-        std::fill(window.Selected.begin(), window.Selected.end(), true);
-        command.Execute();
-        scanner.Stop();
-    };
-    scanner.Start();
+    AddSelected(L"K", L"Value");
+    window.AddFinding(RowFor(key, L"K", L"NotSelected"));
+    window.OnPump = [&] { steps.StopWasAsked = true; };  // a close, in Remove's own pump
 
-    ASSERT_TRUE(pressed);
-    for (const auto& message : window.Messages)
-        EXPECT_EQ(message.Kind, TMessageKind::mkInformation);
-    EXPECT_TRUE(key.ValueExists(L"K", L"Value"));
-    EXPECT_TRUE(RegFilesIn(backups).empty());
+    command.Execute();
+
+    EXPECT_FALSE(key.ValueExists(L"K", L"Value")) << "the confirmed value deleted";
+    EXPECT_EQ(steps.BusyBegun, 1);
+    EXPECT_EQ(steps.BusyEnded, 1);
+    EXPECT_EQ(steps.Rescans, 0) << "no scan after it";
+    EXPECT_EQ(window.Findings.size(), 2u) << "the list as it was";
+    EXPECT_EQ(RegFilesIn(backups).size(), 1u);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(LinksTest, StopWhileRowsAreListedAgain) {
               (std::vector<std::string>{"\\Tree\\M\\Target | T", "\\Tree\\M\\Target\\Deep | D"}));
     EXPECT_TRUE(RowsUnder(L"HKEY_USERS: ").empty());
     EXPECT_EQ(FWindow.Status, Found(FWindow.Findings.size()));
-    EXPECT_TRUE(FWindow.RemoveEnabled == !FWindow.Findings.empty());
+    EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
     test_support::ExpectSameFindings(FWindow.Findings, Reference(),
                                      L"\\" + kScratch + L"\\");  // as a walk stopped there
 }

@@ -82,23 +82,15 @@ protected:
             std::count(FWindow.StatusHistory.begin(), FWindow.StatusHistory.end(), status));
     }
 
-    void ExpectButtons(bool start, bool stop, bool remove) const {
-        EXPECT_EQ(FWindow.StartEnabled, start);
-        EXPECT_EQ(FWindow.StopEnabled, stop);
-        EXPECT_EQ(FWindow.RemoveEnabled, remove);
-    }
-
     void ExpectSummary() const {
         EXPECT_EQ(FWindow.Status, Found(FWindow.Findings.size()));
         EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
-        EXPECT_EQ(FWindow.Scrolls, static_cast<int>(FWindow.Findings.size()));
     }
 
     // An error ended the scan: as after a stopped scan, without its box.
     void ExpectEndedAsStopped() const {
         EXPECT_EQ(FWindow.Status, Found(FWindow.Findings.size()));
         EXPECT_EQ(FScan.FoundCount(), static_cast<int>(FWindow.Findings.size()));
-        ExpectButtons(true, false, !FWindow.Findings.empty());
         EXPECT_TRUE(FWindow.Messages.empty());
     }
 

@@ -29,10 +29,11 @@ TEST_F(ScanTest, StopAtTheFirstPump) {
     ASSERT_EQ(FWindow.Messages.size(), 1u);
     EXPECT_EQ(FWindow.Messages[0].Kind, TMessageKind::mkInformation);
     EXPECT_EQ(FWindow.Messages[0].Message, TMessage(TMessageId::miScanNothingFound));
-    ExpectButtons(true, false, false);
 }
 
-TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
+// Whether Start may run inside the pump is the window's command state's
+// (tests/ui/command_state_test.cpp); here Stop from inside the pump.
+TEST_F(ScanTest, StopInMidScan) {
     for (const wchar_t* sub : {L"OvA", L"OvB", L"OvC"})
         FScratch.SetString(std::wstring(L"OvSiblings\\") + sub, L"S",
                            FBase + L"\\gone\\" + sub + L".txt");
@@ -42,26 +43,17 @@ TEST_F(ScanTest, StopInMidScanAndStartInsideThePump) {
         if (FWindow.Status != Analyzing(L"OvB") || pumpsAtStop != 0) return;
         pumpsAtStop = FWindow.Pumps;
         foundAtStop = FWindow.Findings.size();
-        EXPECT_TRUE(FScan.IsScanning());
-        FScan.Start();  // a scan is on the stack: nothing happens
-        ExpectButtons(false, true, false);
         FScan.Stop();
-        ExpectButtons(true, false, false);
-        FScan.Start();  // Start is enabled now, and still does nothing
-        FScan.RunScan();
-        EXPECT_EQ(FWindow.DetailClears, 1);
         EXPECT_EQ(FWindow.Findings.size(), foundAtStop);
-        EXPECT_EQ(FWindow.Pumps, pumpsAtStop);  // no scan ran inside
+        EXPECT_EQ(FWindow.ListClears, 1);
     };
     FScan.Start();
     ASSERT_NE(pumpsAtStop, 0) << "never reached OvB";
-    EXPECT_FALSE(FScan.IsScanning());
-    EXPECT_EQ(FWindow.Pumps, pumpsAtStop);
+    EXPECT_EQ(FWindow.Pumps, pumpsAtStop);  // the scan ended at its next look
     EXPECT_EQ(FWindow.Findings.size(), foundAtStop);
     EXPECT_TRUE(RowsUnder(kHkcuScratch + L"\\OvSiblings\\OvB").empty());
     EXPECT_TRUE(RowsUnder(L"HKEY_USERS").empty());
     ExpectSummary();
-    ExpectButtons(true, false, foundAtStop > 0);
     EXPECT_EQ(FWindow.Messages.empty(), foundAtStop > 0);
 }
 
@@ -99,7 +91,6 @@ TEST_F(ScanTest, ParentDeletedDuringTheWalk) {
         const std::vector<std::string> sofar = {
             Narrow(L"\\OvDoomed | Stale | " + FBase + L"\\gone\\doomed.txt")};
         EXPECT_EQ(RowsUnder(kHkcuScratch), sofar);
-        EXPECT_FALSE(FScan.IsScanning());
     }
 }
 
@@ -163,7 +154,6 @@ TEST_F(ScanTest, ValueDeletedBetweenListingAndRead) {
     EXPECT_EQ(RowsUnder(kHkcuScratch), expected);
     EXPECT_EQ(RowsUnder(UsersPrefix()), expected);
     ExpectSummary();
-    ExpectButtons(true, false, true);
 }
 
 TEST_F(ScanTest, ValueTurnedIntoAnIntegerBetweenListingAndRead) {

@@ -253,8 +253,7 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
 
     ExpectSummary();
     EXPECT_TRUE(FWindow.Messages.empty());
-    ExpectButtons(true, false, true);
-    EXPECT_EQ(FWindow.DetailClears, 1);
+    EXPECT_EQ(FWindow.ListClears, 1);
 
     // With an event run at every pump each value is read again: the same
     // findings, and a fresh list rather than a longer one.
@@ -265,7 +264,7 @@ TEST_F(ScanTest, FindsStaleValuesBelowEveryRoot) {
     EXPECT_EQ(RowsUnder(users), expected);
     EXPECT_EQ(RowsUnder(machinePrefix), machineRows);
     EXPECT_EQ(FWindow.Findings.size(), firstFindings);
-    EXPECT_EQ(FWindow.DetailClears, 2);
+    EXPECT_EQ(FWindow.ListClears, 2);
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ void TScratchFolder::CreateFile(const std::wstring& sub) const {
 }
 
 void TRecordingWindow::ClearFindings() {
+    ++ListClears;
     Findings.clear();
     Selected.clear();
 }
@@ -243,12 +244,6 @@ void TRecordingWindow::AddFinding(scan::TFinding finding) {
     Selected.push_back(false);
 }
 
-void TRecordingWindow::ScrollFindings(int dx, int dy) {
-    EXPECT_EQ(dx, 0);
-    EXPECT_EQ(dy, 10);
-    ++Scrolls;
-}
-
 bool TRecordingWindow::IsFindingSelected(size_t index) const {
     return index < Selected.size() && Selected[index];
 }
@@ -262,14 +257,6 @@ size_t TRecordingWindow::SelectedFindingCount() const {
 void TRecordingWindow::SetStatusText(const base::TMessage& status) {
     Status = status;
     if (RecordStatus) StatusHistory.push_back(status);
-}
-
-void TRecordingWindow::EnableButton(scan::TCommandButton button, bool enabled) {
-    switch (button) {
-    case scan::TCommandButton::cbStart: StartEnabled = enabled; break;
-    case scan::TCommandButton::cbStop: StopEnabled = enabled; break;
-    case scan::TCommandButton::cbRemove: RemoveEnabled = enabled; break;
-    }
 }
 
 bool TRecordingWindow::ShowMessage(scan::TMessageKind kind, const base::TMessage& message) {

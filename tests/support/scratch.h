@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/message.h"
+#include "scan/listed_findings.h"
 #include "scan/scan_window.h"
 
 namespace test_support {
@@ -125,8 +126,9 @@ inline std::wstring CaptionOf(const scan::TFinding& finding) {
 }
 
 // A window for the scan and Remove that records what they do to it: the
-// outcomes it is told, as the layers below the window tell them.
-class TRecordingWindow : public scan::IScanWindow {
+// outcomes it is told, as the layers below the window tell them; and the
+// list Remove reads, with the rows the test selects.
+class TRecordingWindow : public scan::IScanWindow, public scan::IListedFindings {
 public:
     struct TBox {
         scan::TMessageKind Kind;
@@ -138,9 +140,7 @@ public:
     base::TMessage Status;
     std::vector<base::TMessage> StatusHistory;  // only when RecordStatus is set
     bool RecordStatus = false;
-    bool StartEnabled = true, StopEnabled = false, RemoveEnabled = false;
-    int DetailClears = 0;
-    int Scrolls = 0;
+    int ListClears = 0;  // ClearFindings calls
     int Pumps = 0;
     std::vector<TBox> Messages;
     bool Answer = true;            // what a warning box is answered
@@ -148,14 +148,11 @@ public:
 
     void ClearFindings() override;
     void AddFinding(scan::TFinding finding) override;
-    void ScrollFindings(int dx, int dy) override;
     size_t FindingCount() const override { return Findings.size(); }
     const scan::TFinding& FindingAt(size_t index) const override { return Findings.at(index); }
     bool IsFindingSelected(size_t index) const override;
     size_t SelectedFindingCount() const override;
     void SetStatusText(const base::TMessage& status) override;
-    void EnableButton(scan::TCommandButton button, bool enabled) override;
-    void ClearDetails() override { ++DetailClears; }
     bool ShowMessage(scan::TMessageKind kind, const base::TMessage& message) override;
     bool ProcessMessages() override;  // true when OnPump is set
 

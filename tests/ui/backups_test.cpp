@@ -73,7 +73,7 @@ TEST_F(BackupsMenuTest, SettingsHoldsItsEntriesInOrderAndGraysTheNewOnesDuringAS
     EXPECT_EQ(SettingsItems(form.Handle(), settings), idle) << "before a scan";
     std::string scanning;
     TPumpAction look([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         scanning = SettingsItems(form.Handle(), settings);
         form.StopBtnClick();
         return true;
@@ -137,7 +137,7 @@ protected:
     }
     std::unique_ptr<ui::TBackupsForm> Open() {
         auto window = std::make_unique<ui::TBackupsForm>(app, form.Handle(), registry, backups,
-                                                         form.ScanWindow(), form.Scan());
+                                                         form.ScanWindow());
         ::ShowWindow(window->Handle(), SW_SHOW);
         app.ProcessMessages();
         return window;
@@ -339,7 +339,7 @@ TEST_F(BackupsTest, RestorePumpsAndShowsItsProgressAndNoCommandStartsInIt) {
 
     bool barShown = false;
     TPumpAction inside([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         barShown = ::IsWindowVisible(window->Progress.Handle()) != FALSE;
         const LRESULT position = ::SendMessageW(window->Progress.Handle(), PBM_GETPOS, 0, 0);
         EXPECT_TRUE(position >= 0 && position < 1000) << position;
@@ -355,7 +355,7 @@ TEST_F(BackupsTest, RestorePumpsAndShowsItsProgressAndNoCommandStartsInIt) {
     ASSERT_TRUE(inside.Done()) << "no event ran during Restore";
     EXPECT_TRUE(barShown);
     EXPECT_FALSE(::IsWindowVisible(window->Progress.Handle())) << "hidden once it ends";
-    EXPECT_FALSE(form.Scan().IsScanning());
+    EXPECT_FALSE(form.ScanWindow().Commands().Pumping());
     const TSnapshot now = Snapshot(key.Path());
     EXPECT_EQ(now, expected) << Difference(expected, now);
     ASSERT_EQ(app.Boxes.size(), 1u);
@@ -408,7 +408,7 @@ TEST_F(BackupsMenuTest, AClosePassedToRestoreLetsItFinishThenTheWindowGoes) {
         TPumpAction close([&] {
             // Inside Restore: its bar on show.
             const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);
-            if (!form.Scan().IsScanning() || windows.empty() ||
+            if (!form.ScanWindow().Commands().Pumping() || windows.empty() ||
                 !::IsWindowVisible(::GetDlgItem(windows.front(), ui::idBackupsProgress)))
                 return false;
             if (c.MainWindow)

@@ -114,6 +114,10 @@ TEST_F(FindingsListTest, ARangeShowsTheFocusedRow) {
 }
 
 TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
+    ASSERT_FALSE(form.RemoveBtn.Enabled()) << "no rows: Remove disabled";
+    Key(VK_DELETE);
+    EXPECT_TRUE(app.Boxes.empty()) << "Remove is disabled: Delete does nothing";
+
     AddRows(5);
     ClickRow(2);
     {
@@ -131,10 +135,7 @@ TEST_F(FindingsListTest, KeysSelectAllCopyAndRemove) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "Ctrl+C copies the selected rows:\n"
                                                              << text;
 
-    Key(VK_DELETE);
-    EXPECT_TRUE(app.Boxes.empty()) << "Remove is disabled: Delete does nothing";
-
-    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+    ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     app.Answer = IDNO;
     Key(VK_DELETE);
     ASSERT_EQ(app.Boxes.size(), 1u) << "Delete runs Remove";
@@ -163,9 +164,10 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
         items = shown;
         ui_test_support::ChoosePopupItem(menu, 1);
     });
+    EXPECT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     EXPECT_EQ(ui_test_support::MenuLine(items),
-              "Remove (grayed)|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
-        << "Remove grayed as the Remove button is";
+              "Remove|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
+        << "Remove enabled as the Remove button is";
     EXPECT_EQ(ui_test_support::ClipboardText(),
               L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
               L"HKEY_LOCAL_MACHINE: Software\\C\t05/06/2007 08:09PM\t\tC:\\Old\\ y.dll \r\n")
@@ -220,7 +222,7 @@ TEST_F(FindingsListTest, TheMenuOpensAtTheMouseOrAtTheFocusedRow) {
 TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
     std::string duringScan;
     TPumpAction open([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         AddRows(1);  // a selected row of the scan's list
         form.ScanWindow().Findings().Show();
         form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED,
@@ -240,7 +242,7 @@ TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
 
     AddRows(1);
     form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+    ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     std::string after;
     WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
         after = ui_test_support::MenuLine(shown);

@@ -141,7 +141,7 @@ TEST_F(IgnoreWindowTest, IgnoreValueAndKeyTakeTheirRowsOutAndSaveTheList) {
         ::DeleteFileW(listPath.c_str());
         form.ScanWindow().ClearFindings();
         for (const scan::TFinding& row : rows) form.ScanWindow().AddFinding(row);
-        form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);  // as after a scan
+        ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
         form.Edit1.SetText(L"shown");
         Choose(c.Selected, c.Command);
 
@@ -299,7 +299,7 @@ TEST_F(IgnoreWindowTest, TheIgnoreListWindowListsStopsIgnoringAndCloses) {
         SCOPED_TRACE("not while a scan runs");
         bool opened = false;
         TPumpAction during([&] {
-            if (!form.Scan().IsScanning()) return false;
+            if (!form.ScanWindow().Commands().Pumping()) return false;
             TPumpAction close([&] {
                 for (const HWND w : ui_test_support::ThreadWindows(ui::kIgnoreListClassName)) {
                     opened = true;

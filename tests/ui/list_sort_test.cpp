@@ -145,7 +145,8 @@ TEST_F(ListSortTest, NoSortingDuringAScanAndStartGivesTheOrderFound) {
     bool clicked = false;
     std::string during;
     TPumpAction click([&] {
-        if (!form.Scan().IsScanning() || form.ScanWindow().FindingCount() < 2) return false;
+        if (!form.ScanWindow().Commands().Pumping() || form.ScanWindow().FindingCount() < 2)
+            return false;
         ClickHeader(3);
         during = Arrows();
         clicked = true;

@@ -174,7 +174,7 @@ TEST_F(MainFormTest, AnErrorInAHandlerGoesToTheDefaultErrorBox) {
     form.ScanWindow().AddFinding(test_support::FindingOf(
         L"HKEY_CURRENT_USER: \\" + scratch.PathOf(L"Missing"), L"Path", L"C:\\Gone\\x.exe"));
     form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+    ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     app.Answer = IDYES;  // to the question whether to remove
 
     Click(form.RemoveBtn);

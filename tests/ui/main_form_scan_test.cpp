@@ -47,7 +47,7 @@ TEST_F(MainFormTest, StopBeforeAnyFindingEndsWithTheNoFindingsBox) {
         ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(ui::idStopBtn, BN_CLICKED),
                        reinterpret_cast<LPARAM>(form.StopBtn.Handle()));
         form.StartBtnClick();
-        EXPECT_TRUE(form.Scan().StopRequested());
+        EXPECT_TRUE(form.ScanWindow().Commands().StopAsked());
         EXPECT_EQ(form.ScanWindow().FindingCount(), 0u);
         EXPECT_EQ(States(), (TButtonStates{true, false, false}));
         ASSERT_EQ(app.Boxes.size(), 1u);
@@ -66,7 +66,7 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
     bool boxClosed = false;
     uint64_t openFor = 0;
     TPumpAction about([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         const uint64_t opened = ::GetTickCount64();
         TPumpAction close([&] {
             if (::GetTickCount64() - opened < 3000)
@@ -108,7 +108,7 @@ TEST_F(MainFormTest, StopIsTakenAtOnceAfterTheAboutBoxStayedOpen) {
         "About box open %llu ms mid-scan; then %llu ms from the click on Stop to Start enabled\n",
         static_cast<unsigned long long>(openFor),
         static_cast<unsigned long long>(enabledAt - clickedAt));
-    EXPECT_TRUE(form.Scan().StopRequested())
+    EXPECT_TRUE(form.ScanWindow().Commands().StopAsked())
         << "the click was taken while the scan ran, not after it";
     EXPECT_GT(enabledAt.load(), clickedAt.load());
 }
@@ -120,17 +120,20 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     ui_test_support::PostKey(list, VK_ESCAPE);  // Stop is disabled
     app.ProcessMessages();                      // handles the posted key
     EXPECT_EQ(States(), (TButtonStates{true, false, false}));
-    EXPECT_FALSE(form.Scan().StopRequested()) << "Escape did not press the disabled Stop";
+    EXPECT_FALSE(form.ScanWindow().Commands().StopAsked())
+        << "Escape did not press the disabled Stop";
     EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
     {
-        SCOPED_TRACE("Start disabled with no scan on the stack, as after a scan ended by an error");
+        // The command state never leaves Start disabled outside a scan: the
+        // button alone is disabled here, for the key.
+        SCOPED_TRACE("Start disabled with no scan on the stack");
         AddRows(2);
-        form.ScanWindow().EnableButton(scan::TCommandButton::cbStart, false);
+        form.StartBtn.Enable(false);
         ui_test_support::PostKey(list, VK_RETURN);
         app.ProcessMessages();  // handles the posted key
         EXPECT_EQ(form.ScanWindow().FindingCount(), 2u) << "Start would have cleared the list";
         EXPECT_TRUE(form.StatusBar1.Text().empty()) << "no scan ran";
-        form.ScanWindow().EnableButton(scan::TCommandButton::cbStart, true);
+        form.StartBtn.Enable(true);
         form.ScanWindow().ClearFindings();
     }
 
@@ -139,7 +142,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     size_t rowsBefore = 0;
     std::optional<size_t> rowsAfter;
     TPumpAction keys([&] {
-        if (!form.Scan().IsScanning() || !FoundScratch()) return false;
+        if (!form.ScanWindow().Commands().Pumping() || !FoundScratch()) return false;
         running = States();
         rowsBefore = form.ScanWindow().FindingCount();
         ui_test_support::PostKey(list, VK_RETURN);  // Start is disabled: nothing
@@ -148,7 +151,7 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     });
     // Once Escape has been handled, so has the Enter before it.
     TPumpAction handled([&] {
-        if (!keys.Done() || !form.Scan().StopRequested()) return false;
+        if (!keys.Done() || !form.ScanWindow().Commands().StopAsked()) return false;
         rowsAfter = form.ScanWindow().FindingCount();
         return true;
     });
@@ -159,8 +162,8 @@ TEST_F(MainFormTest, EnterPressesStartAndEscapeStopOnlyWhileEnabled) {
     ASSERT_TRUE(rowsAfter.has_value()) << "Escape was not handled during the scan";
     EXPECT_GE(*rowsAfter, rowsBefore) << "the second Enter did not start the scan again";
     EXPECT_EQ(*running, (TButtonStates{false, true, false}));
-    EXPECT_TRUE(form.Scan().StopRequested()) << "Escape pressed Stop";
-    EXPECT_FALSE(form.Scan().IsScanning());
+    EXPECT_TRUE(form.ScanWindow().Commands().StopAsked()) << "Escape pressed Stop";
+    EXPECT_FALSE(form.ScanWindow().Commands().Pumping());
     EXPECT_EQ(form.StatusBar1.Text().rfind(L"Number of invalid references: ", 0), 0u);
 }
 
@@ -183,10 +186,10 @@ TEST_F(MainFormTest, ClosingDuringAScanWaitsForTheScanToReturn) {
         app.SetMainWindow(form.Handle());
         bool aliveInside = false, stopAsked = false;
         TPumpAction close([&] {
-            if (!form.Scan().IsScanning()) return false;
+            if (!form.ScanWindow().Commands().Pumping()) return false;
             ::SendMessageW(form.Handle(), c.Message, c.Command, 0);
-            aliveInside = ::IsWindow(form.Handle()) && form.Scan().IsScanning();
-            stopAsked = form.Scan().StopRequested() && form.CloseRequested();
+            aliveInside = ::IsWindow(form.Handle()) && form.ScanWindow().Commands().Pumping();
+            stopAsked = form.ScanWindow().Commands().StopAsked() && form.CloseRequested();
             return true;
         });
         const HWND window = form.Handle();

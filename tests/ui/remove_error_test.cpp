@@ -51,7 +51,7 @@ TEST_F(RemoveErrorTest, TheValuesLeftAreCountedAfterTheErrorBox) {
         }
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
             form.EnhListView1.SetItemState(static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
-        form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+        ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
         app.Boxes.clear();
         app.Answer = IDYES;  // to the question whether to remove
 

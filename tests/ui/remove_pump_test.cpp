@@ -47,7 +47,8 @@ TEST_F(RemovePumpTest, EventsRunWhileItDeletesAndNoCommandStarts) {
     int deletedWhenSeen = -1;
     TPumpAction inside([&] {
         // Inside Remove, before its scan: the old rows are still listed.
-        if (!form.Scan().IsScanning() || form.ScanWindow().FindingCount() != rows) return false;
+        if (!form.ScanWindow().Commands().Pumping() || form.ScanWindow().FindingCount() != rows)
+            return false;
         during = States();
         deletedWhenSeen = kValues - ValuesLeft(key, kValues);
         Click(form.StartBtn);
@@ -68,7 +69,7 @@ TEST_F(RemovePumpTest, EventsRunWhileItDeletesAndNoCommandStarts) {
     EXPECT_EQ(Narrow(app.Boxes[0].Caption), "Warning");
     EXPECT_EQ(ValuesLeft(key, kValues), 0);
     EXPECT_EQ(RowsUnder(key.Path()), 0u) << "the list is a fresh scan's";
-    EXPECT_FALSE(form.Scan().IsScanning());
+    EXPECT_FALSE(form.ScanWindow().Commands().Pumping());
 }
 
 TEST_F(RemovePumpTest, AClosePassedToItLetsTheDeletingFinishThenTheWindowGoes) {
@@ -79,7 +80,7 @@ TEST_F(RemovePumpTest, AClosePassedToItLetsTheDeletingFinishThenTheWindowGoes) {
     const size_t rows = form.ScanWindow().FindingCount();
 
     TPumpAction close([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         ::SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
         EXPECT_NE(form.Handle(), nullptr) << "not while Remove runs";
         return true;

@@ -44,7 +44,7 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
             gone.Name = L"Gone";
             gone.Data = L"C:\\OrvaneGone\\x.exe";
             form.ScanWindow().AddFinding(std::move(gone));
-            form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+            ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
             form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
             app.Answer = IDYES;
         }
@@ -70,7 +70,7 @@ TEST(ScanError, EndsAsAStoppedScanThroughTheRealWindow) {
         EXPECT_EQ(form.RemoveBtn.Enabled(), true);
         EXPECT_EQ(Narrow(form.StatusBar1.Text()),
                   "Number of invalid references: " + std::to_string(rows));
-        EXPECT_FALSE(form.Scan().IsScanning());
+        EXPECT_FALSE(form.ScanWindow().Commands().Pumping());
 
         // The window takes the next Start as after any scan.
         app.Boxes.clear();

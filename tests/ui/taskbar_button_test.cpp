@@ -80,7 +80,7 @@ TEST_F(TaskbarTest, ProgressShowsWhileAScanRunsHoweverItEnds) {
                                                  }};
         } else {
             act.emplace([&] {
-                if (!form.Scan().IsScanning() || !FoundScratch()) return false;
+                if (!form.ScanWindow().Commands().Pumping() || !FoundScratch()) return false;
                 during = button.Calls;
                 seen = true;
                 if (c.End == TEnd::teStopped) Click(form.StopBtn);
@@ -131,7 +131,7 @@ TEST_F(TaskbarTest, RemoveShowsTheRescanAndFlashesForTheValuesItLeft) {
         form.ScanWindow().ClearFindings();
         form.ScanWindow().AddFinding(row(c.Sub, L"Changed", c.Listed));
         form.EnhListView1.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-        form.ScanWindow().EnableButton(scan::TCommandButton::cbRemove, true);
+        ASSERT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
         button.Calls.clear();
         app.Boxes.clear();
         app.Answer = IDYES;  // to the question whether to remove
@@ -158,7 +158,7 @@ TEST_F(MainFormTest, TheSystemsTaskbarButtonTakesAScan) {
 
     std::optional<win32::TTaskbarProgress> during;
     TPumpAction watch([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         during = system.Progress();
         Click(form.StopBtn);
         return true;

@@ -198,7 +198,7 @@ TEST(Texts, AccessKeysAreUniqueInEachMenuAndWindowInEveryLanguage) {
 
         ExpectUniqueAccessKeys(ControlTexts(form.Handle()), "the main window");
         const ui::TBackupsForm backups(app, form.Handle(), registry, folder.PathOf(L"Backups"),
-                                       form.ScanWindow(), form.Scan());
+                                       form.ScanWindow());
         EXPECT_FALSE(ControlTexts(backups.Handle()).empty());
         ExpectUniqueAccessKeys(ControlTexts(backups.Handle()), "the Backups window");
         const ui::TIgnoreListForm ignored(app, form.Handle(), folder.PathOf(L"ignore.json"));

@@ -73,7 +73,7 @@ TEST_F(ThoroughScanWindowTest, TheItemChoosesTheCheckOfTheNextStart) {
     EXPECT_TRUE(form.ThoroughScanChecked());
     bool checkedInside = false;
     TPumpAction during([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().Pumping()) return false;
         ChooseItem();  // grayed while a scan runs: nothing changes
         checkedInside = ItemChecked() && form.ThoroughScanChecked();
         return true;

@@ -107,8 +107,7 @@ TEST_P(WindowTextsTest, TheBackupsWindowShowsItsTextsWhole) {
     const std::wstring backups = folder.PathOf(L"Backups");
     scan::TRegistryCursor registry;
     {
-        ui::TBackupsForm window(app, form->Handle(), registry, backups, form->ScanWindow(),
-                                form->Scan());
+        ui::TBackupsForm window(app, form->Handle(), registry, backups, form->ScanWindow());
         ::ShowWindow(window.Handle(), SW_SHOWNA);
         ASSERT_TRUE(::IsWindowVisible(window.EmptyLabel.Handle()));
         ExpectAllShownWhole(window.Handle(), "the Backups window without backups", app);
@@ -117,8 +116,7 @@ TEST_P(WindowTextsTest, TheBackupsWindowShowsItsTextsWhole) {
                              L"Windows Registry Editor Version 5.00\r\n\r\n"
                              L"[HKEY_CURRENT_USER\\Software\\Gone]\r\n"
                              L"\"Path\"=\"C:\\\\Gone\\\\app.exe\"\r\n\r\n");
-    ui::TBackupsForm window(app, form->Handle(), registry, backups, form->ScanWindow(),
-                            form->Scan());
+    ui::TBackupsForm window(app, form->Handle(), registry, backups, form->ScanWindow());
     ::ShowWindow(window.Handle(), SW_SHOWNA);
     ASSERT_EQ(window.Values().size(), 1u);
     ExpectAllShownWhole(window.Handle(), "the Backups window", app);
