@@ -14,7 +14,8 @@
 // - passed over: a key or value the filter skipped, a Stop, a loop: below a
 //   key, something that the same key reached under another name might not
 //   pass over.
-// - walked whole: a key the walk left with nothing passed over below it.
+// - walked whole: a key the walk left with nothing passed over below it;
+//   any other key it left is walked in part.
 // - listed again: a key opened whose native name is that of a key walked
 //   whole, or of a key below one, is not walked again: the findings that
 //   walk listed below it are listed again under this key's texts, in their
@@ -71,7 +72,7 @@ public:
     // How the walk goes on with a key it just opened.
     enum class TEntry {
         enWalk,       // its values checked and its subkeys walked
-        enLoop,       // not walked
+        enLoop,       // a loop: not walked
         enListAgain,  // not walked: its findings listed again (NextRelisted)
     };
 
