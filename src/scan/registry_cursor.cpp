@@ -103,20 +103,30 @@ bool TRegistryCursor::OpenSubKey(std::wstring_view name) {
         if (rc != ERROR_ACCESS_DENIED) ++FChangeAnswers;
         return false;
     }
-    FParents.push_back(TKeptParent{std::move(FCurrent), FPath.size()});
+    FParents.push_back(TKeptParent{std::move(FCurrent), FPath.size(), ChangesSeen()});
     FPath.append(1, L'\\').append(name);
     FCurrent = std::move(key);
     FListInfoValid = false;
     return true;
 }
 
+TRegistryCursor::TStepDown TRegistryCursor::StepDown(std::wstring_view name) {
+    const size_t changes = ChangesSeen();
+    if (OpenSubKey(name)) return TStepDown::stOpened;
+    if (ChangesSeen() == changes) return TStepDown::stNotOpened;  // refused
+    // Not refused but not there: once more through a handle taken now.
+    if (!ReopenCurrentKey()) return TStepDown::stCurrentGone;
+    return OpenSubKey(name) ? TStepDown::stOpened : TStepDown::stNotOpened;
+}
+
 bool TRegistryCursor::ReturnToParent() {
     if (FParents.empty()) return false;
+    const bool changed = FParents.back().ChangesAtStep != ChangesSeen();
     FCurrent = std::move(FParents.back().Key);
     FPath.resize(FParents.back().PathLength);
     FParents.pop_back();
     FListInfoValid = false;
-    return true;
+    return !changed || ReopenCurrentKey();
 }
 
 bool TRegistryCursor::ReopenCurrentKey() {

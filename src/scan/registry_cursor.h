@@ -91,11 +91,23 @@ public:
     // nothing changed, when no key is open or the key does not open.
     bool OpenSubKey(std::wstring_view name);
 
+    // The walk's step down to a subkey it just listed: OpenSubKey, and when
+    // that fails with a change answer (the current key's handle may be stale,
+    // the key deleted and made again since it was opened), the current key
+    // opened again by its path (ReopenCurrentKey) and the name once more.
+    // stCurrentGone, with nothing changed, when the current key cannot be
+    // opened again.
+    enum class TStepDown { stOpened, stNotOpened, stCurrentGone };
+    TStepDown StepDown(std::wstring_view name);
+
     // The walk's step back up: closes the current key and stands again on
-    // the parent kept by the matching OpenSubKey, with that parent's handle
-    // and its current path exactly as they were (so every key text under one
-    // root keeps one form). Makes no registry call. False, with nothing
-    // changed, when no parent is kept.
+    // the parent kept by the matching OpenSubKey, with its current path
+    // exactly as it was (so every key text under one root keeps one form).
+    // With the parent's own handle, and no registry call, when the cursor
+    // has seen no change since that step down; after one, the handle may be
+    // stale and the parent is opened again by its path (ReopenCurrentKey).
+    // False when no parent is kept (nothing changed), or when the parent is
+    // gone: the cursor then stands on its path with the old handle.
     bool ReturnToParent();
 
     // Opens the current key again by its absolute path, for when the
@@ -104,12 +116,16 @@ public:
     // changed, when the key is no longer there (or no key is open).
     bool ReopenCurrentKey();
 
-    // How many answers so far showed that the registry changed under the
-    // cursor: a listing or its information query that failed or ended short
-    // of its count (the key deleted or shrunk since it was opened), or a
-    // subkey that failed to open for any reason but refused access. The walk
-    // checks its kept parents after one.
-    size_t ChangeAnswers() const noexcept { return FChangeAnswers; }
+    // How many changes of the registry under the cursor it has seen: change
+    // answers (a listing or its information query that failed or ended short
+    // of its count: the key deleted or shrunk since it was opened; a subkey
+    // that failed to open for any reason but refused access), and the changes
+    // its user noted (NoteChange). A kept parent is opened again on the
+    // return to it after one.
+    size_t ChangesSeen() const noexcept { return FChangeAnswers + FNotedChanges; }
+    // The user of the cursor ran code that may have changed the registry
+    // (a window's events): a change seen.
+    void NoteChange() noexcept { ++FNotedChanges; }
 
     void CloseKey() noexcept;
 
@@ -183,7 +199,8 @@ public:
 private:
     struct TKeptParent {
         base::UniqueHkey Key;
-        size_t PathLength;  // its current path is this long a prefix of ours
+        size_t PathLength;     // its current path is this long a prefix of ours
+        size_t ChangesAtStep;  // ChangesSeen() when the walk stepped down from it
     };
 
     // Opens subkey below base, a stretch at a time when it is longer than
@@ -209,6 +226,7 @@ private:
     TRegKeyInfo FListInfo;              // the current key's information, for its listings
     bool FListInfoValid = false;
     size_t FChangeAnswers = 0;
+    size_t FNotedChanges = 0;
     // Buffers reused across calls, so the walk does not allocate per key.
     std::wstring FSubkeyBuffer;        // the terminated subkey path of an open
     std::vector<BYTE> FKeyNameBuffer;  // KeyNameAt, NativeName

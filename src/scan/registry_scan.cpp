@@ -6,7 +6,6 @@
 
 #include "scan/key_path.h"
 #include "scan/reference_cache.h"
-#include "scan/relisted_finding.h"
 #include "scan/roots.h"
 #include "scan/thorough_check.h"
 #include "base/app_error.h"
@@ -30,41 +29,16 @@ private:
     T FOld;
 };
 
-// Leaves the key entered in the walked keys when it goes, errors included,
-// with the findings listed by then.
-class TLeaveOnExit {
-public:
-    TLeaveOnExit(TWalkedKeys& keys, bool entered, const std::vector<TFinding>& listed)
-        : FKeys(entered ? &keys : nullptr), FListed(listed) {}
-    ~TLeaveOnExit() {
-        if (FKeys) FKeys->Leave(FListed.size());
-    }
-    TLeaveOnExit(const TLeaveOnExit&) = delete;
-    TLeaveOnExit& operator=(const TLeaveOnExit&) = delete;
-
-private:
-    TWalkedKeys* FKeys;
-    const std::vector<TFinding>& FListed;
-};
-
-// Frees what one scan kept of its walk when it ends, errors included.
-class TForgetOnExit {
-public:
-    TForgetOnExit(TWalkedKeys& keys, std::vector<TFinding>& listed) : FKeys(keys), FListed(listed) {
-        Forget();
-    }
-    ~TForgetOnExit() { Forget(); }
-    TForgetOnExit(const TForgetOnExit&) = delete;
-    TForgetOnExit& operator=(const TForgetOnExit&) = delete;
-
-private:
-    void Forget() noexcept {
-        FKeys.Clear();
-        std::vector<TFinding>().swap(FListed);
-    }
-    TWalkedKeys& FKeys;
-    std::vector<TFinding>& FListed;
-};
+// The error that ends a scan when the key the cursor stands on, a parent to
+// return to, cannot be opened again.
+base::EAppError CannotOpenCurrentKey(const TRegistryCursor& registry) {
+    std::wstring root;
+    for (const TRootEntry& entry : Roots())
+        if (entry.Handle == registry.RootKey()) root = entry.Name;
+    return base::EAppError(
+        base::TMessage(base::TMessageId::miScanCannotOpenKey,
+                       {AddLeadingBackslash(registry.CurrentPath()), std::move(root)}));
+}
 
 bool IsStringType(TRegDataType type) {
     return type == TRegDataType::rdString || type == TRegDataType::rdExpandString;
@@ -85,7 +59,7 @@ void TRegistryScan::Start() {
 
 void TRegistryScan::Stop() {
     FStopScan = true;
-    FWalked.CutAll();
+    FRelister.PassedOver();
 }
 
 void TRegistryScan::ShowFoundCount() {
@@ -101,23 +75,17 @@ void TRegistryScan::ScanRegistry() {
     const TCurrentDirectoryKeeper currentDirectory;
     FStopScan = false;
     TReferenceCache answers(FServices);
-    const TValueReset<IReferenceServices*> answering(FCheck, &answers);
-    const TForgetOnExit forget(FWalked, FListed);
+    const TValueReset<IReferenceServices*> answering(FCachedServices, &answers);
+    const TRelister::TScanScope relisting(FRelister, FFilter);
     FDepth = 0;
-    FThoroughScan = FThorough;
-    if (FThoroughScan && FUserSid.empty()) FUserSid = base::CurrentUserSid();
+    FThoroughRunning = FThoroughSetting;
+    if (FThoroughRunning && FUserSid.empty()) FUserSid = base::CurrentUserSid();
     for (const TRootEntry& root : Roots()) {
         if (FStopScan) break;
         if (FFilter && FFilter->SkipsKey(root.Handle, L"", root.StartPath.substr(1))) continue;
-        FRootName = root.Name;
         FRegistry.SetRootKey(root.Handle);
         FRegistry.OpenKey(root.StartPath);
-        // A start key is always walked; its own values never are.
-        const bool named = FRegistry.HasCurrentKey() && FRegistry.NativeName(FNative);
-        if (named)
-            FWalked.Enter(FNative, FRegistry.CurrentPath().size(), false, FListed.size(),
-                          KeyPathPrefix().size(), false, 0);
-        const TLeaveOnExit leave(FWalked, named, FListed);
+        const TRelister::TVisit startKey(FRelister);  // walked; its own values never are
         ScanSubKeys();
     }
     ShowFoundCount();
@@ -126,7 +94,7 @@ void TRegistryScan::ScanRegistry() {
                             base::TMessage(base::TMessageId::miScanNothingFound));
 }
 
-void TRegistryScan::ScanSubKeys() { WalkSubKeys(ChangesSeen()); }
+void TRegistryScan::ScanSubKeys() { WalkSubKeys(FRegistry.ChangesSeen()); }
 
 void TRegistryScan::WalkSubKeys(size_t changesAtOpen) {
     std::vector<std::wstring> names;
@@ -138,179 +106,87 @@ void TRegistryScan::WalkSubKeys(size_t changesAtOpen) {
         // A subkey added while the walk was below this key shows past the
         // listing's end. A key that had none, and that nothing touched since
         // it was opened, is not asked again.
-        if ((names.empty() && ChangesSeen() == changesAtOpen) || listing == kMaxListings) return;
-        std::wstring next;
-        auto answer = FRegistry.KeyNameAt(listed, next);
-        if (answer == TRegistryCursor::TKeyNameAnswer::knFailed) {
-            // Deleted and made again meanwhile, its handle stale: open it
-            // again by its path, once. Gone for good, it ends this branch;
-            // once a subkey was walked, that is a return that failed.
-            if (!names.empty() || !walked.empty())
-                ReturnToCurrentKey();
-            else if (!FRegistry.ReopenCurrentKey())
-                return;
-            answer = FRegistry.KeyNameAt(listed, next);
-        }
-        if (answer != TRegistryCursor::TKeyNameAnswer::knName) return;
+        if (names.empty() && FRegistry.ChangesSeen() == changesAtOpen) return;
+        if (listing == kMaxListings || !HasSubKeyAt(listed, !names.empty() || !walked.empty()))
+            return;
         // More subkeys than listed: list again, and walk those not walked.
         walked.insert(walked.end(), std::make_move_iterator(names.begin()),
                       std::make_move_iterator(names.end()));
         std::sort(walked.begin(), walked.end());
         listed = FRegistry.GetKeyNames(names);
-        names.erase(std::remove_if(names.begin(), names.end(),
-                                   [&](const std::wstring& name) {
-                                       return std::binary_search(walked.begin(), walked.end(),
-                                                                 name);
-                                   }),
-                    names.end());
+        const auto walkedBefore = [&](const std::wstring& name) {
+            return std::binary_search(walked.begin(), walked.end(), name);
+        };
+        names.erase(std::remove_if(names.begin(), names.end(), walkedBefore), names.end());
     }
+}
+
+bool TRegistryScan::HasSubKeyAt(DWORD index, bool walkedAny) {
+    std::wstring name;
+    auto answer = FRegistry.KeyNameAt(index, name);
+    if (answer == TRegistryCursor::TKeyNameAnswer::knFailed) {
+        // Deleted and made again meanwhile, its handle stale: open it again
+        // by its path, once. Gone for good, it ends this branch; once a
+        // subkey was walked, that is a return that failed.
+        if (!FRegistry.ReopenCurrentKey()) {
+            if (walkedAny) throw CannotOpenCurrentKey(FRegistry);
+            return false;
+        }
+        answer = FRegistry.KeyNameAt(index, name);
+    }
+    return answer == TRegistryCursor::TKeyNameAnswer::knName;
 }
 
 bool TRegistryScan::WalkSubKey(const std::wstring& name) {
     if (FDepth >= kMaxWalkDepth) {
-        // Under another name, higher up, it may be entered; at this depth
-        // or deeper it may not.
-        FWalked.CutByDepth();
-        return true;  // not opened: nothing below it is asked
+        FRelister.TooDeep();  // not opened: nothing below it is asked
+        return true;
     }
     if (FFilter && FFilter->SkipsKey(FRegistry.RootKey(), FRegistry.CurrentPath(), name)) {
-        FWalked.CutAll();  // under another name it may not be passed over
-        return true;       // not opened: nothing below it is asked
+        FRelister.PassedOver();  // not opened: nothing below it is asked
+        return true;
     }
-    const size_t parentPathLength = FRegistry.CurrentPath().size();
-    size_t changes = ChangesSeen();
-    bool opened = FRegistry.OpenSubKey(name);
-    if (!opened && ChangesSeen() != changes) {
-        // Not refused but not there: this key may have been deleted and made
-        // again since its handle was taken. Open it again by its path, once,
-        // and the name once more; a name that still fails is gone.
-        ReturnToCurrentKey();
-        opened = FRegistry.OpenSubKey(name);
-        changes = ChangesSeen();
+    switch (FRegistry.StepDown(name)) {
+    case TRegistryCursor::TStepDown::stOpened: break;
+    case TRegistryCursor::TStepDown::stNotOpened: return true;  // gone, or refused
+    case TRegistryCursor::TStepDown::stCurrentGone: throw CannotOpenCurrentKey(FRegistry);
     }
-    if (opened) {
-        const size_t atOpen = ChangesSeen();
-        const TEntry entry = EnterKey(name, parentPathLength);
-        if (entry == TEntry::enPlain) FWalked.Reached(FDepth + 1);
-        if (entry == TEntry::enPlain || entry == TEntry::enNamed) {
-            const TLeaveOnExit leave(FWalked, entry == TEntry::enNamed, FListed);
-            const TValueReset<size_t> deeper(FDepth, FDepth + 1);
+    {
+        const size_t changesAtOpen = FRegistry.ChangesSeen();
+        const TValueReset<size_t> deeper(FDepth, FDepth + 1);
+        TRelister::TVisit visit(FRelister, name, FDepth);
+        if (visit.Entry() == TRelister::TEntry::enWalk) {
             ScanValues(name);
-            if (FStopScan) return false;
             // A key without subkeys lists no names below, so walking it
             // directly answers the same as asking first whether it has any.
-            WalkSubKeys(atOpen);
-            if (FStopScan) return false;
+            if (!FStopScan) WalkSubKeys(changesAtOpen);
+        } else if (visit.Entry() == TRelister::TEntry::enListAgain) {
+            ListAgain(name, visit);
         }
-        if (FStopScan) return false;  // during a copy
-        FRegistry.ReturnToParent();   // the kept handle: no registry call
     }
+    // Stopped, the walk ends here, where it stands.
     if (FStopScan) return false;
-    // Once events have run, or the registry answered that something went
-    // away, the kept key may be gone: open it again by its path.
-    if (ChangesSeen() != changes) ReturnToCurrentKey();
+    // Through the kept handle, or by its path after a change seen below it.
+    if (!FRegistry.ReturnToParent()) throw CannotOpenCurrentKey(FRegistry);
     return true;
 }
 
-TRegistryScan::TEntry TRegistryScan::EnterKey(const std::wstring& name, size_t parentPathLength) {
-    // A key the walk is inside of has a subkey (the way down to here): a key
-    // without any is walked without asking its name. Its listings ask the
-    // same information, so this costs no call.
-    if (FRegistry.ListedKeyInfo().NumSubKeys == 0 || !FRegistry.NativeName(FNative))
-        return TEntry::enPlain;
-    const size_t loop = FWalked.InsideOf(FNative);
-    if (loop != TWalkedKeys::kNone) {
-        FWalked.CutBelow(loop);  // a second walk from elsewhere might go on here
-        return TEntry::enLoop;
-    }
-    const bool belowInnermost = FWalked.InnermostAt(parentPathLength);
-    const size_t depth = FDepth + 1;  // this key's
-    if (FListAgain) {
-        const TWalkedKeys::TSource source = FWalked.WalkedWhole(FNative, belowInnermost);
-        if (source.Walked) {
-            ListAgain(name, source, depth);
-            FWalked.Relisted(FNative, *source.Walked);
-            return TEntry::enListedAgain;
-        }
-    }
-    FWalked.Enter(FNative, FRegistry.CurrentPath().size(), belowInnermost, FListed.size(),
-                  KeyPathPrefix().size(), true, depth);
-    return TEntry::enNamed;
-}
-
-std::wstring TRegistryScan::KeyPathPrefix() const {
-    // The start key of a root ("" or "\") is no prefix: the paths below it
-    // begin with their own backslash.
-    const std::wstring& path = FRegistry.CurrentPath();
-    return path.empty() || path == L"\\" ? std::wstring() : AddLeadingBackslash(path);
-}
-
-void TRegistryScan::ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source,
-                              size_t depth) {
-    const TWalkedKeys::TWalked& walked = *source.Walked;
-    // The walk that listed them went this far below this key; from here it
-    // may go `room` levels down.
-    const size_t listedDepth = walked.Depth + static_cast<size_t>(std::count(
-                                                  source.Below.begin(), source.Below.end(), L'\\'));
-    const size_t height = walked.MaxDepth > listedDepth ? walked.MaxDepth - listedDepth : 0;
-    const size_t room = kMaxWalkDepth - std::min(depth, kMaxWalkDepth);
-    FWalked.Reached(depth + std::min(height, room));
-    if (height > room || walked.DepthCut) FWalked.CutByDepth();
-    // A start key's own values were never examined; this key's are.
-    if (!walked.ValuesChecked && source.Below.empty()) {
+void TRegistryScan::ListAgain(const std::wstring& keyName, TRelister::TVisit& visit) {
+    if (visit.ChecksValues()) {
         ScanValues(keyName);
         if (FStopScan) return;
     }
-    const TRegistryKey key{FRegistry.RootKey(), KeyPathPrefix()};
-    const size_t belowLength = walked.TextLength + source.Below.size();
     bool announced = false;
-    for (size_t index = walked.First; index < walked.Last; ++index) {
-        const std::wstring_view below =
-            std::wstring_view(FListed[index].Key.Path).substr(walked.TextLength);
-        if (!IsAtOrBelow(source.Below, below)) continue;
-        // A key deeper than the walk goes from here is not listed.
-        if (height > room && static_cast<size_t>(std::count(below.begin() + source.Below.size(),
-                                                            below.end(), L'\\')) > room)
-            continue;
-        if (FFilter && SkippedHere(FListed[index], belowLength)) {
-            FWalked.CutAll();  // passed over under this name, perhaps not under another
-            continue;
-        }
+    for (TFinding finding; visit.NextRelisted(finding);) {
         if (!announced) {
             // As for a walked key: the status names it, events run, Stop ends it.
             FWindow.SetStatusText(base::TMessage(base::TMessageId::miScanAnalyzing, {keyName}));
-            if (FWindow.ProcessMessages()) ++FEventsRun;
+            if (FWindow.ProcessMessages()) FRegistry.NoteChange();
             if (FStopScan) return;
             announced = true;
         }
-        ListFinding(RelistedFinding(FListed[index], belowLength, key));
+        ListFinding(std::move(finding));
     }
-}
-
-bool TRegistryScan::SkippedHere(const TFinding& found, size_t belowLength) {
-    // The keys from the current one down to the finding's, and its value, as
-    // the walk would ask about them under this name.
-    std::wstring path = FRegistry.CurrentPath();
-    std::wstring_view rest = std::wstring_view(found.Key.Path).substr(belowLength);
-    while (!rest.empty()) {
-        rest.remove_prefix(1);  // the backslash
-        const std::wstring_view name = rest.substr(0, rest.find(L'\\'));
-        if (FFilter->SkipsKey(FRegistry.RootKey(), path, name)) return true;
-        path.append(1, L'\\').append(name);
-        rest.remove_prefix(name.size());
-    }
-    return FFilter->SkipsValue(FRegistry.RootKey(), path, found.Name);
-}
-
-void TRegistryScan::ReturnToCurrentKey() {
-    if (!FRegistry.ReopenCurrentKey())
-        throw base::EAppError(
-            base::TMessage(base::TMessageId::miScanCannotOpenKey,
-                           {AddLeadingBackslash(FRegistry.CurrentPath()), FRootName}));
-}
-
-size_t TRegistryScan::ChangesSeen() const noexcept {
-    return FEventsRun + FRegistry.ChangeAnswers();
 }
 
 void TRegistryScan::ScanValues(const std::wstring& keyName) {
@@ -325,7 +201,7 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
         if (!IsStringType(value.DataType)) continue;
         if (FFilter &&
             FFilter->SkipsValue(FRegistry.RootKey(), FRegistry.CurrentPath(), value.Name)) {
-            FWalked.CutAll();  // under another name it may not be passed over
+            FRelister.PassedOver();
             continue;
         }
         if (!status)
@@ -333,7 +209,7 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
         FWindow.SetStatusText(*status);
         if (FWindow.ProcessMessages()) {
             listingCurrent = false;
-            ++FEventsRun;
+            FRegistry.NoteChange();
         }
         if (FStopScan) return;
         const std::wstring_view data = listingCurrent && value.HasData
@@ -349,14 +225,14 @@ void TRegistryScan::ScanValues(const std::wstring& keyName) {
 
 bool TRegistryScan::Passes(std::wstring_view text, TFailedText part, TMissingReason& reason) {
     bool acceptable;
-    if (FThoroughScan) {
+    if (FThoroughRunning) {
         const TVariableScope scope =
             text.find(L'%') == std::wstring_view::npos
                 ? TVariableScope::vsMachine
                 : VariableScopeOf(FRegistry.RootKey(), FRegistry.CurrentPath(), FUserSid);
-        acceptable = CheckReferenceThorough(text, scope, *FCheck, &reason);
+        acceptable = CheckReferenceThorough(text, scope, *FCachedServices, &reason);
     } else {
-        acceptable = CheckReference(text, *FCheck, &reason);
+        acceptable = CheckReference(text, *FCachedServices, &reason);
     }
     if (!acceptable) reason.Text = part;
     return acceptable;
@@ -376,7 +252,7 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std:
 }
 
 void TRegistryScan::ListFinding(TFinding finding) {
-    FListed.push_back(finding);  // kept for the same keys under another name
+    FRelister.Listed(finding);
     FWindow.AddFinding(std::move(finding));
     ++FFoundCount;
 }

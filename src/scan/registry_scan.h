@@ -3,28 +3,21 @@
 // every string value, and adds a finding to the window for each one that
 // fails the reference check.
 //
-// The walk keeps each parent's handle open while it walks the keys below and
-// comes back to it without a registry call; it opens the parent again by its
-// absolute path only when the registry may have changed meanwhile, or when a
-// subkey or the listing's end cannot be asked of the handle it holds. After
-// the subkeys it listed, it asks the registry for one more past the listing's
-// end, and walks the subkeys that were added while it was below that key.
+// The walk steps down into each subkey and back up through the cursor, which
+// keeps each parent's handle open and opens it again by its path only after
+// a change it has seen (scan/registry_cursor.h: change answers, and the
+// events the scan ran, which it notes there). After the subkeys it listed,
+// it asks the registry for one more past the listing's end, and walks the
+// subkeys that were added while it was below that key. No key deeper than
+// kMaxWalkDepth below its start key is entered: the registry holds none, and
+// only a chain of links could lead there.
 //
-// Each key with subkeys is known by its native name (scan/walked_keys.h): a
-// key that is one the walk is inside of (a registry link to a key above it)
-// is not entered, and nothing is listed through it. A key that is one walked
-// whole before under another name (HKEY_USERS\<SID> after HKEY_CURRENT_USER,
-// a link to a key walked before) is not walked again: the findings listed
-// below it are listed again, in their order, with this key's texts, as a
-// second walk would have found them had nothing changed meanwhile. The
-// status line names it once, and events run once, as for a walked key. No
-// key deeper than kMaxWalkDepth below its start key is entered: the
-// registry holds none, and only a chain of links could lead there. A key
-// whose walk stopped at the limit is not walked again when reached again:
-// at the same depth or deeper it lists what that walk found down to the
-// limit as counted from here; higher up, all that walk found, and no deeper.
-// A chain of links deeper than the limit thus stops there, and each of its
-// keys costs the same at any depth.
+// Keys reached again under another name (HKEY_USERS\<SID> after
+// HKEY_CURRENT_USER, a registry link) are the relister's (scan/relister.h,
+// where the walk's terms are defined): at each key it opens the walk asks it
+// whether to walk the key, pass over a loop or list it again, and tells it
+// each finding listed and anything passed over. A key listed again is named
+// once in the status line, and events run once, as for a walked key.
 //
 // The window is told outcomes (base/message.h): the list is emptied, the
 // status line names the key being read (miScanAnalyzing) and then counts
@@ -46,18 +39,18 @@
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/scan_filter.h"
+#include "scan/relister.h"
 #include "scan/scan_window.h"
-#include "scan/walked_keys.h"
 
 namespace scan {
 
 class TRegistryScan {
 public:
     // Levels below a start key; the registry's own trees are at most 512 deep.
-    static constexpr size_t kMaxWalkDepth = 512;
+    static constexpr size_t kMaxWalkDepth = TRelister::kMaxWalkDepth;
 
     TRegistryScan(TRegistryCursor& registry, IScanWindow& window, IReferenceServices& services)
-        : FRegistry(registry), FWindow(window), FServices(services) {}
+        : FRegistry(registry), FWindow(window), FServices(services), FRelister(registry) {}
 
     // A scan: empties the window's list, then walks the registry. Not to be
     // called while one runs (the window's command state sees to it).
@@ -73,13 +66,13 @@ public:
     // Whether a key walked whole before under another name is listed again
     // from what that walk found (the default), or walked again as any key:
     // the tests and the benchmark compare the two.
-    void SetListingAgain(bool listAgain) noexcept { FListAgain = listAgain; }
+    void SetListingAgain(bool listAgain) noexcept { FRelister.SetListingAgain(listAgain); }
 
     // The check every later scan applies: the standard one (CheckReference)
     // or the thorough one (thorough_check.h). A scan keeps the check it
     // began with.
-    void SetThorough(bool thorough) noexcept { FThorough = thorough; }
-    bool Thorough() const noexcept { return FThorough; }
+    void SetThorough(bool thorough) noexcept { FThoroughSetting = thorough; }
+    bool Thorough() const noexcept { return FThoroughSetting; }
 
     int FoundCount() const noexcept { return FFoundCount; }
 
@@ -92,72 +85,47 @@ private:
     // while the walk was below it.
     static constexpr int kMaxListings = 8;
 
-    // How the walk goes into a key it just opened.
-    enum class TEntry {
-        enPlain,        // walked; no key can be inside it, or it cannot be named
-        enNamed,        // walked, and entered in FWalked (left again after it)
-        enLoop,         // one the walk is inside of: not walked
-        enListedAgain,  // walked whole before: its findings listed again
-    };
-    // For the key `name` just opened below the key at parentPathLength.
-    TEntry EnterKey(const std::wstring& name, size_t parentPathLength);
-    // The path that the key paths of the current key's findings begin with:
-    // its absolute path, empty for a root's start key.
-    std::wstring KeyPathPrefix() const;
-    // Lists again, under the current key's texts, the findings of the key
-    // walked whole that it is the same as, as far down as a walk from this
-    // key's depth would go and no deeper than that key's walk went.
-    void ListAgain(const std::wstring& keyName, const TWalkedKeys::TSource& source, size_t depth);
-    // True when the filter passes over, under the current key's name, the
-    // key or the value of a finding listed belowLength characters into its
-    // key text below the same key under another name.
-    bool SkippedHere(const TFinding& found, size_t belowLength);
-    // Adds a finding to the window and keeps it for the same keys under
-    // another name.
-    void ListFinding(TFinding finding);
-
-    // ScanSubKeys, for a key opened when ChangesSeen() was changesAtOpen.
+    // ScanSubKeys, for a key opened when the cursor's ChangesSeen() was
+    // changesAtOpen.
     void WalkSubKeys(size_t changesAtOpen);
+    // True when the current key has a subkey at `index`, past the end of
+    // its last listing. walkedAny: a subkey of it was walked.
+    bool HasSubKeyAt(DWORD index, bool walkedAny);
     // Walks one subkey of the current key and comes back; false on Stop.
     bool WalkSubKey(const std::wstring& name);
+    // Lists again, under the current key's texts, what the relister found
+    // for it.
+    void ListAgain(const std::wstring& keyName, TRelister::TVisit& visit);
     // An error ends the scan: the status line as after a stopped scan (no
     // box; the error's own follows).
     void EndAfterError();
-    // Opens the current key again by its path; throws miScanCannotOpenKey
-    // when it is gone.
-    void ReturnToCurrentKey();
     // listed: nothing ran since the key was listed, so its information read
     // then still holds.
     void AddFinding(const std::wstring& name, TRegDataType type, std::wstring_view data,
                     bool listed, TMissingReason reason);
+    // Adds a finding to the window and tells the relister.
+    void ListFinding(TFinding finding);
     // The status line's count of the rows found.
     void ShowFoundCount();
     // The scan's check of a name or data; on false, `reason` says why.
     bool Passes(std::wstring_view text, TFailedText part, TMissingReason& reason);
-    // Grows whenever the registry may have changed under the walk: events
-    // ran in the pump, or the cursor met a key that went away.
-    size_t ChangesSeen() const noexcept;
 
     // The scan state the commands share keeps its established F names; every
     // other field is FName.
     TRegistryCursor& FRegistry;
     int FFoundCount = 0;
-    std::wstring FRootName;
     bool FStopScan = false;
 
     IScanWindow& FWindow;
     IReferenceServices& FServices;
-    IReferenceServices* FCheck = &FServices;  // the system's answers, remembered per scan
+    // The running scan's answers: FServices through its cache.
+    IReferenceServices* FCachedServices = &FServices;
     IScanFilter* FFilter = nullptr;
-    size_t FEventsRun = 0;  // pumps that ran events
-    TWalkedKeys FWalked;
-    bool FListAgain = true;
-    std::vector<TFinding> FListed;  // this scan's findings, in their order
-    size_t FDepth = 0;              // levels below the start key
-    std::wstring FNative;           // the native name last asked, reused
-    bool FThorough = false;
-    bool FThoroughScan = false;  // the check of the scan that runs
-    std::wstring FUserSid;       // whose variables the thorough check may expand
+    TRelister FRelister;
+    size_t FDepth = 0;              // of the current key, in levels below its start key
+    bool FThoroughSetting = false;  // Settings, Thorough Scan: the check of scans to come
+    bool FThoroughRunning = false;  // the running scan's check is the thorough one
+    std::wstring FUserSid;          // whose variables the thorough check may expand
 };
 
 }  // namespace scan

@@ -3,11 +3,11 @@
 // to one key give one name: the user's key under HKEY_CURRENT_USER and under
 // HKEY_USERS, a registry link and the key it leads to.
 //
-// A key whose name is that of a key the walk is inside of leads back into it:
-// entering it would go round for ever. A key whose name is that of a key
-// walked whole, or of a key below one, has the findings that walk listed
-// below it: they can be listed again under this key's texts instead of
-// walking it again.
+// A key whose name is that of a key the walk is inside of is a loop; one
+// whose name is that of a key walked whole, or of a key below one, is listed
+// again from that key's record (the walk's terms, "a loop", "passed over",
+// "walked whole", "listed again", "cut by depth", are defined in
+// scan/relister.h, which drives this record).
 //
 // Only keys with subkeys are entered here: a key without any cannot be one
 // the walk is inside of, and walking it again costs what listing it again
@@ -24,21 +24,15 @@
 //   its whole name when it began a run, and these go with it;
 // - for a key walked in part, its records of subkeys walked whole, by their
 //   whole names.
-// A key is walked in part when anything below it was passed over that the
-// same key reached under another name might not pass over: a key or value
-// the filter skipped, a Stop, a loop to a key above it. The keys a walk
-// entered through links, and those it listed again, are written in one log,
-// each name kept once: a record names the stretch of the log written while
-// its key was walked. It is listed again only where none of them is a key
+// A key is walked in part when something below it was passed over. The
+// keys a walk entered through links, and those it listed again, are written
+// in one log, each name kept once: a record names the stretch of the log
+// written while its key was walked. It is listed again only where none of them is a key
 // the walk is inside of, or above one (where a second walk would find a loop
 // the first did not).
-// A key too deep to enter (past the walk's depth limit) cuts the keys above
-// it by depth only: their records hold every key down to that limit as
-// counted from where each was walked. Wherever such a key is reached again
-// it is listed again from its record, never walked again: reached at the
-// same depth or deeper, the findings down to the limit as counted from
-// there; reached higher up, all its record holds and no deeper. Either way
-// it is itself cut by depth.
+// A key too deep to enter cuts the keys above it by depth only: their
+// records keep how deep their walk went and that it was cut (MaxDepth,
+// DepthCut), for the relister to list them again no deeper.
 //
 // Error model: nothing here fails or throws (but for memory).
 #pragma once
@@ -125,8 +119,8 @@ public:
     // is inside of are cut by depth.
     void CutByDepth() noexcept;
 
-    // Something was passed over that another name might not pass over:
-    // every key the walk is inside of is walked in part.
+    // Something was passed over: every key the walk is inside of is walked
+    // in part.
     void CutAll() noexcept { FPartialFrom = 0; }
     // A loop back to the key at `depth`: the keys below it are walked in part.
     void CutBelow(size_t depth) noexcept;

@@ -113,8 +113,6 @@ TEST_F(CursorTest, SubKeysReturnToTheirParentsAsKept) {
         const HKEY aKey = cursor.CurrentKey();
         ASSERT_TRUE(cursor.OpenSubKey(L"B"));
         EXPECT_EQ(Narrow(Where(cursor)), "A\\B");
-        EXPECT_FALSE(cursor.OpenSubKey(L"Nowhere"));  // fails: nothing changes
-        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(top + L"\\A\\B"));
         ASSERT_TRUE(cursor.ReturnToParent());
         EXPECT_EQ(cursor.CurrentKey(), aKey);
         EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(top + L"\\A"));
@@ -149,17 +147,19 @@ TEST_F(CursorTest, AKeptParentDeletedUnderTheWalk) {
     ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase));
     ASSERT_TRUE(cursor.OpenSubKey(L"A"));
     ASSERT_TRUE(cursor.OpenSubKey(L"B"));
-    const size_t before = cursor.ChangeAnswers();
+    const size_t before = cursor.ChangesSeen();
     FScratch.DeleteKey(L"A");
     // B's own listing says so, and so does the next open through A's handle.
     std::vector<std::wstring> names = {L"left over"};
     cursor.GetKeyNames(names);
     EXPECT_TRUE(names.empty());
-    EXPECT_GT(cursor.ChangeAnswers(), before);
-    ASSERT_TRUE(cursor.ReturnToParent());
-    const size_t afterListing = cursor.ChangeAnswers();
+    EXPECT_GT(cursor.ChangesSeen(), before);
+    // The return after that change opens A again by its path: it is gone.
+    EXPECT_FALSE(cursor.ReturnToParent());
+    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(FBase + L"\\A"));
+    const size_t afterListing = cursor.ChangesSeen();
     EXPECT_FALSE(cursor.OpenSubKey(L"C"));
-    EXPECT_GT(cursor.ChangeAnswers(), afterListing);
+    EXPECT_GT(cursor.ChangesSeen(), afterListing);
     // A is gone: opening it again by its path fails and changes nothing.
     const HKEY key = cursor.CurrentKey();
     EXPECT_FALSE(cursor.ReopenCurrentKey());
@@ -169,6 +169,46 @@ TEST_F(CursorTest, AKeptParentDeletedUnderTheWalk) {
     ASSERT_TRUE(cursor.ReturnToParent());
     EXPECT_TRUE(cursor.ReopenCurrentKey());
     EXPECT_EQ(Narrow(Where(cursor)), "top");
+}
+
+TEST_F(CursorTest, AReturnAfterAChangeSeenOpensEachParentAgain) {
+    struct TCase {
+        const char* What;
+        void (*Change)(TRegistryCursor& cursor);  // done standing on A\B
+        bool Changed;
+    };
+    const std::vector<TCase> cases = {
+        {"nothing", [](TRegistryCursor&) {}, false},
+        {"a subkey that is not there",
+         [](TRegistryCursor& cursor) {
+             const std::wstring path = cursor.CurrentPath();
+             EXPECT_FALSE(cursor.OpenSubKey(L"Nowhere"));  // fails: nothing changes
+             EXPECT_EQ(cursor.CurrentPath(), path);
+         },
+         true},
+        {"a change noted", [](TRegistryCursor& cursor) { cursor.NoteChange(); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRegistryCursor cursor;
+        ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase));
+        const HKEY topKey = cursor.CurrentKey();
+        ASSERT_TRUE(cursor.OpenSubKey(L"A"));
+        const HKEY aKey = cursor.CurrentKey();
+        ASSERT_TRUE(cursor.OpenSubKey(L"B"));
+        const size_t before = cursor.ChangesSeen();
+        c.Change(cursor);
+        EXPECT_EQ(cursor.ChangesSeen() != before, c.Changed);
+        // A handle opened again while the kept one is still open differs.
+        ASSERT_TRUE(cursor.ReturnToParent());
+        EXPECT_EQ(cursor.CurrentKey() != aKey, c.Changed);
+        EXPECT_EQ(Narrow(Where(cursor)), "A");
+        EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(FBase + L"\\A"));
+        ASSERT_TRUE(cursor.ReturnToParent());
+        EXPECT_EQ(cursor.CurrentKey() != topKey, c.Changed);
+        EXPECT_EQ(Narrow(Where(cursor)), "top");
+        EXPECT_FALSE(cursor.ReturnToParent());
+    }
 }
 
 TEST_F(CursorTest, SetRootKeyClosesOnlyOnAChange) {
