@@ -4,16 +4,18 @@
 
 #include "removal/backup_group.h"
 #include "scan/key_caption.h"
+#include "scan/reg_key.h"
 
 namespace removal {
 
-TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
+TBackup CollectBackup(const scan::TRegistryApi& api, IValueReader& reader,
                       const TSelectedValues& values, const std::function<void()>& pump) {
     TBackup backup;
     backup.Entries.resize(values.Count());
+    scan::TRegKey registry(api);
     for (const TKeyGroup& group : GroupByKey(values, backup.Entries, pump)) {
-        registry.SetRootKey(group.Root);
-        if (!registry.OpenKey(group.Path)) continue;  // gone: nothing to save
+        if (registry.Open({group.Root, group.Path}) != ERROR_SUCCESS)
+            continue;  // gone: nothing to save
         TBackupKey key;
         key.Name = scan::FullKeyName(group.Root, group.Path);
         for (size_t name = 0; name < group.Names.size(); ++name) {

@@ -21,7 +21,7 @@
 #include "removal/backup_folder.h"
 #include "removal/reg_text.h"
 #include "removal/selected_value.h"
-#include "scan/registry_cursor.h"
+#include "scan/registry_api.h"
 
 namespace removal {
 
@@ -52,8 +52,9 @@ struct TBackup {
 // same value to the registry and are read and saved once) and decides each
 // one's outcome. A value whose name or key path holds a NUL, CR or LF is
 // never read: a terminated name would address another value, and the file
-// cannot carry it. Moves the cursor. `pump` runs after each value read.
-TBackup CollectBackup(scan::TRegistryCursor& registry, IValueReader& reader,
+// cannot carry it. Each key is opened through `api`. `pump` runs after each
+// value read.
+TBackup CollectBackup(const scan::TRegistryApi& api, IValueReader& reader,
                       const TSelectedValues& values, const std::function<void()>& pump);
 
 // The backup's file text in pieces of about `pieceChars` characters (the

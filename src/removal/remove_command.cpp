@@ -59,7 +59,7 @@ void TRemoveCommand::Execute() {
         // in a scan; no command starts meanwhile, so the rows stay as they are.
         // (The question's box disabled the window: the rows are as counted.)
         const TBusySteps busy(FSteps);
-        const TBackup backup = CollectBackup(FRegistry, FReader, chosen, FPump);
+        const TBackup backup = CollectBackup(FRegistry.Api(), FReader, chosen, FPump);
         if (!backup.Keys.empty()) {  // throws before anything is deleted
             SYSTEMTIME now;
             ::GetLocalTime(&now);
@@ -75,6 +75,7 @@ void TRemoveCommand::Execute() {
 
 size_t TRemoveCommand::DeleteSaved(const TSelectedValues& values, const TBackup& backup) {
     size_t left = 0;
+    scan::TRegKey key(FRegistry.Api());
     for (size_t i = 0; i < values.Count(); ++i) {
         const TBackupEntry& entry = backup.Entries[i];
         if (entry.Outcome == TBackupOutcome::boLeft) {  // never opened by its name or path
@@ -83,8 +84,7 @@ size_t TRemoveCommand::DeleteSaved(const TSelectedValues& values, const TBackup&
         }
         FPump();
         const TSelectedValue value = values.At(i);
-        if (value.Key.Root) FRegistry.SetRootKey(value.Key.Root);
-        if (!value.Key.Root || !FRegistry.OpenKey(value.Key.Path)) {
+        if (!value.Key.Root || key.Open(value.Key) != ERROR_SUCCESS) {
             // The rows not reached stay too; those the backup already left
             // are counted with the others, in the notice after the error.
             for (size_t rest = i + 1; rest < values.Count(); ++rest)
@@ -97,14 +97,14 @@ size_t TRemoveCommand::DeleteSaved(const TSelectedValues& values, const TBackup&
         // Another program may have rewritten it since the backup read it.
         const scan::TRawValue& saved = backup.SavedValue(entry);
         scan::TRawValue now;
-        const TValueRead read = FReader.Read(FRegistry, value.Name, now);
+        const TValueRead read = FReader.Read(key, value.Name, now);
         if (read == TValueRead::vrGone)
             continue;  // deleted by an earlier row, or by another program
         if (read != TValueRead::vrRead || now.Type != saved.Type || now.Data != saved.Data) {
             ++left;
             continue;
         }
-        FRegistry.DeleteValue(value.Name);  // one that cannot be deleted is passed over
+        key.DeleteValue(value.Name);  // one that cannot be deleted is passed over
     }
     return left;
 }

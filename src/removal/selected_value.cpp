@@ -10,12 +10,12 @@ namespace {
 
 class TCursorValueReader final : public IValueReader {
 public:
-    TValueRead Read(const scan::TRegistryCursor& registry, const std::wstring& name,
+    TValueRead Read(const scan::TRegKey& key, const std::wstring& name,
                     scan::TRawValue& value) override {
         // A value that is gone is passed over silently, one that could not
         // be read is counted as left.
-        if (!registry.HasCurrentKey()) return TValueRead::vrGone;
-        const LSTATUS rc = registry.ReadValue(name, value);
+        if (!key.IsOpen()) return TValueRead::vrGone;
+        const LSTATUS rc = key.ReadValue(name, value);
         if (rc == ERROR_SUCCESS) return TValueRead::vrRead;
         return rc == ERROR_FILE_NOT_FOUND ? TValueRead::vrGone : TValueRead::vrFailed;
     }

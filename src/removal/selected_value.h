@@ -13,8 +13,8 @@
 
 #include "scan/finding.h"
 #include "scan/key_caption.h"
-#include "scan/registry_cursor.h"
 #include "scan/listed_findings.h"
+#include "scan/reg_key.h"
 
 namespace removal {
 
@@ -57,17 +57,17 @@ enum class TValueRead {
     vrFailed,  // it is there but could not be read; `value` is unspecified
 };
 
-// Reads a value of the cursor's current key. Remove reads every selected
-// value through one of these, twice: for the backup and just before deleting.
+// Reads a value of an open key. Remove reads every selected value through
+// one of these, twice: for the backup and just before deleting.
 class IValueReader {
 public:
     virtual ~IValueReader() = default;
     // `name` holds no NUL (the registry calls take terminated names).
-    virtual TValueRead Read(const scan::TRegistryCursor& registry, const std::wstring& name,
+    virtual TValueRead Read(const scan::TRegKey& key, const std::wstring& name,
                             scan::TRawValue& value) = 0;
 };
 
-// Reads through the cursor's ReadValue.
+// Reads through the key's ReadValue.
 IValueReader& CursorValueReader();
 
 // True when `value` is still what the scan listed: the same type, and the

@@ -6,6 +6,7 @@
 #include "removal/reg_text.h"
 #include "restore/reg_reader.h"
 #include "scan/key_caption.h"
+#include "scan/reg_key.h"
 #include "base/system_message.h"
 
 namespace restore {
@@ -27,16 +28,16 @@ struct TItem {
     LSTATUS Error = ERROR_SUCCESS;
 };
 
-// Compares every value of the file with the registry; moves the cursor;
-// `step` after each value.
-std::vector<TItem> Compare(scan::TRegistryCursor& registry,
+// Compares every value of the file with the registry, each key opened
+// through `api`; `step` after each value.
+std::vector<TItem> Compare(const scan::TRegistryApi& api,
                            const std::vector<removal::TBackupKey>& keys,
                            const std::function<void()>& step) {
     std::vector<TItem> items;
+    scan::TRegKey registry(api);
     for (const removal::TBackupKey& key : keys) {
         const scan::TRegistryKey where = scan::SplitFullKeyName(key.Name);
-        registry.SetRootKey(where.Root);
-        const LSTATUS opened = registry.OpenKeyFor(where.Path, KEY_QUERY_VALUE);
+        const LSTATUS opened = registry.Open(where, KEY_QUERY_VALUE);
         for (const removal::TBackupValue& value : key.Values) {
             TItem item{&key, &value, where};
             LSTATUS rc = opened;
@@ -106,7 +107,7 @@ void TRestoreCommand::Execute() {
     const size_t total = 2 * ValueCount(keys);
     size_t done = 0;
     Step(done, total);
-    std::vector<TItem> items = Compare(FRegistry, keys, [&] { Step(++done, total); });
+    std::vector<TItem> items = Compare(FApi, keys, [&] { Step(++done, total); });
 
     size_t conflicts = 0;
     for (const TItem& item : items) conflicts += item.State == TState::stConflict ? 1 : 0;
@@ -131,12 +132,10 @@ void TRestoreCommand::Execute() {
 
     size_t restored = 0, left = 0, failed = 0;
     base::TMessage firstReason;
-    // The key the cursor was last opened on for writing, while it stays
-    // there: the values after it in the same key are written without
-    // opening it again.
+    // The key last opened for writing: the values after it in the same key
+    // are written without opening it again.
+    scan::TRegKey writing(FApi);
     const removal::TBackupKey* openKey = nullptr;
-    HKEY openHandle = nullptr;
-    std::wstring openPath;
     for (TItem& item : items) {
         Step(++done, total);
         if (item.State == TState::stSame || (item.State == TState::stConflict && !replace)) {
@@ -149,19 +148,12 @@ void TRestoreCommand::Execute() {
         }
         if (item.State != TState::stFailed) {
             item.Error = ERROR_SUCCESS;
-            if (item.Key != openKey || FRegistry.CurrentKey() != openHandle ||
-                FRegistry.CurrentPath() != openPath) {
-                openKey = nullptr;
-                FRegistry.SetRootKey(item.Where.Root);
-                item.Error = FRegistry.CreateKey(item.Where.Path, KEY_SET_VALUE);
-                if (item.Error == ERROR_SUCCESS) {
-                    openKey = item.Key;
-                    openHandle = FRegistry.CurrentKey();
-                    openPath = FRegistry.CurrentPath();
-                }
+            if (item.Key != openKey) {
+                item.Error = writing.Create(item.Where, KEY_SET_VALUE);
+                openKey = item.Error == ERROR_SUCCESS ? item.Key : nullptr;
             }
             if (item.Error == ERROR_SUCCESS)
-                item.Error = FRegistry.WriteValue(item.Value->Name, item.Value->Value);
+                item.Error = writing.WriteValue(item.Value->Name, item.Value->Value);
         }
         if (item.Error == ERROR_SUCCESS) {
             ++restored;

@@ -39,7 +39,7 @@
 #include "base/message.h"
 #include "removal/backup_folder.h"
 #include "restore/restore_prompt.h"
-#include "scan/registry_cursor.h"
+#include "scan/registry_api.h"
 
 namespace restore {
 
@@ -50,10 +50,10 @@ using TRestoreProgress = std::function<void(size_t done, size_t total)>;
 class TRestoreCommand {
 public:
     // `file` is the backup to restore; `backupFolder` takes the backup of
-    // the values a Yes replaces.
-    TRestoreCommand(scan::TRegistryCursor& registry, IRestorePrompt& prompt, std::wstring file,
+    // the values a Yes replaces. Every registry call goes through `api`.
+    TRestoreCommand(const scan::TRegistryApi& api, IRestorePrompt& prompt, std::wstring file,
                     std::wstring backupFolder = removal::DefaultBackupFolder())
-        : FRegistry(registry),
+        : FApi(api),
           FPrompt(prompt),
           FFile(std::move(file)),
           FBackupFolder(std::move(backupFolder)) {}
@@ -67,7 +67,7 @@ private:
         if (FProgress) FProgress(done, total);
     }
 
-    scan::TRegistryCursor& FRegistry;
+    const scan::TRegistryApi& FApi;
     IRestorePrompt& FPrompt;
     std::wstring FFile;
     std::wstring FBackupFolder;

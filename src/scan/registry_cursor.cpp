@@ -4,21 +4,17 @@
 #include <cstddef>
 #include <numeric>
 
-#include "scan/counted_value.h"
-#include "scan/registry_cursor_limits.h"
 #include "base/app_error.h"
 
 namespace scan {
 namespace {
 
-using namespace cursor_limits;
+using registry_io::kReadAttempts;
 
 constexpr DWORD kMaxValueNameChars = 16384;  // 16,383 and the NUL
 constexpr size_t kDataBufferBytes = 4096;
 constexpr size_t kDataBufferKeepBytes = 1 << 20;  // shrink back after a huge value
 constexpr size_t kListDataKeepChars = 1 << 19;    // per listing; the rest is read on demand
-
-bool HoldsNul(const std::wstring& name) { return name.find(L'\0') != std::wstring::npos; }
 
 // A key that changes while it is listed can hand one entry out at two
 // indexes; each name is kept once, at its first place.
@@ -152,11 +148,7 @@ bool TRegistryCursor::OpenFrom(HKEY base, std::wstring_view subkey, std::wstring
 
 const TRegKeyInfo* TRegistryCursor::ListingInfo() {
     if (FListInfoValid) return &FListInfo;
-    TRegKeyInfo& info = FListInfo;
-    const LSTATUS rc = FApi.QueryInfoKey(
-        FCurrent.get(), nullptr, nullptr, nullptr, &info.NumSubKeys, &info.MaxSubKeyLen, nullptr,
-        &info.NumValues, &info.MaxValueLen, &info.MaxDataLen, nullptr, &info.FileTime);
-    if (rc != ERROR_SUCCESS) {
+    if (registry_io::QueryKeyInfo(FApi, FCurrent.get(), FListInfo) != ERROR_SUCCESS) {
         ++FChangeAnswers;  // a key we hold open: it went away
         return nullptr;
     }
@@ -235,73 +227,27 @@ void TRegistryCursor::GetValueNames(std::vector<TValueEntry>& values) {
         values, [](const TValueEntry& value) -> const std::wstring& { return value.Name; }, FOrder);
 }
 
-TRegistryCursor::TReadOutcome TRegistryCursor::ReadInto(const std::wstring& name, DWORD& type,
-                                                        const BYTE*& data, DWORD& size) {
-    if (HoldsNul(name)) return ReadCounted(name, type, data, size);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        size = static_cast<DWORD>(FDataBuffer.size());
-        const LSTATUS rc = FApi.QueryValueEx(FCurrent.get(), name.c_str(), nullptr, &type,
-                                             FDataBuffer.data(), &size);
-        if (rc == ERROR_MORE_DATA) {
-            FDataBuffer.resize(size + sizeof(wchar_t));
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) return TReadOutcome::roNone;  // gone or unreadable
-        data = FDataBuffer.data();
-        return TReadOutcome::roRead;
-    }
-    return TReadOutcome::roFailed;
-}
-
-// A name holding a NUL, read by its counted name through the native query.
-TRegistryCursor::TReadOutcome TRegistryCursor::ReadCounted(const std::wstring& name, DWORD& type,
-                                                           const BYTE*& data, DWORD& size) {
-    if (!FApi.QueryValueKey || name.size() * sizeof(wchar_t) > kMaxNameBytes)
-        return TReadOutcome::roFailed;
-    const native::TCountedRead read = native::QueryCounted(FApi, FCurrent.get(), name, FDataBuffer);
-    if (read.Status == kStatusBufferOverflow || read.Status == kStatusBufferTooSmall ||
-        read.Status == native::kStatusInconsistent)
-        return TReadOutcome::roFailed;
-    if (read.Status < 0) return TReadOutcome::roNone;  // gone or unreadable
-    type = read.Type;
-    size = read.Size;
-    data = FDataBuffer.data() + native::kCountedHeader;
-    return TReadOutcome::roRead;
-}
-
 std::wstring_view TRegistryCursor::ReadString(const std::wstring& name) {
     if (!FCurrent) return {};
     if (FDataBuffer.size() > kDataBufferKeepBytes || FDataBuffer.empty())
         FDataBuffer.assign(kDataBufferBytes, 0);
-    DWORD type = REG_NONE;
-    const BYTE* data = nullptr;
-    DWORD size = 0;
-    switch (ReadInto(name, type, data, size)) {
-    case TReadOutcome::roNone: return {};
-    case TReadOutcome::roFailed:
+    const registry_io::TValueBytes read =
+        registry_io::ReadValueBytes(FApi, FCurrent.get(), name, FDataBuffer);
+    if (read.ReadFailed)
         throw base::EAppError(base::TMessage(base::TMessageId::miScanReadFailed, {name}));
-    case TReadOutcome::roRead: break;
-    }
-    if (size == 0) return {};  // empty, of whatever type
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
+    if (read.Error != ERROR_SUCCESS) return {};  // gone or unreadable
+    if (read.Size == 0) return {};               // empty, of whatever type
+    if (read.Type != REG_SZ && read.Type != REG_EXPAND_SZ)
         throw base::EAppError(base::TMessage(base::TMessageId::miScanInvalidType, {name}));
     // An odd last byte is half a character: it is not part of the text.
-    const auto* text = reinterpret_cast<const wchar_t*>(data);
-    const size_t count = size / sizeof(wchar_t);
+    const auto* text = reinterpret_cast<const wchar_t*>(read.Data);
+    const size_t count = read.Size / sizeof(wchar_t);
     return std::wstring_view(text, std::find(text, text + count, L'\0') - text);
-}
-
-bool TRegistryCursor::ReadRaw(const std::wstring& name, TRawValue& value) const {
-    return !HoldsNul(name) && ReadValue(name, value) == ERROR_SUCCESS;
 }
 
 TRegKeyInfo TRegistryCursor::GetKeyInfo() const {
     TRegKeyInfo info;
-    if (!FCurrent ||
-        FApi.QueryInfoKey(FCurrent.get(), nullptr, nullptr, nullptr, &info.NumSubKeys,
-                          &info.MaxSubKeyLen, nullptr, &info.NumValues, &info.MaxValueLen,
-                          &info.MaxDataLen, nullptr, &info.FileTime) != ERROR_SUCCESS)
-        return {};
+    if (FCurrent) registry_io::QueryKeyInfo(FApi, FCurrent.get(), info);
     return info;
 }
 
@@ -310,17 +256,6 @@ TRegKeyInfo TRegistryCursor::ListedKeyInfo() {
     return info ? *info : TRegKeyInfo{};
 }
 
-bool TRegistryCursor::HasSubKeys() const {
-    DWORD subKeys = 0;
-    return FCurrent &&
-           FApi.QueryInfoKey(FCurrent.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-           subKeys > 0;
-}
-
-bool TRegistryCursor::DeleteValue(const std::wstring& name) {
-    return FCurrent && !HoldsNul(name) &&
-           FApi.DeleteValue(FCurrent.get(), name.c_str()) == ERROR_SUCCESS;
-}
+bool TRegistryCursor::HasSubKeys() const { return GetKeyInfo().NumSubKeys > 0; }
 
 }  // namespace scan

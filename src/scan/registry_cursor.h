@@ -1,9 +1,11 @@
-// The registry cursor: the one object through which the program touches the
-// registry. It has a root (a predefined key), a current key and the current
-// key's path below the root. For the walk it also keeps the keys it stepped
-// down from open, so that coming back up costs no registry call.
+// The registry cursor: the scan's walk over the registry. It has a root (a
+// predefined key), a current key and the current key's path below the root,
+// and it keeps the keys it stepped down from open, so that coming back up
+// costs no registry call. Removal, restore and the Registry Editor command
+// open keys whole instead, each by its root, through TRegKey (reg_key.h);
+// both are thin over the one body of each operation (registry_io.h).
 //
-// Error model: opening, listing and deleting answer with success flags and
+// Error model: opening and listing answer with success flags and
 // leave the cursor unchanged on failure. ReadString throws base::EAppError
 // (an outcome with the value's name, base/message.h) where a failure must
 // end the scan. Queries that fail return the neutral
@@ -14,12 +16,7 @@
 // Subkeys are listed and opened by their counted names, and a path holding a
 // NUL is opened by counted names from the name that holds the first one;
 // the NUL stays in the current path as it is in the name. ReadString reads a
-// value by its counted name; ReadRaw and DeleteValue fail for such a name.
-//
-// The calls beyond the walk (OpenKeyFor, CreateKey, ReadValue, WriteValue)
-// answer with the Win32 error code of the call that failed, ERROR_SUCCESS
-// when it succeeded, so that a caller can tell the user why; they never
-// throw, and on failure the cursor and the outputs stay as they were.
+// value by its counted name.
 #pragma once
 
 #include <windows.h>
@@ -30,6 +27,7 @@
 #include <vector>
 
 #include "scan/registry_api.h"
+#include "scan/registry_io.h"
 #include "base/unique_handle.h"
 
 namespace scan {
@@ -47,21 +45,6 @@ struct TValueEntry {
     std::wstring Data;
 };
 
-struct TRegKeyInfo {  // all zero when the query fails
-    DWORD NumSubKeys = 0;
-    DWORD MaxSubKeyLen = 0;
-    DWORD NumValues = 0;
-    DWORD MaxValueLen = 0;
-    DWORD MaxDataLen = 0;
-    FILETIME FileTime{};
-};
-
-// A value's type and stored bytes, exactly as the registry holds them.
-struct TRawValue {
-    DWORD Type = REG_NONE;
-    std::vector<BYTE> Data;
-};
-
 class TRegistryCursor {
 public:
     // Every registry call goes through `api`, the system's functions unless
@@ -70,6 +53,8 @@ public:
     TRegistryCursor(const TRegistryCursor&) = delete;
     TRegistryCursor& operator=(const TRegistryCursor&) = delete;
 
+    // The table its calls go through.
+    const TRegistryApi& Api() const noexcept { return FApi; }
     HKEY RootKey() const noexcept { return FRoot; }
     // A new root closes the current key and empties the current path.
     void SetRootKey(HKEY root);
@@ -165,36 +150,11 @@ public:
     // until the next read.
     std::wstring_view ReadString(const std::wstring& name);
 
-    // The value's type and bytes; false (and `value` untouched) when it
-    // cannot be read, or its name holds a NUL.
-    bool ReadRaw(const std::wstring& name, TRawValue& value) const;
-
     TRegKeyInfo GetKeyInfo() const;
     // The current key's information as its listings read it: no registry
     // call once a listing of this key asked, else GetKeyInfo's answer.
     TRegKeyInfo ListedKeyInfo();
     bool HasSubKeys() const;
-    // False when the value cannot be deleted, or its name holds a NUL.
-    bool DeleteValue(const std::wstring& name);
-
-    // Opens an existing key by OpenKey's path rules, with `access` instead
-    // of full access (KEY_READ to look, KEY_SET_VALUE to write); never
-    // creates one. ERROR_FILE_NOT_FOUND when the key is not there.
-    LSTATUS OpenKeyFor(std::wstring_view path, REGSAM access);
-
-    // Opens the key by OpenKey's path rules with `access`, creating it and
-    // every missing key above it first.
-    LSTATUS CreateKey(std::wstring_view path, REGSAM access = KEY_ALL_ACCESS);
-
-    // The value's type and bytes, whole, read by its counted name (which may
-    // hold a NUL). ERROR_FILE_NOT_FOUND when the value, or the current key
-    // itself, is gone; another code when it is there but cannot be read.
-    LSTATUS ReadValue(const std::wstring& name, TRawValue& value) const;
-
-    // Writes exactly the type and bytes of `value` as the value `name` of the
-    // current key, creating or replacing it. A name holding a NUL is refused
-    // with ERROR_INVALID_NAME.
-    LSTATUS WriteValue(const std::wstring& name, const TRawValue& value);
 
 private:
     struct TKeptParent {
@@ -203,8 +163,8 @@ private:
         size_t ChangesAtStep;  // ChangesSeen() when the walk stepped down from it
     };
 
-    // Opens subkey below base, a stretch at a time when it is longer than
-    // one call takes; an empty handle on failure, with the answer in rc.
+    // Opens subkey below base (registry_io::OpenPath, by terminated names);
+    // an empty handle on failure, with the answer in rc.
     base::UniqueHkey OpenBelow(HKEY base, std::wstring_view subkey, LSTATUS& rc,
                                REGSAM access = KEY_ALL_ACCESS);
     // The same by counted names, below a key handle (never a predefined root).
@@ -213,10 +173,6 @@ private:
     bool OpenFrom(HKEY base, std::wstring_view subkey, std::wstring newPath);
     void MakeCurrent(base::UniqueHkey key, std::wstring path);
     const TRegKeyInfo* ListingInfo();
-    // The type and bytes of a value into FDataBuffer; data points into it.
-    enum class TReadOutcome { roRead, roNone, roFailed };
-    TReadOutcome ReadInto(const std::wstring& name, DWORD& type, const BYTE*& data, DWORD& size);
-    TReadOutcome ReadCounted(const std::wstring& name, DWORD& type, const BYTE*& data, DWORD& size);
 
     const TRegistryApi& FApi;
     HKEY FRoot = HKEY_CURRENT_USER;
@@ -234,13 +190,6 @@ private:
     std::vector<BYTE> FDataBuffer;     // ReadString
     std::vector<BYTE> FListBuffer;     // GetValueNames
     std::vector<size_t> FOrder;        // finding repeated names in a listing
-
-    // OpenKeyFor and CreateKey: the key at `path` by OpenKey's rules.
-    LSTATUS OpenOrCreate(std::wstring_view path, REGSAM access, bool create);
-    // Opens (or creates) subkey below base with `access`, a stretch at a
-    // time when it is longer than one call takes.
-    base::UniqueHkey OpenOrCreateBelow(HKEY base, std::wstring_view subkey, REGSAM access,
-                                       bool create, LSTATUS& rc) const;
 };
 
 }  // namespace scan

@@ -248,7 +248,8 @@ void TBackupsForm::RestoreBtnClick() {
         const TBarShown bar(Progress.Handle());
         FProgressShown = -1;
         TMessageBoxPrompt prompt(FApp, Handle());
-        restore::TRestoreCommand command(FRegistry, prompt, FBackups[*selected].Path, FFolder);
+        restore::TRestoreCommand command(FRegistry.Api(), prompt, FBackups[*selected].Path,
+                                         FFolder);
         command.SetProgress([&](size_t done, size_t total) {
             ShowProgress(done, total);
             pump();

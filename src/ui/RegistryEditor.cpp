@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "scan/key_caption.h"
-#include "scan/registry_cursor.h"
+#include "scan/reg_key.h"
 #include "base/app_error.h"
 #include "base/system_message.h"
 #include "base/windows_folder.h"
@@ -25,9 +25,9 @@ std::wstring RegistryEditorProgram() {
 }
 
 void SaveRegistryEditorLastKey(const std::wstring& editorPath, const scan::TRegistryApi& api) {
-    scan::TRegistryCursor registry(api);
-    registry.SetRootKey(HKEY_CURRENT_USER);
-    LSTATUS rc = registry.CreateKey(std::wstring(L"\\") + kRegeditSettingsKey, KEY_SET_VALUE);
+    scan::TRegKey registry(api);
+    LSTATUS rc = registry.Create({HKEY_CURRENT_USER, std::wstring(L"\\") + kRegeditSettingsKey},
+                                 KEY_SET_VALUE);
     if (rc == ERROR_SUCCESS) {
         scan::TRawValue value{REG_SZ, std::vector<BYTE>((editorPath.size() + 1) * sizeof(wchar_t))};
         std::memcpy(value.Data.data(), editorPath.c_str(), value.Data.size());

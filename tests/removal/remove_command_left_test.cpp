@@ -22,7 +22,7 @@ using removal::TRemoveCommand;
 using namespace removal_test_support;
 using scan::TMessageKind;
 
-// How the command's reads of one value go: as the cursor answers, or failing
+// How the command's reads of one value go: as the key answers, or failing
 // at the backup's read or at the one just before the delete, or after another
 // program rewrote the value between the two.
 enum class TReadScript { rsCursor, rsBackupReadFails, rsDeleteReadFails, rsRewrittenBeforeDelete };
@@ -33,7 +33,7 @@ public:
     std::function<void(const std::wstring& name)> Rewrite;  // for rsRewrittenBeforeDelete
     std::map<std::wstring, int> Reads;                      // by value name
 
-    removal::TValueRead Read(const scan::TRegistryCursor& registry, const std::wstring& name,
+    removal::TValueRead Read(const scan::TRegKey& key, const std::wstring& name,
                              scan::TRawValue& value) override {
         const int read = ++Reads[name];
         const auto found = Scripts.find(name);
@@ -42,7 +42,7 @@ public:
             (script == TReadScript::rsDeleteReadFails && read == 2))
             return removal::TValueRead::vrFailed;
         if (script == TReadScript::rsRewrittenBeforeDelete && read == 2) Rewrite(name);
-        return removal::CursorValueReader().Read(registry, name, value);
+        return removal::CursorValueReader().Read(key, name, value);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "removal/removal_support.h"
 #include "restore/backup_list.h"
 #include "restore/reg_reader.h"
+#include "scan/reg_key.h"
 #include "support/scratch.h"
 #include "base/current_user.h"
 #include "base/system_message.h"
@@ -106,7 +107,7 @@ TEST_F(RestoreTest, EachValueByWhatTheRegistryHoldsNowAndEachAnswer) {
                 if (!c.ValueThere || (c.Conflict && answer == TRestoreAnswer::raYes))
                     expected[EntryOf(c.Sub, L"V")] = {REG_SZ, saved};
 
-        restore::TRestoreCommand(registry, prompt, path, backups).Execute();
+        restore::TRestoreCommand(registry.Api(), prompt, path, backups).Execute();
 
         const TSnapshot after = Snapshot(key.Path());
         EXPECT_EQ(after, expected) << Difference(expected, after);
@@ -141,12 +142,11 @@ TEST_F(RestoreTest, EachValueByWhatTheRegistryHoldsNowAndEachAnswer) {
 TEST_F(RestoreTest, AValueThatCannotBeWrittenIsCountedWithItsReason) {
     scan::TRegistryApi api = scan::SystemRegistryApi();
     api.SetValueEx = DenyOne;
-    scan::TRegistryCursor denying(api);
     const std::vector<BYTE> data = BytesOf(L"C:\\Saved\\x.exe");
     const std::wstring path =
         Backup({{Full(L"K"), {{L"Denied", {REG_SZ, data}}, {L"Fine", {REG_SZ, data}}}}});
 
-    restore::TRestoreCommand(denying, prompt, path, backups).Execute();
+    restore::TRestoreCommand(api, prompt, path, backups).Execute();
 
     EXPECT_TRUE(prompt.Questions.empty());
     EXPECT_EQ(prompt.Notices,
@@ -169,7 +169,7 @@ TEST_F(RestoreTest, WithoutItsOwnBackupAYesReplacesNothing) {
         Backup({{Full(L"K"), {{L"Changed", {REG_SZ, data}}, {L"Absent", {REG_SZ, data}}}}});
     const TSnapshot before = Snapshot(key.Path());
 
-    restore::TRestoreCommand(registry, prompt, path, blocked).Execute();
+    restore::TRestoreCommand(registry.Api(), prompt, path, blocked).Execute();
 
     EXPECT_EQ(Snapshot(key.Path()), before);
     ASSERT_EQ(prompt.Errors.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(RestoreTest, ADamagedBackupWritesNothing) {
     const std::wstring path = Backup({}, whole.substr(0, whole.size() - 10));
     const TSnapshot before = Snapshot(key.Path());
 
-    restore::TRestoreCommand(registry, prompt, path, backups).Execute();
+    restore::TRestoreCommand(registry.Api(), prompt, path, backups).Execute();
 
     const TSnapshot after = Snapshot(key.Path());
     EXPECT_EQ(after, before) << Difference(before, after);
@@ -329,7 +329,7 @@ TEST_F(RestoreTest, AFileHoldingWhatNoBackupHoldsIsRefusedAtItsLineAndWritesNoth
         prompt = TScriptedPrompt{};
         const std::wstring path = Backup(c.File);
 
-        restore::TRestoreCommand(registry, prompt, path, backups).Execute();
+        restore::TRestoreCommand(registry.Api(), prompt, path, backups).Execute();
 
         EXPECT_EQ(prompt.Errors, std::vector<TMessage>{TMessage(
                                      miRestoreUnreadable, {restore::FileNameOf(path), c.Problem})});
@@ -371,19 +371,19 @@ TEST_F(RestoreTest, StringsInTheAreasTheScanWalksAreRestoredWhole) {
     };
     const std::wstring path = Backup(file);
 
-    restore::TRestoreCommand(registry, prompt, path, backups).Execute();
+    restore::TRestoreCommand(registry.Api(), prompt, path, backups).Execute();
 
     EXPECT_TRUE(prompt.Errors.empty()) << test_support::Describe(prompt.Errors.front());
     EXPECT_TRUE(prompt.Questions.empty());
     EXPECT_EQ(prompt.Notices, std::vector<TMessage>{restore::RestoreSummary(9, 0, 0, {})});
     for (const TBackupKey& written : file) {
-        const scan::TRegistryKey where = scan::SplitFullKeyName(written.Name);
-        registry.SetRootKey(where.Root);
-        ASSERT_EQ(registry.OpenKeyFor(where.Path, KEY_QUERY_VALUE), ERROR_SUCCESS)
+        scan::TRegKey reading;
+        ASSERT_EQ(reading.Open(scan::SplitFullKeyName(written.Name), KEY_QUERY_VALUE),
+                  ERROR_SUCCESS)
             << Narrow(written.Name);
         for (const removal::TBackupValue& value : written.Values) {
             scan::TRawValue now;
-            ASSERT_EQ(registry.ReadValue(value.Name, now), ERROR_SUCCESS) << Narrow(value.Name);
+            ASSERT_EQ(reading.ReadValue(value.Name, now), ERROR_SUCCESS) << Narrow(value.Name);
             EXPECT_EQ(now.Type, value.Value.Type) << Narrow(value.Name);
             EXPECT_EQ(now.Data, value.Value.Data) << Narrow(value.Name);
         }

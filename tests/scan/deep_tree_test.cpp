@@ -1,6 +1,7 @@
 // Trees deeper and paths longer than one registry call can open at once.
 #include <gtest/gtest.h>
 
+#include "scan/reg_key.h"
 #include "scan/registry_scan.h"
 #include "support/scratch.h"
 #include "base/unique_handle.h"
@@ -41,13 +42,19 @@ TEST(DeepTree, ScanReachesTheBottomOfLongPathsAndCanOpenThemAgain) {
     EXPECT_EQ(test_support::CaptionOf(found[1]), L"HKEY_CURRENT_USER: \\" + path);
     EXPECT_EQ(found[1].Data, stale);
 
-    // Opening the deepest key again by its absolute path, as Remove does.
+    // Opening the deepest key again by its absolute path, as the walk does
+    // after a change, and as Remove does.
     registry.SetRootKey(HKEY_CURRENT_USER);
     ASSERT_TRUE(registry.OpenKey(L"\\" + path));
     EXPECT_EQ(registry.CurrentPath(), path);
-    EXPECT_TRUE(registry.DeleteValue(L"Path"));
     EXPECT_FALSE(registry.OpenKey(L"\\" + path + L"\\missing"));
     EXPECT_EQ(registry.CurrentPath(), path);
+    scan::TRegKey removing;
+    ASSERT_EQ(removing.Open({HKEY_CURRENT_USER, L"\\" + path}), ERROR_SUCCESS);
+    EXPECT_EQ(removing.DeleteValue(L"Path"), ERROR_SUCCESS);
+    EXPECT_EQ(removing.Open({HKEY_CURRENT_USER, L"\\" + path + L"\\missing"}),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(removing.Where().Path, L"\\" + path);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <winternl.h>
 
 #include "registry_cursor_fixture.h"
+#include "scan/reg_key.h"
 #include "base/app_error.h"
 
 using scan::TRegDataType;
@@ -235,34 +236,39 @@ TEST_F(CursorTest, KeyInfoAndSubKeys) {
 TEST_F(CursorTest, DeleteValue) {
     FScratch.SetString(L"A", L"Doomed", L"C:\\gone");
     FScratch.SetString(L"A", L"", L"C:\\default");
-    TRegistryCursor cursor;
-    EXPECT_FALSE(cursor.DeleteValue(L"Doomed"));  // no key open
+    scan::TRegKey key;
+    EXPECT_EQ(key.DeleteValue(L"Doomed"), ERROR_INVALID_HANDLE);  // no key open
     EXPECT_TRUE(FScratch.ValueExists(L"A", L"Doomed"));
 
-    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A"));
-    EXPECT_TRUE(cursor.DeleteValue(L"Doomed"));
+    ASSERT_EQ(key.Open({HKEY_CURRENT_USER, L"\\" + FBase + L"\\A"}), ERROR_SUCCESS);
+    EXPECT_EQ(key.DeleteValue(L"Doomed"), ERROR_SUCCESS);
     EXPECT_FALSE(FScratch.ValueExists(L"A", L"Doomed"));
-    EXPECT_FALSE(cursor.DeleteValue(L"Doomed"));  // already gone
-    EXPECT_TRUE(cursor.DeleteValue(L""));         // the default value
+    EXPECT_EQ(key.DeleteValue(L"Doomed"), ERROR_FILE_NOT_FOUND);  // already gone
+    EXPECT_EQ(key.DeleteValue(L""), ERROR_SUCCESS);               // the default value
     EXPECT_FALSE(FScratch.ValueExists(L"A", L""));
     EXPECT_TRUE(FScratch.ValueExists(L"A", L"Where"));  // the others stay
     EXPECT_TRUE(FScratch.ValueExists(L"A\\B", L"Where"));
 
-    // A name holding a NUL is never read raw or deleted: the call would act
-    // on its prefix namesake. Both values stay.
+    // A name holding a NUL is never deleted: the call would act on its
+    // prefix namesake. It is read by its counted name, never as the
+    // namesake. Both values stay.
     const std::wstring hidden(L"Where\0x", 7);
     const std::wstring data = L"C:\\hidden";
     FScratch.SetCounted(L"A", hidden, REG_SZ, data.c_str(),
                         static_cast<ULONG>((data.size() + 1) * sizeof(wchar_t)));
+    const auto* dataBytes = reinterpret_cast<const BYTE*>(data.c_str());
     scan::TRawValue raw;
-    raw.Type = REG_BINARY;
-    EXPECT_FALSE(cursor.ReadRaw(hidden, raw));
-    EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_BINARY));  // untouched
-    EXPECT_FALSE(cursor.DeleteValue(hidden));
-    EXPECT_TRUE(FScratch.ValueExists(L"A", L"Where"));
-    EXPECT_EQ(cursor.ReadString(hidden), data);
-    ASSERT_TRUE(cursor.ReadRaw(L"Where", raw));  // the namesake, read raw as before
+    ASSERT_EQ(key.ReadValue(hidden, raw), ERROR_SUCCESS);
     EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(raw.Data, std::vector<BYTE>(dataBytes, dataBytes + (data.size() + 1) * 2));
+    EXPECT_EQ(key.DeleteValue(hidden), ERROR_INVALID_NAME);
+    EXPECT_TRUE(FScratch.ValueExists(L"A", L"Where"));
+    TRegistryCursor cursor;
+    ASSERT_TRUE(cursor.OpenKey(L"\\" + FBase + L"\\A"));
+    EXPECT_EQ(cursor.ReadString(hidden), data);
+    ASSERT_EQ(key.ReadValue(L"Where", raw), ERROR_SUCCESS);  // the namesake, as before
+    EXPECT_EQ(raw.Type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(raw.Data.size(), 2 * sizeof(wchar_t));  // "A" and its NUL
     std::vector<scan::TValueEntry> values;
     cursor.GetValueNames(values);
     EXPECT_EQ(std::count_if(

@@ -1,11 +1,13 @@
-// The cursor's writes and whole reads, on the real registry; failures the
-// registry will not give on demand come from a table that fails them.
+// The key type's opens, writes and whole reads, on the real registry;
+// failures the registry will not give on demand come from a table that
+// fails them.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "scan/reg_key.h"
 #include "scan/registry_cursor.h"
 #include "support/scratch.h"
 #include "base/unique_handle.h"
@@ -14,6 +16,7 @@ namespace {
 
 using scan::TRawValue;
 using scan::TRegistryCursor;
+using scan::TRegKey;
 using test_support::Narrow;
 using test_support::TScratchKey;
 
@@ -66,33 +69,44 @@ class RegistryWritesTest : public ::testing::Test {
 protected:
     TScratchKey scratch{L"Writes"};
     std::wstring abs = L"\\" + scratch.Path();
+
+    // The scratch key's `sub` below HKEY_CURRENT_USER.
+    scan::TRegistryKey At(const std::wstring& sub) const {
+        return {HKEY_CURRENT_USER, sub.empty() ? abs : abs + L"\\" + sub};
+    }
 };
 
 TEST_F(RegistryWritesTest, CreateKeyMakesEveryMissingKeyAndStandsOnIt) {
-    TRegistryCursor cursor;
-    ASSERT_EQ(cursor.CreateKey(abs + L"\\New\\Deeper"), ERROR_SUCCESS);
+    TRegKey key;
+    EXPECT_FALSE(key.IsOpen());
+    ASSERT_EQ(key.Create(At(L"New\\Deeper")), ERROR_SUCCESS);
     EXPECT_TRUE(KeyExists(scratch.PathOf(L"New\\Deeper")));
-    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(scratch.PathOf(L"New\\Deeper")));
-    // Relative to the current key, as OpenKey's rules say; an existing key opens.
-    ASSERT_EQ(cursor.CreateKey(L"Deepest"), ERROR_SUCCESS);
-    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(scratch.PathOf(L"New\\Deeper\\Deepest")));
-    ASSERT_EQ(cursor.CreateKey(abs + L"\\New"), ERROR_SUCCESS);
+    EXPECT_EQ(key.Where().Root, HKEY_CURRENT_USER);
+    EXPECT_EQ(Narrow(key.Where().Path), Narrow(abs + L"\\New\\Deeper"));
+    // An existing key opens; its path may be given without the leading "\".
+    ASSERT_EQ(key.Create({HKEY_CURRENT_USER, scratch.PathOf(L"New\\Deeper\\Deepest")}),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Narrow(key.Where().Path), Narrow(abs + L"\\New\\Deeper\\Deepest"));
+    ASSERT_EQ(key.Create(At(L"New")), ERROR_SUCCESS);
     EXPECT_TRUE(KeyExists(scratch.PathOf(L"New\\Deeper\\Deepest")));
 
-    // OpenKeyFor never creates: a missing key answers so, and nothing moves.
-    EXPECT_EQ(cursor.OpenKeyFor(abs + L"\\Missing", KEY_READ), ERROR_FILE_NOT_FOUND);
+    // Open never creates: a missing key answers so, and nothing moves.
+    EXPECT_EQ(key.Open(At(L"Missing"), KEY_READ), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(KeyExists(scratch.PathOf(L"Missing")));
-    EXPECT_EQ(Narrow(cursor.CurrentPath()), Narrow(scratch.PathOf(L"New")));
+    EXPECT_EQ(Narrow(key.Where().Path), Narrow(abs + L"\\New"));
 
     // A path longer than one call takes is made a stretch at a time.
     std::wstring deep;
     while (deep.size() < 20000) deep += L"\\" + std::wstring(200, L'k');
-    ASSERT_EQ(cursor.CreateKey(abs + deep), ERROR_SUCCESS);
-    ASSERT_EQ(cursor.WriteValue(L"Bottom", TRawValue{REG_DWORD, {1, 0, 0, 0}}), ERROR_SUCCESS);
-    TRegistryCursor reader;
-    ASSERT_TRUE(reader.OpenKey(abs + deep));
+    ASSERT_EQ(key.Create({HKEY_CURRENT_USER, abs + deep}), ERROR_SUCCESS);
+    ASSERT_EQ(key.WriteValue(L"Bottom", TRawValue{REG_DWORD, {1, 0, 0, 0}}), ERROR_SUCCESS);
+    TRegistryCursor walker;
+    ASSERT_TRUE(walker.OpenKey(abs + deep));
+    TRegKey reader;
+    ASSERT_EQ(reader.Open({HKEY_CURRENT_USER, abs + deep}, KEY_READ), ERROR_SUCCESS);
     TRawValue bottom;
     EXPECT_EQ(reader.ReadValue(L"Bottom", bottom), ERROR_SUCCESS);
+    EXPECT_EQ(bottom.Data, std::vector<BYTE>({1, 0, 0, 0}));
 }
 
 TEST_F(RegistryWritesTest, WriteValueStoresExactlyTheGivenBytes) {
@@ -117,21 +131,21 @@ TEST_F(RegistryWritesTest, WriteValueStoresExactlyTheGivenBytes) {
         {"binary larger than a first read", L"Big", {REG_BINARY, std::vector<BYTE>(70000, 0x5A)}},
         {"a type beyond the named ones", L"Odd \"name\" = \\", {0x12345, {9}}},
     };
-    TRegistryCursor cursor;
-    ASSERT_EQ(cursor.CreateKey(abs + L"\\Values"), ERROR_SUCCESS);
+    TRegKey key;
+    ASSERT_EQ(key.Create(At(L"Values")), ERROR_SUCCESS);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
-        ASSERT_EQ(cursor.WriteValue(c.Name, c.Value), ERROR_SUCCESS);
+        ASSERT_EQ(key.WriteValue(c.Name, c.Value), ERROR_SUCCESS);
         const TRawValue stored = Stored(scratch.PathOf(L"Values"), c.Name);
         EXPECT_EQ(stored.Type, c.Value.Type);
         EXPECT_EQ(stored.Data, c.Value.Data);
         TRawValue read;
-        ASSERT_EQ(cursor.ReadValue(c.Name, read), ERROR_SUCCESS);
+        ASSERT_EQ(key.ReadValue(c.Name, read), ERROR_SUCCESS);
         EXPECT_EQ(read.Type, c.Value.Type);
         EXPECT_EQ(read.Data, c.Value.Data);
     }
     // Another write replaces the value whole.
-    ASSERT_EQ(cursor.WriteValue(L"Big", TRawValue{REG_SZ, Utf16(std::wstring(L"x\0", 2))}),
+    ASSERT_EQ(key.WriteValue(L"Big", TRawValue{REG_SZ, Utf16(std::wstring(L"x\0", 2))}),
               ERROR_SUCCESS);
     EXPECT_EQ(Stored(scratch.PathOf(L"Values"), L"Big").Data, Utf16(std::wstring(L"x\0", 2)));
 }
@@ -141,39 +155,39 @@ TEST_F(RegistryWritesTest, ReadValueTellsGoneFromUnreadableAndReadsCountedNames)
     const std::wstring hidden(L"Where\0x", 7);
     const std::vector<BYTE> hiddenData = {1, 2, 3};
     scratch.SetCounted(L"K", hidden, REG_BINARY, hiddenData.data(), 3);
-    TRegistryCursor cursor;
+    TRegKey key;
     TRawValue value{REG_DWORD, {7}};
-    EXPECT_EQ(cursor.ReadValue(L"Where", value), ERROR_INVALID_HANDLE);  // no key open
-    ASSERT_TRUE(cursor.OpenKey(abs + L"\\K"));
-    EXPECT_EQ(cursor.ReadValue(L"Missing", value), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(value.Type, static_cast<DWORD>(REG_DWORD));       // untouched on failure
-    ASSERT_EQ(cursor.ReadValue(hidden, value), ERROR_SUCCESS);  // not its prefix namesake
+    EXPECT_EQ(key.ReadValue(L"Where", value), ERROR_INVALID_HANDLE);  // no key open
+    ASSERT_EQ(key.Open(At(L"K")), ERROR_SUCCESS);
+    EXPECT_EQ(key.ReadValue(L"Missing", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(value.Type, static_cast<DWORD>(REG_DWORD));    // untouched on failure
+    ASSERT_EQ(key.ReadValue(hidden, value), ERROR_SUCCESS);  // not its prefix namesake
     EXPECT_EQ(value.Type, static_cast<DWORD>(REG_BINARY));
     EXPECT_EQ(value.Data, hiddenData);
-    EXPECT_EQ(cursor.ReadValue(hidden + L"y", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.ReadValue(hidden + L"y", value), ERROR_FILE_NOT_FOUND);
     // A NUL in the name cannot be written by a terminated name.
-    EXPECT_EQ(cursor.WriteValue(hidden, TRawValue{REG_BINARY, {}}), ERROR_INVALID_NAME);
+    EXPECT_EQ(key.WriteValue(hidden, TRawValue{REG_BINARY, {}}), ERROR_INVALID_NAME);
     EXPECT_EQ(Stored(scratch.PathOf(L"K"), L"Where").Data,
               Utf16(std::wstring(L"prefix\0", 7)));  // the namesake stays
     // The key deleted under the open handle: its values are gone.
     scratch.DeleteKey(L"K");
-    EXPECT_EQ(cursor.ReadValue(L"Where", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.ReadValue(L"Where", value), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryWritesTest, AFailedWriteAnswersItsReasonAndChangesNothing) {
     scratch.SetString(L"K", L"V", L"before");
-    TRegistryCursor cursor;
-    ASSERT_TRUE(cursor.OpenKey(abs + L"\\K"));
+    TRegKey key;
+    ASSERT_EQ(key.Open(At(L"K")), ERROR_SUCCESS);
     // A key opened to look at refuses writes.
-    ASSERT_EQ(cursor.OpenKeyFor(abs + L"\\K", KEY_READ), ERROR_SUCCESS);
-    EXPECT_EQ(cursor.WriteValue(L"V", TRawValue{REG_DWORD, {1, 0, 0, 0}}), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(key.Open(At(L"K"), KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(key.WriteValue(L"V", TRawValue{REG_DWORD, {1, 0, 0, 0}}), ERROR_ACCESS_DENIED);
     EXPECT_EQ(Stored(scratch.PathOf(L"K"), L"V").Type, static_cast<DWORD>(REG_SZ));
 
-    TRegistryCursor failing(FailingWrites());
-    ASSERT_TRUE(failing.OpenKey(abs + L"\\K"));
+    TRegKey failing(FailingWrites());
+    ASSERT_EQ(failing.Open(At(L"K")), ERROR_SUCCESS);
     failure = ERROR_ACCESS_DENIED;
-    EXPECT_EQ(failing.CreateKey(L"New"), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Narrow(failing.CurrentPath()), Narrow(scratch.PathOf(L"K")));  // still there
+    EXPECT_EQ(failing.Create(At(L"K\\New")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Narrow(failing.Where().Path), Narrow(abs + L"\\K"));  // still there
     failure = ERROR_DISK_FULL;
     EXPECT_EQ(failing.WriteValue(L"V", TRawValue{REG_DWORD, {1, 0, 0, 0}}), ERROR_DISK_FULL);
     EXPECT_FALSE(KeyExists(scratch.PathOf(L"K\\New")));
