@@ -20,6 +20,7 @@
 #include "ui/BackupsUnit.h"
 #include "ui/CommandIds.h"
 #include "ui/MessageTexts.h"
+#include "main_form_fixture.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -61,16 +62,13 @@ std::string Describe(const scan::TFinding& finding) {
     return Narrow(test_support::CaptionOf(finding) + L" | " + finding.Name + L" | " + finding.Data);
 }
 
-class InstallerLeftoversWindowTest : public ui_test_support::TShownMainFormTest {
+class InstallerLeftoversWindowTest : public main_form_test::MainFormTest {
 protected:
     std::vector<scan::TFinding> Rows() const {
         std::vector<scan::TFinding> rows;
         for (size_t i = 0; i < form.ScanWindow().FindingCount(); ++i)
             rows.push_back(form.ScanWindow().FindingAt(i));
         return rows;
-    }
-    static void Click(const win32::TButton& button) {
-        ::SendMessageW(button.Handle(), BM_CLICK, 0, 0);
     }
     // Ctrl+A in the list, as the keyboard sends it.
     void SelectAll() {
