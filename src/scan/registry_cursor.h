@@ -70,6 +70,7 @@ public:
     TRegistryCursor(const TRegistryCursor&) = delete;
     TRegistryCursor& operator=(const TRegistryCursor&) = delete;
 
+    const TRegistryApi& Api() const noexcept { return FApi; }
     HKEY RootKey() const noexcept { return FRoot; }
     // A new root closes the current key and empties the current path.
     void SetRootKey(HKEY root);

@@ -93,6 +93,7 @@ void TRegistryScan::RunScan() {
     FWindow.EnableButton(TCommandButton::cbStart, false);
     FWindow.EnableButton(TCommandButton::cbRemove, false);
     FFoundCount = 0;
+    FProducts.Forget();
     try {
         ScanRegistry();
     } catch (...) {
@@ -396,6 +397,7 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std:
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;
     finding.Reason = std::move(reason);
+    finding.Product = FProducts.NameOf(finding.Key, finding.Name);
     ListFinding(std::move(finding));
 }
 

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/installer_product.h"
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/scan_filter.h"
@@ -184,6 +185,7 @@ private:
     bool FThorough = false;
     bool FThoroughScan = false;  // the check of the scan that runs
     std::wstring FUserSid;       // whose variables the thorough check may expand
+    TInstallerProducts FProducts{DisplayNameThrough(FRegistry.Api())};  // asked once per scan
 };
 
 }  // namespace scan
