@@ -72,6 +72,7 @@ void TMainForm::OpenInRegistryEditor1Click() {
 
 void TMainForm::SelectFolder1Click() {
     if (FScan.IsScanning()) return;
+    const TCommandScope scope(FScanWindow);  // the status line shows as it returns
     TFindingsList& findings = FScanWindow.Findings();
     const std::optional<std::wstring> folder = FocusedFolder(findings);
     if (!folder) return;

@@ -210,10 +210,12 @@ LRESULT TListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
     if (!OnRowTextColor) return CDRF_DODEFAULT;
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT: {
+    case CDDS_ITEMPREPAINT:
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+        // Each cell: a list may set the colours afresh for every column.
         const COLORREF color = OnRowTextColor(static_cast<size_t>(draw.nmcd.dwItemSpec));
         if (color != CLR_DEFAULT) draw.clrText = color;
-        return CDRF_DODEFAULT;
+        return (draw.nmcd.dwDrawStage & CDDS_SUBITEM) ? CDRF_DODEFAULT : CDRF_NOTIFYSUBITEMDRAW;
     }
     default: return CDRF_DODEFAULT;
     }

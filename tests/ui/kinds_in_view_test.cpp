@@ -129,6 +129,9 @@ TEST_F(KindsInViewTest, TheKindColumnNamesWhatEachRowBelongsTo) {
 
     // A click on its header sorts by it: by the word, a product after none;
     // equal rows in the order found.
+    // (scrolled into view first, as the user would where the window is narrow)
+    form.EnhListView1.Scroll(2000, 0);
+    app.ProcessMessages();
     const HWND header = form.EnhListView1.Header();
     RECT r{};
     ::SendMessageW(header, HDM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r));
@@ -148,7 +151,10 @@ struct TRowPixels {
     size_t OfColor = 0;
     size_t Darker = 0;  // pixels darker than `color`
 };
-TRowPixels ReadRow(HWND list, const RECT& row, COLORREF color) {
+TRowPixels ReadRow(HWND list, RECT row, COLORREF color) {
+    RECT client{};
+    ::GetClientRect(list, &client);
+    ::IntersectRect(&row, &row, &client);  // what the list shows of it
     const int width = row.right - row.left, height = row.bottom - row.top;
     const HDC screen = ::GetDC(list);
     const HDC memory = ::CreateCompatibleDC(screen);
@@ -226,11 +232,18 @@ TEST_F(KindsInViewTest, SelectRowsOfThisFolderSelectsTheFolderAndBelow) {
               "The folder C:\\Program Files\\Probe Suite\\ does not exist.")
         << "the focused row's reason stays";
 
-    // The context-menu key on the focused row (the file's): its folder alone.
+    // Shift+F10 on the focused row (the file's): its folder alone.
     form.EnhListView1.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     form.EnhListView1.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    WithMenu([&] { ui_test_support::PostKey(form.EnhListView1.Handle(), VK_APPS); },
-             kSelectFolderItem);
+    {
+        const ui_test_support::TKeysHeld shift{VK_SHIFT};
+        WithMenu(
+            [&] {
+                ::PostMessageW(form.EnhListView1.Handle(), WM_SYSKEYDOWN, VK_F10, 1);
+                ::PostMessageW(form.EnhListView1.Handle(), WM_SYSKEYUP, VK_F10, 1 | (3LL << 30));
+            },
+            kSelectFolderItem);
+    }
     EXPECT_EQ(Selected(), (std::vector<size_t>{2}));
     EXPECT_EQ(StatusText(0), "1 row names C:\\Program Files\\Probe Suite\\bin\\");
 
