@@ -39,7 +39,7 @@ using TFindingsView = win32::TTableListView<scan::TFinding>;
 class TFindingsList {
 public:
     static constexpr size_t kKindColumn = 4;
-    static constexpr int kKindColumnWidth = 170;  // at 96 dpi
+    static constexpr int kKindColumnWidth = 190;  // at 96 dpi
     static constexpr size_t kCopiedColumns = 4;
 
     TFindingsList();

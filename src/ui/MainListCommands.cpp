@@ -1,6 +1,7 @@
 // The main window's findings list as the user drives it: its keys (Ctrl+A,
 // Ctrl+C, Delete) and its context menu (Remove, Copy, Ignore Value, Ignore
-// Key, Open in Registry Editor, Select Rows of This Folder). Part of TMainForm (MainUnit.h).
+// Key, Open in Registry Editor, Select Rows of This Folder). Part of
+// TMainForm (MainUnit.h).
 #include <optional>
 #include <vector>
 
