@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "scan/finding_kind.h"
 #include "scan/key_caption.h"
 #include "scan/missing_reason.h"
 
@@ -25,6 +26,13 @@ struct TFinding {
     DWORD Type = REG_NONE;
     // Why the scan listed it: the path tested and its missing part.
     TMissingReason Reason;
+    // What the row belongs to: KindOf(Key), worked out once by the window's
+    // list as the row arrives (fkSettings until then).
+    TFindingKind Kind = TFindingKind::fkSettings;
+    // For a Windows Installer record of a product (or of a component of
+    // one): the product's DisplayName, as the scan found it
+    // (scan/installer_product.h); empty when unknown or for any other row.
+    std::wstring Product;
 };
 
 }  // namespace scan

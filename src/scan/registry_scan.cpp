@@ -49,6 +49,7 @@ bool IsStringType(TRegDataType type) {
 void TRegistryScan::Start() {
     FWindow.ClearFindings();
     FFoundCount = 0;
+    FProducts.Forget();
     try {
         ScanRegistry();
     } catch (...) {
@@ -248,6 +249,7 @@ void TRegistryScan::AddFinding(const std::wstring& name, TRegDataType type, std:
     finding.Data = data;
     finding.Type = type == TRegDataType::rdExpandString ? REG_EXPAND_SZ : REG_SZ;
     finding.Reason = std::move(reason);
+    finding.Product = FProducts.NameOf(finding.Key, finding.Name);
     ListFinding(std::move(finding));
 }
 

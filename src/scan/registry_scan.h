@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/installer_product.h"
 #include "scan/reference_check.h"
 #include "scan/registry_cursor.h"
 #include "scan/scan_filter.h"
@@ -126,6 +127,7 @@ private:
     bool FThoroughSetting = false;  // Settings, Thorough Scan: the check of scans to come
     bool FThoroughRunning = false;  // the running scan's check is the thorough one
     std::wstring FUserSid;          // whose variables the thorough check may expand
+    TInstallerProducts FProducts{DisplayNameThrough(FRegistry.Api())};  // asked once per scan
 };
 
 }  // namespace scan

@@ -37,6 +37,7 @@ enum : int {
     idOpenInRegistryEditor1 = 112,
     idIgnoreValue1 = 113,
     idIgnoreKey1 = 114,
+    idSelectFolder1 = 115,  // the rows of the focused row's missing folder
 };
 
 }  // namespace ui

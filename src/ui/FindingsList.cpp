@@ -23,6 +23,32 @@ long long RowsFor(int dy, int rowHeight) {
     return dy > 0 ? (dy + half) / rowHeight : -((-static_cast<long long>(dy) + half) / rowHeight);
 }
 
+// The word for the kind (kept for the program's run: sorting reads it often).
+const std::wstring& KindWord(scan::TFindingKind kind) {
+    return Pattern(TextLanguage(), IDS_KIND_INSTALLER + static_cast<UINT>(kind));
+}
+
+// The product a row names: only a Windows Installer row names one.
+std::wstring_view ProductOf(const scan::TFinding& row) {
+    return row.Kind == scan::TFindingKind::fkInstaller ? std::wstring_view(row.Product)
+                                                       : std::wstring_view();
+}
+
+std::wstring KindText(const scan::TFinding& row) {
+    const std::wstring_view product = ProductOf(row);
+    return product.empty() ? KindWord(row.Kind) : Text(IDS_KIND_INSTALLER_PRODUCT, {product});
+}
+
+// By the kind's word, then (Windows Installer) by the product, a row
+// without one first, as their texts order them.
+int CompareKinds(const scan::TFinding& a, const scan::TFinding& b) {
+    if (a.Kind != b.Kind) {
+        const int order = ignore::CompareNameTexts(KindWord(a.Kind), KindWord(b.Kind));
+        if (order != 0) return order;
+    }
+    return ignore::CompareNameTexts(ProductOf(a), ProductOf(b));
+}
+
 }  // namespace
 
 TFindingsList::TFindingsList() : FSeparators(scan::UserDateSeparators()) {}
@@ -50,12 +76,18 @@ std::vector<win32::TColumn<scan::TFinding>> TFindingsList::Columns() const {
          [](const TFinding& a, const TFinding& b) {
              return ignore::CompareNameTexts(a.Data, b.Data);
          }},
+        {Text(IDS_COLUMN_KIND), kKindColumnWidth, KindText, CompareKinds},
     };
 }
 
 void TFindingsList::Attach(TFindingsView& view) {
     FView = &view;
     view.SetTable(Columns(), FRows);
+    // Protected rows (listed, never removed) in the system's gray text.
+    view.OnRowTextColor = [this](size_t row) -> COLORREF {
+        return row < Count() && scan::IsProtectedKind(At(row).Kind) ? ::GetSysColor(COLOR_GRAYTEXT)
+                                                                    : CLR_DEFAULT;
+    };
 }
 
 std::wstring TFindingsList::CellText(const scan::TFinding& row, size_t column) const {
@@ -64,7 +96,7 @@ std::wstring TFindingsList::CellText(const scan::TFinding& row, size_t column) c
 
 std::wstring TFindingsList::RowsAsText(const std::vector<const scan::TFinding*>& rows) const {
     std::wstring text;
-    const size_t columns = FView->Columns().size();
+    const size_t columns = kCopiedColumns;
     for (const scan::TFinding* row : rows) {
         for (size_t column = 0; column < columns; ++column) {
             if (column > 0) text += L'\t';
@@ -84,6 +116,7 @@ void TFindingsList::Clear() {
 }
 
 void TFindingsList::Add(scan::TFinding finding, bool showNow) {
+    finding.Kind = scan::KindOf(finding.Key);
     FRows.push_back(std::move(finding));
     if (showNow) Show();
 }

@@ -11,6 +11,11 @@
 // a batch ends where the requests one by one would have. The selection is
 // the control's. Row indexes are the list's, as the user sees the rows.
 //
+// The columns: key, last modification, value name, data, and the row's kind
+// (what it belongs to: scan/finding_kind.h; a Windows Installer row names its
+// product where the scan found it). Protected rows (Windows Installer's,
+// policies) are drawn in the system's gray text colour.
+//
 // Errors: none of its own; a row index out of range reads as no row (At
 // throws std::out_of_range, as the scan's window interface allows).
 #pragma once
@@ -33,6 +38,10 @@ using TFindingsView = win32::TTableListView<scan::TFinding>;
 
 class TFindingsList {
 public:
+    static constexpr size_t kKindColumn = 4;
+    static constexpr int kKindColumnWidth = 190;  // at 96 dpi
+    static constexpr size_t kCopiedColumns = 4;
+
     TFindingsList();
 
     // The list control, made, which outlives this object's use of it: takes
@@ -42,7 +51,8 @@ public:
 
     // Empties the list, back in the order found.
     void Clear();
-    // showNow: hand the row (or the scrolling) to the control at once.
+    // Works out the row's kind (TFinding::Kind). showNow: hand the row (or
+    // the scrolling) to the control at once.
     void Add(scan::TFinding finding, bool showNow);
     void Scroll(int dx, int dy, bool showNow);
     // Hands the rows and scrolling kept back so far to the control.
@@ -63,8 +73,9 @@ public:
 
     // A row's text in column `column`, as the list shows it.
     std::wstring CellText(const scan::TFinding& row, size_t column) const;
-    // The rows' cells, tab-separated, each line ending in CRLF; a tab, CR or
-    // LF inside a cell is written as a space.
+    // The first kCopiedColumns cells of the rows (key, last modification,
+    // name, data), tab-separated, each line ending in CRLF; a tab, CR or LF
+    // inside a cell is written as a space.
     std::wstring RowsAsText(const std::vector<const scan::TFinding*>& rows) const;
     // Answers LVN_GETINFOTIPW: why the row is listed (scan::ReasonMessage).
     void FillInfoTip(NMLVGETINFOTIPW& tip) const;

@@ -1,10 +1,12 @@
 // The main window's findings list as the user drives it: its keys (Ctrl+A,
 // Ctrl+C, Delete) and its context menu (Remove, Copy, Ignore Value, Ignore
-// Key, Open in Registry Editor). Part of TMainForm (MainUnit.h).
+// Key, Open in Registry Editor, Select Rows of This Folder). Part of
+// TMainForm (MainUnit.h).
 #include <optional>
 #include <vector>
 
 #include "ui/Clipboard.h"
+#include "ui/FolderRows.h"
 #include "ui/MainUnit.h"
 #include "ui/RegistryEditor.h"
 #include "ui/Texts.h"
@@ -14,6 +16,12 @@ namespace ui {
 namespace {
 
 bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
+
+std::optional<std::wstring> FocusedFolder(const TFindingsList& findings) {
+    const std::optional<size_t> focused = findings.FocusedRow();
+    if (!focused) return std::nullopt;
+    return MissingFolderOf(findings.At(*focused).Reason);
+}
 
 }  // namespace
 
@@ -40,8 +48,10 @@ void TMainForm::EnhListView1ContextPopup(POINT at) {
          {idIgnoreValue1, Text(IDS_CONTEXT_IGNORE_VALUE).c_str(), FIgnoreCommands.CanIgnore()},
          {idIgnoreKey1, Text(IDS_CONTEXT_IGNORE_KEY).c_str(), FIgnoreCommands.CanIgnore()},
          win32::kMenuSeparator,
-         {idOpenInRegistryEditor1, Text(IDS_CONTEXT_OPEN_IN_REGEDIT).c_str(),
-          focused.has_value()}});
+         {idOpenInRegistryEditor1, Text(IDS_CONTEXT_OPEN_IN_REGEDIT).c_str(), focused.has_value()},
+         win32::kMenuSeparator,
+         {idSelectFolder1, Text(IDS_CONTEXT_SELECT_FOLDER).c_str(),
+          !FScan.IsScanning() && FocusedFolder(findings).has_value()}});
     if (chosen != 0) RunCommand(chosen);
 }
 
@@ -59,6 +69,18 @@ void TMainForm::OpenInRegistryEditor1Click() {
     const std::optional<size_t> focused = FScanWindow.Findings().FocusedRow();
     if (!focused) return;
     OpenInRegistryEditor(FApp, Handle(), FScanWindow.Findings().At(*focused).Key);
+}
+
+void TMainForm::SelectFolder1Click() {
+    if (FScan.IsScanning()) return;
+    const TCommandScope scope(FScanWindow);  // the status line shows as it returns
+    TFindingsList& findings = FScanWindow.Findings();
+    const std::optional<std::wstring> folder = FocusedFolder(findings);
+    if (!folder) return;
+    const std::vector<size_t> rows = RowsInFolder(findings, *folder);
+    EnhListView1.SelectOnly(rows);
+    FScanWindow.SetStatusText(
+        base::TMessage(CountedText(IDS_STATUS_FOLDER_ROWS, rows.size(), {*folder})));
 }
 
 }  // namespace ui

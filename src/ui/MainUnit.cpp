@@ -302,6 +302,7 @@ void TMainForm::BindEvents() {
     BindCommand(idIgnoreKey1, [this] { IgnoreKey1Click(); });
     BindCommand(idIgnoreList1, [this] { IgnoreList1Click(); });
     BindCommand(idOpenInRegistryEditor1, [this] { OpenInRegistryEditor1Click(); });
+    BindCommand(idSelectFolder1, [this] { SelectFolder1Click(); });
 }
 
 void TMainForm::FormResized(bool minimized) {

@@ -61,6 +61,9 @@ public:
     void IgnoreValue1Click();
     void IgnoreKey1Click();
     void OpenInRegistryEditor1Click();
+    // Selects the rows whose missing folder is the focused row's or lies
+    // below it, and counts them in the status line's first part.
+    void SelectFolder1Click();
 
     // What the scan and the Remove command see of the window.
     TScanWindow& ScanWindow() noexcept { return FScanWindow; }

@@ -19,6 +19,12 @@
 #define IDS_COLUMN_MODIFIED 1011
 #define IDS_COLUMN_NAME 1012
 #define IDS_COLUMN_DATA 1013
+#define IDS_COLUMN_KIND 1014
+// What a row belongs to (the Kind column), in the order of
+// scan::TFindingKind from IDS_KIND_INSTALLER on (to 1043), and a Windows
+// Installer row that names its product.
+#define IDS_KIND_INSTALLER 1030
+#define IDS_KIND_INSTALLER_PRODUCT 1044
 #define IDS_DETAIL_KEY 1020
 #define IDS_DETAIL_MODIFIED 1021
 #define IDS_DETAIL_NAME 1022
@@ -37,6 +43,7 @@
 #define IDS_CONTEXT_IGNORE_VALUE 1112
 #define IDS_CONTEXT_IGNORE_KEY 1113
 #define IDS_CONTEXT_OPEN_IN_REGEDIT 1114
+#define IDS_CONTEXT_SELECT_FOLDER 1115
 
 // The boxes' captions, for every window.
 #define IDS_BOX_INFORMATION 2000
@@ -45,6 +52,7 @@
 
 // The main window's status line.
 #define IDS_STATUS_FOUND 2010
+#define IDS_STATUS_FOLDER_ROWS 2012  // counted, to 2015
 
 // The About box ("Orvane" itself is the product's name, not translated).
 #define IDS_ABOUT_FREEWARE 2100

@@ -169,6 +169,7 @@ std::optional<LRESULT> TListView::Reflect(UINT message, WPARAM, LPARAM lParam) {
     case LVN_KEYDOWN:
         if (OnKeyDown) OnKeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
         return 0;
+    case NM_CUSTOMDRAW: return CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
     case LVN_ODFINDITEMW:
         return OnFindItem ? OnFindItem(*reinterpret_cast<const NMLVFINDITEMW*>(lParam)) : -1;
     default: return std::nullopt;
@@ -201,6 +202,34 @@ TListSelectionChange TListView::DecodeSelectionChange(const NMHDR& header, LPARA
         return {TListSelectionChange::scRow, static_cast<size_t>(from)};
     }
     return {TListSelectionChange::scRange, 0};
+}
+
+// Asks for each row's drawing only while rows are coloured, and gives the
+// row the colour OnRowTextColor names.
+LRESULT TListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
+    if (!OnRowTextColor) return CDRF_DODEFAULT;
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+        // Each cell: a list may set the colours afresh for every column.
+        const COLORREF color = OnRowTextColor(static_cast<size_t>(draw.nmcd.dwItemSpec));
+        if (color != CLR_DEFAULT) draw.clrText = color;
+        return (draw.nmcd.dwDrawStage & CDDS_SUBITEM) ? CDRF_DODEFAULT : CDRF_NOTIFYSUBITEMDRAW;
+    }
+    default: return CDRF_DODEFAULT;
+    }
+}
+
+void TListView::SelectOnly(const std::vector<size_t>& rows) {
+    const TDrawingHeld held(*this);
+    const bool quiet = FQuiet;
+    SetQuiet(true);
+    SetItemState(-1, 0, LVIS_SELECTED);
+    const size_t count = ItemCount();
+    for (const size_t row : rows)
+        if (row < count) SetItemState(static_cast<int>(row), LVIS_SELECTED, LVIS_SELECTED);
+    SetQuiet(quiet);
 }
 
 // Below the focused row, a little in from its left, or the list's corner.

@@ -82,6 +82,13 @@ public:
     std::function<void(POINT at)> OnContextMenu;
     std::function<int(const NMLVFINDITEMW& find)> OnFindItem;
     std::function<void(int column)> OnColumnClick;
+    // The colour a row's text is drawn in (custom draw); CLR_DEFAULT, or
+    // unbound, draws it as the list would.
+    std::function<COLORREF(size_t row)> OnRowTextColor;
+
+    // Selects exactly `rows` (no other row stays selected), the focus where
+    // it was; no OnSelectionChange is raised for it.
+    void SelectOnly(const std::vector<size_t>& rows);
 
     std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -105,6 +112,7 @@ protected:
 private:
     TListSelectionChange DecodeSelectionChange(const NMHDR& header, LPARAM lParam) const;
     POINT KeyboardMenuPoint() const;
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
 
     bool FQuiet = false;
     mutable int FDrawingHeld = 0;  // TDrawingHeld on the stack

@@ -166,7 +166,8 @@ TEST_F(FindingsListTest, TheContextMenuCopiesTheSelectedRowsExactly) {
     });
     EXPECT_TRUE(form.RemoveBtn.Enabled()) << "rows listed, no scan: Remove enabled";
     EXPECT_EQ(ui_test_support::MenuLine(items),
-              "Remove|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
+              "Remove|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor|-|"
+              "Select Rows of This &Folder (grayed)")
         << "Remove enabled as the Remove button is";
     EXPECT_EQ(ui_test_support::ClipboardText(),
               L"HKEY_CURRENT_USER: \\Software\\A B\t01/02/2003 04:05AM\tNa  me\tC:\\Gone\\x.exe\r\n"
@@ -238,7 +239,7 @@ TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
     ASSERT_TRUE(open.Done());
     EXPECT_EQ(duringScan,
               "Remove (grayed)|Copy|-|&Ignore Value (grayed)|Ignore &Key (grayed)|-|"
-              "Open in Registry Editor");
+              "Open in Registry Editor|-|Select Rows of This &Folder (grayed)");
 
     AddRows(1);
     form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -248,7 +249,9 @@ TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
         after = ui_test_support::MenuLine(shown);
         ui_test_support::PostKey(menu, VK_ESCAPE);
     });
-    EXPECT_EQ(after, "Remove|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor")
+    EXPECT_EQ(after,
+              "Remove|Copy|-|&Ignore Value|Ignore &Key|-|Open in Registry Editor|-|"
+              "Select Rows of This &Folder (grayed)")
         << "Remove enabled with the button; Ignore with a selected row and no scan";
     form.EnhListView1.SetItemState(-1, 0, LVIS_SELECTED);
     WithContextMenu([&](HWND menu, const std::vector<ui_test_support::TMenuItem>& shown) {
@@ -257,7 +260,7 @@ TEST_F(FindingsListTest, RemoveAndIgnoreAreGrayedInTheMenuWhileAScanRuns) {
     });
     EXPECT_EQ(after,
               "Remove|Copy (grayed)|-|&Ignore Value (grayed)|Ignore &Key (grayed)|-|"
-              "Open in Registry Editor")
+              "Open in Registry Editor|-|Select Rows of This &Folder (grayed)")
         << "no row selected";
 }
 

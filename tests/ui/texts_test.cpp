@@ -52,10 +52,11 @@ constexpr LANGID kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
 
 // The counted sentences by their first ids (ui/TextIds.h marks them
 // "counted"): each a block of four ids, one per plural form.
-constexpr UINT kCounted[] = {
-    IDS_BACKUPS_BINARY,        IDS_REMOVE_QUESTION,       IDS_REMOVE_LEFT,
-    IDS_REMOVE_ONLY_PROTECTED, IDS_REMOVE_PROTECTED_STAY, IDS_RESTORE_CONFLICTS,
-    IDS_RESTORE_RESTORED,      IDS_RESTORE_LEFT,          IDS_RESTORE_FAILED};
+constexpr UINT kCounted[] = {IDS_BACKUPS_BINARY,        IDS_REMOVE_QUESTION,
+                             IDS_REMOVE_LEFT,           IDS_REMOVE_ONLY_PROTECTED,
+                             IDS_REMOVE_PROTECTED_STAY, IDS_RESTORE_CONFLICTS,
+                             IDS_RESTORE_RESTORED,      IDS_RESTORE_LEFT,
+                             IDS_RESTORE_FAILED,        IDS_STATUS_FOLDER_ROWS};
 
 std::optional<UINT> CountedSentenceOf(UINT id) {
     for (const UINT first : kCounted)
