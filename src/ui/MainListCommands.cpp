@@ -51,7 +51,7 @@ void TMainForm::EnhListView1ContextPopup(POINT at) {
          {idOpenInRegistryEditor1, Text(IDS_CONTEXT_OPEN_IN_REGEDIT).c_str(), focused.has_value()},
          win32::kMenuSeparator,
          {idSelectFolder1, Text(IDS_CONTEXT_SELECT_FOLDER).c_str(),
-          !FScan.IsScanning() && FocusedFolder(findings).has_value()}});
+          FScanWindow.Commands().MayStart() && FocusedFolder(findings).has_value()}});
     if (chosen != 0) RunCommand(chosen);
 }
 
@@ -72,7 +72,7 @@ void TMainForm::OpenInRegistryEditor1Click() {
 }
 
 void TMainForm::SelectFolder1Click() {
-    if (FScan.IsScanning()) return;
+    if (!FScanWindow.Commands().MayStart()) return;
     const TCommandScope scope(FScanWindow);  // the status line shows as it returns
     TFindingsList& findings = FScanWindow.Findings();
     const std::optional<std::wstring> folder = FocusedFolder(findings);

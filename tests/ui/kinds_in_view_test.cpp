@@ -9,6 +9,7 @@
 #include "support/scratch.h"
 #include "ui/FindingsList.h"
 #include "ui/ScanWindow.h"
+#include "main_form_fixture.h"
 #include "ui_test_support.h"
 #include "win32/dpi.h"
 
@@ -21,7 +22,7 @@ constexpr wchar_t kUserData[] =
     L"HKEY_LOCAL_MACHINE: Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\"
     L"S-1-5-18\\Components\\0123456789ABCDEF0123456789ABCDEF";
 
-class KindsInViewTest : public ui_test_support::TShownMainFormTest {
+class KindsInViewTest : public main_form_test::MainFormTest {
 protected:
     // A row of `caption` whose data names the missing `missing` (a folder
     // ending in "\" or a file); no reason for an empty `missing`.
@@ -257,7 +258,7 @@ TEST_F(KindsInViewTest, SelectRowsOfThisFolderSelectsTheFolderAndBelow) {
 TEST_F(KindsInViewTest, SelectRowsOfThisFolderIsGrayedWhileAScanRuns) {
     bool grayed = false, shown = false;
     TPumpAction during([&] {
-        if (!form.Scan().IsScanning()) return false;
+        if (!form.ScanWindow().Commands().IsScanning()) return false;
         AddRow(L"HKEY_CURRENT_USER: \\Software\\A", L"C:\\Gone\\");
         form.EnhListView1.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED,
                                        LVIS_SELECTED | LVIS_FOCUSED);
