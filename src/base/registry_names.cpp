@@ -32,8 +32,7 @@ std::vector<wchar_t> MakeUpcaseTable() {
 }
 
 const wchar_t* UpcaseTable() noexcept {
-    // Made on first use; a failure to allocate 128 KiB at that point ends
-    // the process, as any other allocation inside noexcept would.
+    // Made on first use (see the header's error model).
     static const std::vector<wchar_t> table = MakeUpcaseTable();
     return table.data();
 }

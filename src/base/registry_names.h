@@ -6,11 +6,16 @@
 // (RtlUpcaseUnicodeChar: no locale, no normalisation; a character outside
 // the Basic Multilingual Plane is two code units, each its own upper case).
 // That is the comparison CompareStringOrdinal makes when it ignores case:
-// "Straße" and "STRASSE" are two names, "ü" and "Ü" one, "ı" and "I" one,
-// "k" and the Kelvin sign two.
+// "ü" and "Ü" are one name, "Straße" and "STRASSE" two, "k" and the Kelvin
+// sign two, a Deseret letter and its capital two (a locale's upper case,
+// LCMapStringEx, makes them one). The table is the system's own, so this
+// comparison and the registry beside it agree where the tables of systems
+// differ (Wine's keeps the dotless "ı" and "I" apart).
 //
-// Error model: nothing here fails; only AddLeadingBackslash allocates (and
-// may throw std::bad_alloc).
+// Error model: nothing here fails. The system's table is copied once, on
+// first use (128 KiB; should that fail, the process ends, as any allocation
+// in a noexcept function would); AddLeadingBackslash may throw
+// std::bad_alloc.
 #pragma once
 
 #include <cstddef>
