@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/app_error.h"
+#include "base/file_io.h"
 #include "base/system_message.h"
 #include "base/unique_handle.h"
 #include "base/user_folder.h"
@@ -20,10 +21,6 @@ constexpr int kMaxNameAttempts = 1000;
 
 using base::TMessage;
 using base::TMessageId;
-
-bool IsNameTaken(DWORD error) {
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-}
 
 // Reads the file whole into `bytes`; the state and, when damaged, the problem.
 TLoadState ReadBytes(const std::wstring& path, std::string& bytes, TMessage& problem) {
@@ -78,24 +75,6 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-bool WriteAll(HANDLE file, const std::string& bytes, DWORD& error) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-        DWORD written = 0;
-        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) {
-            error = ::GetLastError();
-            return false;
-        }
-        if (written == 0) {
-            error = ERROR_DISK_FULL;
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::wstring DefaultIgnoreListPath() { return base::OrvaneUserFolder() + L"\\ignore.json"; }
@@ -125,13 +104,17 @@ void TIgnoreFile::Save(const TIgnoreList& list) {
 
 void TIgnoreFile::KeepDamaged() {
     std::wstring target;
-    DWORD error = ERROR_ALREADY_EXISTS;
-    for (int attempt = 1; attempt <= kMaxNameAttempts && IsNameTaken(error); ++attempt) {
-        target = FPath + L".damaged" + (attempt > 1 ? L"." + std::to_wstring(attempt) : L"");
-        error = ::MoveFileExW(FPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
-                    ? ERROR_SUCCESS
-                    : ::GetLastError();
-    }
+    const DWORD error = base::TakeFreeName(
+        kMaxNameAttempts,
+        [&](int attempt) {
+            return FPath + L".damaged" + (attempt > 1 ? L"." + std::to_wstring(attempt) : L"");
+        },
+        [&](const std::wstring& name) {
+            return ::MoveFileExW(FPath.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)
+                       ? static_cast<DWORD>(ERROR_SUCCESS)
+                       : ::GetLastError();
+        },
+        target);
     if (error == ERROR_SUCCESS) {
         FKept = target;
     } else if (error != ERROR_FILE_NOT_FOUND) {  // a file gone meanwhile needs no keeping
@@ -148,26 +131,17 @@ void TIgnoreFile::WriteWhole(const std::string& text) {
                                                        {FPath, base::SystemReason(error), FKept}));
     };
     const std::wstring folder = FolderOf(FPath);
-    const DWORD attributes = folder.empty() ? 0 : ::GetFileAttributesW(folder.c_str());
-    if (!folder.empty() &&
-        (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
-        const int created = ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-        if (created != ERROR_SUCCESS && !IsNameTaken(static_cast<DWORD>(created)))
-            fail(static_cast<DWORD>(created));
-    }
+    DWORD error = ERROR_SUCCESS;
+    if (!folder.empty() && !base::MakeFolder(folder, error)) fail(error);
     // A new file beside the list, named after this process and an attempt.
     std::wstring temp;
     base::UniqueFile file;
-    DWORD error = ERROR_ALREADY_EXISTS;
-    for (int attempt = 1; attempt <= kMaxNameAttempts && !file && IsNameTaken(error); ++attempt) {
-        temp = FPath + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+    const auto nameOf = [&](int attempt) {
+        return FPath + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                std::to_wstring(attempt) + L".tmp";
-        file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) error = ::GetLastError();
-    }
-    if (!file) fail(error);
-    const bool written = WriteAll(file.get(), text, error) &&
+    };
+    if (!base::CreateNumberedFile(kMaxNameAttempts, nameOf, file, temp, error)) fail(error);
+    const bool written = base::WriteAll(file.get(), text.data(), text.size(), error) &&
                          (::FlushFileBuffers(file.get()) || ((error = ::GetLastError()), false));
     file.reset();  // closed before it is moved or deleted
     if (!written || !::MoveFileExW(temp.c_str(), FPath.c_str(),

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/registry_names.h"
 #include "ignore/key_address.h"
 #include "ignore/utf8.h"
 
@@ -67,13 +68,13 @@ TKeyView TIgnoreList::ComparedKey(const TIgnoreEntry& entry) const {
 }
 
 size_t TIgnoreList::HashOf(const TIgnoreEntry& entry) const {
-    return HashRegistryName(entry.Name,
-                            HashKey(ComparedKey(entry)) + static_cast<size_t>(entry.Kind));
+    return base::HashRegistryName(entry.Name,
+                                  HashKey(ComparedKey(entry)) + static_cast<size_t>(entry.Kind));
 }
 
 bool TIgnoreList::Same(const TIgnoreEntry& a, const TIgnoreEntry& b) const {
     return a.Kind == b.Kind && CompareKeys(ComparedKey(a), ComparedKey(b)) == 0 &&
-           CompareRegistryNames(a.Name, b.Name) == 0;
+           base::SameRegistryName(a.Name, b.Name);
 }
 
 const TIgnoreEntry& TIgnoreList::At(uint32_t place) const {

@@ -2,16 +2,9 @@
 
 #include <optional>
 
+#include "base/registry_names.h"
+
 namespace ignore {
-namespace {
-
-std::wstring_view WithoutLeadingBackslash(std::wstring_view path) {
-    if (!path.empty() && path.front() == L'\\') path.remove_prefix(1);
-    return path;
-}
-
-}  // namespace
-
 TIgnoreMatcher::TIgnoreMatcher(const TIgnoreList& list) : FSid(list.CurrentUserSid()) {
     const std::vector<TIgnoreEntry>& entries = list.Entries();
     size_t text = 0;
@@ -25,7 +18,7 @@ TIgnoreMatcher::TIgnoreMatcher(const TIgnoreList& list) : FSid(list.CurrentUserS
             if (!KeyHeld(view)) Hold(FKeys, FKeyIndex, view, {}, HashKey(view));
         } else if (!ValueHeld(view, entry.Name)) {
             Hold(FValues, FValueIndex, view, entry.Name,
-                 HashRegistryName(entry.Name, HashKey(view)));
+                 base::HashRegistryName(entry.Name, HashKey(view)));
         }
     }
 }
@@ -65,7 +58,7 @@ bool TIgnoreMatcher::IgnoresFinding(const scan::TFinding& finding) const {
 
 bool TIgnoreMatcher::SkipsKey(HKEY root, std::wstring_view parentPath, std::wstring_view name) {
     if (FKeys.empty()) return false;
-    parentPath = WithoutLeadingBackslash(parentPath);
+    parentPath = base::StripLeadingBackslash(parentPath);
     FPathBuffer.assign(parentPath);
     if (!parentPath.empty() && !name.empty()) FPathBuffer += L'\\';
     FPathBuffer.append(name);
@@ -75,7 +68,7 @@ bool TIgnoreMatcher::SkipsKey(HKEY root, std::wstring_view parentPath, std::wstr
 bool TIgnoreMatcher::SkipsValue(HKEY root, std::wstring_view keyPath, std::wstring_view name) {
     if (FValues.empty()) return false;
     return ValueHeld(
-        SameKeyUnderCurrentUser(TKeyView{root, WithoutLeadingBackslash(keyPath)}, FSid), name);
+        SameKeyUnderCurrentUser(TKeyView{root, base::StripLeadingBackslash(keyPath)}, FSid), name);
 }
 
 bool TIgnoreMatcher::KeyOrAboveHeld(TKeyView key) const {
@@ -98,9 +91,9 @@ bool TIgnoreMatcher::KeyHeld(TKeyView key) const {
 bool TIgnoreMatcher::ValueHeld(TKeyView key, std::wstring_view name) const {
     const auto same = [&](uint32_t place) {
         return CompareKeys(KeyOf(FValues[place]), key) == 0 &&
-               CompareRegistryNames(NameOf(FValues[place]), name) == 0;
+               base::SameRegistryName(NameOf(FValues[place]), name);
     };
-    return FValueIndex.Find(HashRegistryName(name, HashKey(key)), same).has_value();
+    return FValueIndex.Find(base::HashRegistryName(name, HashKey(key)), same).has_value();
 }
 
 }  // namespace ignore

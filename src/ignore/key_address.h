@@ -1,6 +1,7 @@
 // Key paths as the ignore list writes them: the form of the Registry
 // Editor's address bar, the root's name, a backslash and the path below it
-// ("HKEY_CURRENT_USER\Software\App"), and how registry names compare.
+// ("HKEY_CURRENT_USER\Software\App"), and how keys so written compare (their
+// names as base/registry_names compares them).
 //
 // Error model: parsing answers std::nullopt for a text that names no key of
 // the three scanned roots; nothing here throws but std::bad_alloc.
@@ -52,33 +53,12 @@ std::optional<TKeyView> ViewKeyAddress(std::wstring_view address);
 // keys in both places. An empty sid changes nothing.
 TKeyView SameKeyUnderCurrentUser(TKeyView key, std::wstring_view sid);
 
-// Orders keys by root, then by path as CompareRegistryNames does.
+// Orders keys by root, then by path as base::CompareRegistryNames does.
 int CompareKeys(TKeyView a, TKeyView b);
 
-// Compares two names as the registry does: code unit by code unit, each
-// upper-cased with the system's table (no locale, no normalisation; the
-// comparison CompareStringOrdinal makes when it ignores case), then by
-// length; negative, zero or positive.
-int CompareRegistryNames(std::wstring_view a, std::wstring_view b);
-
-// A code unit upper-cased with the system's table, as the registry compares
-// names (RtlUpcaseUnicodeChar).
-wchar_t RegistryUpcase(wchar_t c);
-
-// A hash of a name that names CompareRegistryNames calls equal share;
-// `seed` chains it after other parts of the same entry.
-size_t HashRegistryName(std::wstring_view name, size_t seed = 0);
-
-// The same for a key: its root, then its path.
+// A hash of a key that keys CompareKeys calls equal share: its root, then
+// its path (base::HashRegistryName).
 size_t HashKey(TKeyView key);
-
-// Orders texts as CompareRegistryNames does, texts equal so by their exact
-// code units (a list's sort).
-int CompareNameTexts(std::wstring_view a, std::wstring_view b);
-
-// Orders keys as CompareNameTexts orders their key captions
-// (scan::KeyCaptionOf), without making the captions: a list's sort by key.
-int CompareKeyCaptions(const scan::TRegistryKey& a, const scan::TRegistryKey& b);
 
 // The string form of the user the process runs as ("S-1-5-21-..."), from
 // its token; empty when it cannot be read.

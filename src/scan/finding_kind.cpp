@@ -4,16 +4,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/registry_names.h"
+
 namespace scan {
 namespace {
 
 using TElements = std::vector<std::wstring_view>;
 
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() &&
-           (a.empty() || ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL);
-}
+bool SameName(std::wstring_view a, std::wstring_view b) { return base::SameRegistryName(a, b); }
 
 // The path's elements; the empty ones that doubled or outer backslashes
 // leave are not elements.

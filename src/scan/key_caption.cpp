@@ -1,10 +1,33 @@
 #include "scan/key_caption.h"
 
+#include "base/registry_names.h"
 #include "scan/key_path.h"
 #include "scan/roots.h"
 #include "scan/walked_keys.h"
 
 namespace scan {
+namespace {
+
+// Where a root's captions come in the order of captions: each caption
+// begins with its root's name and ": ", and the names (none for a handle
+// that is none of the three) part before either ends, so keys under
+// different roots are ordered by their roots alone.
+int RootRank(HKEY root) {
+    if (root == HKEY_CURRENT_USER) return 1;
+    if (root == HKEY_LOCAL_MACHINE) return 2;
+    if (root == HKEY_USERS) return 3;
+    return 0;  // ": ..." before "HKEY_..."
+}
+
+// The path as the caption shows it after the root's name and ": ": the
+// root's own path as nothing, and below HKEY_LOCAL_MACHINE without its
+// leading backslash.
+std::wstring_view CaptionPath(HKEY root, std::wstring_view absolutePath) {
+    if (absolutePath == L"\\") return {};
+    return root == HKEY_LOCAL_MACHINE ? base::StripLeadingBackslash(absolutePath) : absolutePath;
+}
+
+}  // namespace
 
 TRegistryKey SplitKeyCaption(std::wstring_view keyText) {
     // Without a ":" the root name is empty and the path starts at the second
@@ -19,10 +42,13 @@ TRegistryKey SplitKeyCaption(std::wstring_view keyText) {
 }
 
 std::wstring KeyCaptionOf(HKEY root, std::wstring_view absolutePath) {
-    std::wstring text = RootNameOf(root) + L": ";
-    if (absolutePath == L"\\") return text;
-    if (root == HKEY_LOCAL_MACHINE && !absolutePath.empty()) absolutePath.remove_prefix(1);
-    return text.append(absolutePath);
+    return (RootNameOf(root) + L": ").append(CaptionPath(root, absolutePath));
+}
+
+int CompareKeyCaptions(const TRegistryKey& a, const TRegistryKey& b) {
+    const int rankA = RootRank(a.Root), rankB = RootRank(b.Root);
+    if (rankA != rankB) return rankA < rankB ? -1 : 1;
+    return base::CompareNameTexts(CaptionPath(a.Root, a.Path), CaptionPath(b.Root, b.Path));
 }
 
 std::wstring RootNameOf(HKEY root) {

@@ -41,6 +41,10 @@ inline std::wstring KeyCaptionOf(const TRegistryKey& key) {
     return KeyCaptionOf(key.Root, key.Path);
 }
 
+// Orders keys as base::CompareNameTexts orders their key captions
+// (KeyCaptionOf), without making the captions: a list's sort by key.
+int CompareKeyCaptions(const TRegistryKey& a, const TRegistryKey& b);
+
 // The name of one of the three roots; empty for any other handle.
 std::wstring RootNameOf(HKEY root);
 

@@ -1,21 +1,17 @@
-// Key paths as the registry cursor and the findings write them.
+// Key paths as the registry cursor and the findings write them: absolute,
+// with a leading backslash ("\Software\App", "\" for a root itself). The rule
+// for that backslash is the one of base/registry_names.h, named here for the
+// scan as well.
+//
+// Error model: as base/registry_names.h (only AddLeadingBackslash allocates).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "base/registry_names.h"
 
 namespace scan {
 
-// Makes a key path absolute: "\" in front of a path that is empty or does not
-// begin with one; a path that begins with "\" comes back unchanged.
-inline std::wstring AddLeadingBackslash(std::wstring_view path) {
-    std::wstring result;
-    if (path.empty() || path.front() != L'\\') {
-        result.reserve(path.size() + 1);
-        result += L'\\';
-    }
-    result += path;
-    return result;
-}
+using base::AddLeadingBackslash;
+using base::HasLeadingBackslash;
+using base::StripLeadingBackslash;
 
 }  // namespace scan

@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "base/registry_names.h"
+#include "scan/key_path.h"
+
 namespace scan {
 namespace {
 
 constexpr size_t kNone = std::wstring_view::npos;
 
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() &&
-           (a.empty() || ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL);
-}
-
 template <size_t N>
 bool IsOneOf(std::wstring_view text, const std::array<std::wstring_view, N>& names) {
     for (const std::wstring_view name : names)
-        if (EqualNoCase(text, name)) return true;
+        if (base::SameRegistryName(text, name)) return true;
     return false;
 }
 
@@ -122,8 +119,8 @@ std::wstring TwinFolder(std::wstring_view name, std::wstring_view value) {
         const std::optional<std::wstring> native = Variable(group.Native);
         const std::optional<std::wstring> wow = Variable(group.Wow);
         if (!native || !wow) return {};
-        if (EqualNoCase(value, *native)) return *wow;
-        if (EqualNoCase(value, *wow)) return *native;
+        if (base::SameRegistryName(value, *native)) return *wow;
+        if (base::SameRegistryName(value, *wow)) return *native;
     }
     return {};
 }
@@ -216,13 +213,14 @@ TTried TryPath(std::wstring_view path, TVariableScope scope, IReferenceServices&
 TVariableScope VariableScopeOf(HKEY root, std::wstring_view keyPath, std::wstring_view userSid) {
     if (root == HKEY_CURRENT_USER) return TVariableScope::vsUser;
     if (root != HKEY_USERS || userSid.empty()) return TVariableScope::vsMachine;
-    if (!keyPath.empty() && keyPath.front() == L'\\') keyPath.remove_prefix(1);
+    keyPath = StripLeadingBackslash(keyPath);
     std::wstring_view user = keyPath.substr(0, keyPath.find(L'\\'));
     constexpr std::wstring_view kClasses = L"_Classes";
     if (user.size() == userSid.size() + kClasses.size() &&
-        EqualNoCase(user.substr(userSid.size()), kClasses))
+        base::SameRegistryName(user.substr(userSid.size()), kClasses))
         user = user.substr(0, userSid.size());
-    return EqualNoCase(user, userSid) ? TVariableScope::vsUser : TVariableScope::vsMachine;
+    return base::SameRegistryName(user, userSid) ? TVariableScope::vsUser
+                                                 : TVariableScope::vsMachine;
 }
 
 bool CheckReferenceThorough(std::wstring_view text, TVariableScope scope,

@@ -5,14 +5,10 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/registry_names.h"
+
 namespace scan {
 namespace {
-
-int CompareNames(std::wstring_view a, std::wstring_view b) noexcept {
-    // One call compares at most INT_MAX characters; names are far shorter.
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                  static_cast<int>(b.size()), TRUE);
-}
 
 // A character as the hash sees it: the same for any two characters the
 // registry takes for one. ASCII letters count without their case; every
@@ -54,7 +50,7 @@ void ForEachPrefixHash(std::wstring_view name, TVisit visit) {
 }  // namespace
 
 bool SameNativeName(std::wstring_view a, std::wstring_view b) noexcept {
-    return a.size() == b.size() && CompareNames(a, b) == CSTR_EQUAL;
+    return base::SameRegistryName(a, b);
 }
 
 bool IsAtOrBelow(std::wstring_view prefix, std::wstring_view path) noexcept {
@@ -64,7 +60,7 @@ bool IsAtOrBelow(std::wstring_view prefix, std::wstring_view path) noexcept {
 }
 
 bool TWalkedKeys::TNameLess::operator()(std::wstring_view a, std::wstring_view b) const noexcept {
-    return CompareNames(a, b) == CSTR_LESS_THAN;
+    return base::CompareRegistryNames(a, b) < 0;
 }
 
 void TWalkedKeys::Clear() noexcept {

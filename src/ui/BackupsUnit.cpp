@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/registry_names.h"
 #include "restore/reg_reader.h"
 #include "restore/recycle_bin.h"
 #include "restore/restore_command.h"
 #include "scan/key_caption.h"
-#include "ignore/key_address.h"
 #include "ui/MessageTexts.h"
 #include "ui/RestorePrompt.h"
 #include "ui/Texts.h"
@@ -65,15 +65,15 @@ std::vector<win32::TColumn<TBackupRow>> ValueColumns() {
         {Text(IDS_BACKUPS_COLUMN_KEY), 290,
          [](const TBackupRow& row) { return scan::KeyCaptionOf(row.Key); },
          [](const TBackupRow& a, const TBackupRow& b) {
-             return ignore::CompareKeyCaptions(a.Key, b.Key);
+             return scan::CompareKeyCaptions(a.Key, b.Key);
          }},
         {Text(IDS_BACKUPS_COLUMN_NAME), 90, [](const TBackupRow& row) { return row.Name; },
          [](const TBackupRow& a, const TBackupRow& b) {
-             return ignore::CompareNameTexts(a.Name, b.Name);
+             return base::CompareNameTexts(a.Name, b.Name);
          }},
         {Text(IDS_BACKUPS_COLUMN_DATA), 150, [](const TBackupRow& row) { return row.Data; },
          [](const TBackupRow& a, const TBackupRow& b) {
-             return ignore::CompareNameTexts(a.Data, b.Data);
+             return base::CompareNameTexts(a.Data, b.Data);
          }},
     };
 }

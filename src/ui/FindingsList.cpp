@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "ignore/key_address.h"
+#include "base/registry_names.h"
 #include "scan/key_caption.h"
 #include "ui/MessageTexts.h"
 #include "ui/Texts.h"
@@ -59,7 +59,7 @@ std::vector<win32::TColumn<scan::TFinding>> TFindingsList::Columns() const {
     return {
         {Text(IDS_COLUMN_KEY), 215, [](const TFinding& row) { return scan::KeyCaptionOf(row.Key); },
          [](const TFinding& a, const TFinding& b) {
-             return ignore::CompareKeyCaptions(a.Key, b.Key);
+             return scan::CompareKeyCaptions(a.Key, b.Key);
          }},
         {Text(IDS_COLUMN_MODIFIED), 100,
          [this](const TFinding& row) {
@@ -70,11 +70,11 @@ std::vector<win32::TColumn<scan::TFinding>> TFindingsList::Columns() const {
          }},
         {Text(IDS_COLUMN_NAME), 70, [](const TFinding& row) { return row.Name; },
          [](const TFinding& a, const TFinding& b) {
-             return ignore::CompareNameTexts(a.Name, b.Name);
+             return base::CompareNameTexts(a.Name, b.Name);
          }},
         {Text(IDS_COLUMN_DATA), 150, [](const TFinding& row) { return row.Data; },
          [](const TFinding& a, const TFinding& b) {
-             return ignore::CompareNameTexts(a.Data, b.Data);
+             return base::CompareNameTexts(a.Data, b.Data);
          }},
         {Text(IDS_COLUMN_KIND), kKindColumnWidth, KindText, CompareKinds},
     };

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ignore/key_address.h"
+#include "base/registry_names.h"
 #include "ui/Texts.h"
 #include "win32/dpi.h"
 
@@ -26,12 +26,12 @@ std::vector<win32::TColumn<TIgnoreEntry>> Columns() {
     return {
         {Text(IDS_IGNORE_COLUMN_KEY), 320, [](const TIgnoreEntry& row) { return row.Key; },
          [](const TIgnoreEntry& a, const TIgnoreEntry& b) {
-             return ignore::CompareNameTexts(a.Key, b.Key);
+             return base::CompareNameTexts(a.Key, b.Key);
          }},
         {Text(IDS_IGNORE_COLUMN_VALUE), 130,
          [](const TIgnoreEntry& row) { return IgnoreEntryValueText(row); },
          [](const TIgnoreEntry& a, const TIgnoreEntry& b) {
-             return ignore::CompareNameTexts(IgnoreEntryValueText(a), IgnoreEntryValueText(b));
+             return base::CompareNameTexts(IgnoreEntryValueText(a), IgnoreEntryValueText(b));
          }},
     };
 }

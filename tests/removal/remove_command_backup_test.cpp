@@ -40,6 +40,13 @@ TEST_F(RemoveTest, ImportingTheBackupRestoresEveryDeletedValue) {
          BytesOf(L"C:\\Gone\\\"quoted\"\\x.exe\\")},
         {L"characters beyond ASCII", L"Grüße ключ", L"名前 ü", REG_SZ,
          BytesOf(L"C:\\Über\\файл 日本.exe")},
+        // Two values whose names a locale's upper case makes one (it takes a
+        // Deseret letter, two code units, as one letter), the registry not (it
+        // upper-cases each code unit alone).
+        {L"a name beyond the Basic Multilingual Plane", L"Plain", L"\xD801\xDC28", REG_SZ,
+         BytesOf(L"C:\\Gone\\small.exe")},
+        {L"its upper case, another name", L"Plain", L"\xD801\xDC00", REG_SZ,
+         BytesOf(L"C:\\Gone\\capital.exe")},
         {L"the default value", L"Plain", L"", REG_SZ, BytesOf(L"C:\\Gone\\default.exe")},
         {L"a key name with brackets, quotes and spaces", L"Sub [x] \"q\" = y", L"V", REG_SZ,
          BytesOf(L"C:\\Gone\\k.exe")},

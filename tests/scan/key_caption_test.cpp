@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "base/registry_names.h"
 #include "support/scratch.h"
 
 namespace {
@@ -73,6 +76,49 @@ TEST(KeyTexts, EachFormAndItsWayBack) {
                                  L"HKEY_CLASSES_ROOT\\X", L"\\Software", L""})
         EXPECT_EQ(scan::SplitFullKeyName(other).Root, nullptr) << Narrow(other);
     EXPECT_EQ(scan::RootNameOf(HKEY_CLASSES_ROOT), L"");
+}
+
+// The list's sort by key compares the captions' parts where they are: the
+// same order as the captions made and compared whole, for every pair of
+// keys that differ at a root, at the ": " between root and path, by case,
+// by a NUL, or one being the other's prefix.
+TEST(KeyTexts, KeysCompareAsTheirCaptions) {
+    using scan::TRegistryKey;
+    const HKEY cu = HKEY_CURRENT_USER, lm = HKEY_LOCAL_MACHINE, users = HKEY_USERS;
+    const std::vector<TRegistryKey> keys = {
+        {cu, L"\\"},
+        {cu, L"\\Software"},
+        {cu, L"\\software"},
+        {cu, L"\\SOFTWARE\\App"},
+        {cu, L"\\Software\\App"},
+        {cu, L"\\Software\\Ap"},
+        {cu, L"\\Software\\App\\"},
+        {cu, L"\\Software\\App b"},
+        {cu, std::wstring(L"\\Software\\App\0b", 15)},
+        {cu, std::wstring(L"\\Software\\App\0", 14)},
+        {cu, L"\\\u00FCber"},
+        {cu, L"\\\u00DCBER"},
+        {cu, L"\\\uFF5A"},
+        {lm, L"\\"},
+        {lm, L""},
+        {lm, L"\\Software"},
+        {lm, L"\\\\Software"},
+        {lm, L"\\S"},
+        {users, L"\\S-1-5-21"},
+        {users, L"\\"},
+        {nullptr, L"\\Software"},
+        {nullptr, L"\\"},
+        {nullptr, L"\\:"},
+        {HKEY_CLASSES_ROOT, L"\\Software"},
+    };
+    const auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
+    for (const TRegistryKey& a : keys)
+        for (const TRegistryKey& b : keys) {
+            const std::wstring captionA = scan::KeyCaptionOf(a), captionB = scan::KeyCaptionOf(b);
+            SCOPED_TRACE(Narrow(captionA) + " / " + Narrow(captionB));
+            EXPECT_EQ(sign(scan::CompareKeyCaptions(a, b)),
+                      sign(base::CompareNameTexts(captionA, captionB)));
+        }
 }
 
 }  // namespace
