@@ -43,10 +43,10 @@ std::wstring KindText(const scan::TFinding& row) {
 // without one first, as their texts order them.
 int CompareKinds(const scan::TFinding& a, const scan::TFinding& b) {
     if (a.Kind != b.Kind) {
-        const int order = ignore::CompareNameTexts(KindWord(a.Kind), KindWord(b.Kind));
+        const int order = base::CompareNameTexts(KindWord(a.Kind), KindWord(b.Kind));
         if (order != 0) return order;
     }
-    return ignore::CompareNameTexts(ProductOf(a), ProductOf(b));
+    return base::CompareNameTexts(ProductOf(a), ProductOf(b));
 }
 
 }  // namespace
