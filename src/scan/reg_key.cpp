@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/registry_names.h"
+
 namespace scan {
 
 LSTATUS TRegKey::Open(const TRegistryKey& where, REGSAM access) {
@@ -15,8 +17,7 @@ LSTATUS TRegKey::Create(const TRegistryKey& where, REGSAM access) {
 }
 
 LSTATUS TRegKey::OpenAs(const TRegistryKey& where, REGSAM access, registry_io::TOpenWay way) {
-    std::wstring_view path = where.Path;
-    if (!path.empty() && path.front() == L'\\') path.remove_prefix(1);
+    const std::wstring_view path = base::StripLeadingBackslash(where.Path);
     LSTATUS rc = ERROR_SUCCESS;
     std::wstring buffer;
     base::UniqueHkey key = registry_io::OpenPath(FApi, where.Root, path, access, way, rc, buffer);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "base/app_error.h"
+#include "base/registry_names.h"
 
 namespace scan {
 namespace {
@@ -76,8 +77,8 @@ void TRegistryCursor::MakeCurrent(base::UniqueHkey key, std::wstring path) {
 }
 
 bool TRegistryCursor::OpenKey(std::wstring_view path) {
-    const bool absolute = !path.empty() && path.front() == L'\\';
-    const std::wstring_view rest = absolute ? path.substr(1) : path;
+    const bool absolute = base::HasLeadingBackslash(path);
+    const std::wstring_view rest = base::StripLeadingBackslash(path);
     if (!absolute && FCurrent) {
         std::wstring newPath;
         newPath.reserve(FPath.size() + 1 + rest.size());
@@ -127,9 +128,7 @@ bool TRegistryCursor::ReturnToParent() {
 
 bool TRegistryCursor::ReopenCurrentKey() {
     if (!FCurrent) return false;
-    const std::wstring_view rest = !FPath.empty() && FPath.front() == L'\\'
-                                       ? std::wstring_view(FPath).substr(1)
-                                       : std::wstring_view(FPath);
+    const std::wstring_view rest = base::StripLeadingBackslash(FPath);
     LSTATUS rc = ERROR_SUCCESS;
     base::UniqueHkey key = OpenBelow(FRoot, rest, rc);
     if (!key) return false;
