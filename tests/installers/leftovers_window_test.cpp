@@ -122,12 +122,7 @@ TEST_F(InstallerLeftoversWindowTest, RestoreInTheBackupsWindowWritesBackEveryVal
 
     // The newest backup is selected when the window opens: Restore, then
     // Escape once the closing notice is told.
-    TPumpAction restore([&] {
-        const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);
-        if (windows.empty() || !::IsWindowVisible(windows.front())) return false;
-        ::PostMessageW(::GetDlgItem(windows.front(), ui::idBackupsRestoreBtn), BM_CLICK, 0, 0);
-        return true;
-    });
+    TPumpAction restore(ui_test_support::PressRestoreOnceShown);
     TPumpAction close([&] {
         const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);
         if (!restore.Done() || app.Boxes.empty() || windows.empty()) return false;

@@ -399,12 +399,7 @@ TEST_F(BackupsMenuTest, AClosePassedToRestoreLetsItFinishThenTheWindowGoes) {
         }
         app.Boxes.clear();
         bool windowDuring = false;
-        TPumpAction restore([&] {
-            const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);
-            if (windows.empty() || !::IsWindowVisible(windows.front())) return false;
-            ::PostMessageW(::GetDlgItem(windows.front(), ui::idBackupsRestoreBtn), BM_CLICK, 0, 0);
-            return true;
-        });
+        TPumpAction restore(ui_test_support::PressRestoreOnceShown);
         TPumpAction close([&] {
             // Inside Restore: its bar on show.
             const std::vector<HWND> windows = ui_test_support::ThreadWindows(ui::kBackupsClassName);

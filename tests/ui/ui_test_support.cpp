@@ -5,6 +5,7 @@
 #include <map>
 
 #include "support/scratch.h"
+#include "ui/BackupsUnit.h"
 #include "ui/MessageTexts.h"
 
 namespace ui_test_support {
@@ -157,6 +158,13 @@ void EmptyTheClipboard() {
     if (!::OpenClipboard(nullptr)) return;
     ::EmptyClipboard();
     ::CloseClipboard();
+}
+
+bool PressRestoreOnceShown() {
+    const std::vector<HWND> windows = ThreadWindows(ui::kBackupsClassName);
+    if (windows.empty() || !::IsWindowVisible(windows.front())) return false;
+    ::PostMessageW(::GetDlgItem(windows.front(), ui::idBackupsRestoreBtn), BM_CLICK, 0, 0);
+    return true;
 }
 
 }  // namespace ui_test_support

@@ -65,6 +65,10 @@ std::vector<HWND> ThreadWindows(const wchar_t* className);
 // Posts a key press (down and up) to a window.
 void PostKey(HWND window, WPARAM key);
 
+// A pump step: presses Restore in the Backups window once it shows; true
+// once pressed.
+bool PressRestoreOnceShown();
+
 // Whether the font a control draws with is underlined.
 bool FontUnderlined(HWND control);
 
